@@ -1,0 +1,30 @@
+# Zelv: the two entry points of the README, plus a few helpers.
+JOBS ?= $(shell nproc)
+PRESET ?= release
+ZELV_ARGS ?=
+
+.PHONY: run test deps build debug-test bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+# Installs what is missing, builds and starts the game on its default content.
+run: build
+	./build/$(PRESET)/app/zelv $(ZELV_ARGS)
+
+# Installs what is missing, builds and runs every test.
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+debug-test:
+	@$(MAKE) test PRESET=debug
+
+bench: build
+	@for b in build/$(PRESET)/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build

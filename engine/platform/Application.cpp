@@ -1,0 +1,180 @@
+#include "engine/platform/Application.h"
+
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace zelv {
+
+namespace {
+
+struct AppState {
+  std::string dataPath;
+  std::string assetsPath;
+  bool quit = false;
+  int exitCode = 0;
+  std::vector<std::string> urls;
+  bool openUrls = true;
+  std::string launchFile;
+  std::string gpuName = "null";
+};
+
+AppState& S() {
+  static AppState s;
+  return s;
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string HomeDir() {
+  std::string home = Env("HOME");
+  return home.empty() ? std::string("/tmp") : home;
+}
+
+std::string ReadFirstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  if (in) std::getline(in, line);
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+void Application::ParseCommandLine(const std::vector<std::string>& args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--data-dir") SetPersistentDataPath(args[i + 1]);
+    if (args[i] == "--assets-dir") SetAssetsPath(args[i + 1]);
+  }
+}
+
+std::string Application::persistentDataPath() {
+  if (!S().dataPath.empty()) return S().dataPath;
+  std::string env = Env("ZELV_DATA_DIR");
+  if (!env.empty()) return env;
+  std::string xdg = Env("XDG_DATA_HOME");
+  if (xdg.empty()) xdg = HomeDir() + "/.local/share";
+  return xdg + "/Zelv";
+}
+
+void Application::SetPersistentDataPath(const std::string& path) {
+  S().dataPath = path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
+  while (S().dataPath.size() > 1 && S().dataPath.back() == '/') S().dataPath.pop_back();
+}
+
+std::string Application::assetsPath() {
+  if (!S().assetsPath.empty()) return S().assetsPath;
+  std::string env = Env("ZELV_ASSETS_DIR");
+  if (!env.empty()) return env;
+  // Next to the executable first (an installed game), then the source tree.
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto beside = exe.parent_path() / "assets";
+    if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
+  }
+  return ZELV_DEFAULT_ASSETS_DIR;
+}
+
+void Application::SetAssetsPath(const std::string& path) { S().assetsPath = path; }
+
+std::string Application::streamingAssetsPath() { return assetsPath() + "/StreamingAssets"; }
+
+std::string Application::version() { return ZELV_VERSION; }
+std::string Application::identifier() { return "com.zelv.game"; }
+std::string Application::productName() { return "Zelv"; }
+std::string Application::platformName() { return "Linux"; }
+bool Application::isMobilePlatform() { return false; }
+
+std::string Application::downloadsPath() {
+  // xdg-user-dirs keeps the user's choice in user-dirs.dirs; fall back to ~/Downloads.
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeDir() + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOWNLOAD_DIR=\"";
+    if (line.rfind(key, 0) == 0 && line.size() > key.size()) {
+      std::string v = line.substr(key.size());
+      if (!v.empty() && v.back() == '"') v.pop_back();
+      if (v.rfind("$HOME", 0) == 0) v = HomeDir() + v.substr(5);
+      if (!v.empty()) return v;
+    }
+  }
+  return HomeDir() + "/Downloads";
+}
+
+void Application::Quit(int code) {
+  S().quit = true;
+  S().exitCode = code;
+}
+bool Application::quitRequested() { return S().quit; }
+int Application::exitCode() { return S().exitCode; }
+void Application::ResetQuit() {
+  S().quit = false;
+  S().exitCode = 0;
+}
+
+void Application::OpenURL(const std::string& url) {
+  S().urls.push_back(url);
+  if (!S().openUrls) return;
+  // Run xdg-open directly (no shell), so the address cannot change the command.
+  pid_t pid;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+    // Reap it off the main thread so the frame never waits for the desktop.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  }
+}
+
+const std::vector<std::string>& Application::openedUrls() { return S().urls; }
+void Application::SetOpenUrlEnabled(bool on) { S().openUrls = on; }
+
+const std::string& Application::launchFile() { return S().launchFile; }
+void Application::SetLaunchFile(const std::string& path) { S().launchFile = path; }
+
+std::string SystemInfo::deviceModel() {
+  std::string vendor = ReadFirstLine("/sys/class/dmi/id/sys_vendor");
+  std::string product = ReadFirstLine("/sys/class/dmi/id/product_name");
+  std::string model = vendor.empty() ? product : (product.empty() ? vendor : vendor + " " + product);
+  if (model.empty()) {
+    utsname u{};
+    if (uname(&u) == 0) model = std::string(u.sysname) + " " + u.machine;
+  }
+  return model.empty() ? std::string("PC") : model;
+}
+
+std::string SystemInfo::processorType() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  utsname u{};
+  return uname(&u) == 0 ? std::string(u.machine) : std::string("unknown");
+}
+
+std::string SystemInfo::graphicsDeviceName() { return S().gpuName; }
+void SystemInfo::SetGraphicsDeviceName(const std::string& name) { S().gpuName = name; }
+
+std::string SystemInfo::operatingSystem() {
+  utsname u{};
+  if (uname(&u) != 0) return "Linux";
+  return std::string(u.sysname) + " " + u.release;
+}
+
+}  // namespace zelv

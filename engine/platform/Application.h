@@ -1,0 +1,59 @@
+#pragma once
+// Process facts and folders: the persistent data folder, the read-only assets,
+// version, package name, device model, quitting and opening addresses.
+#include <string>
+#include <vector>
+
+namespace zelv {
+
+class Application {
+ public:
+  // Reads --data-dir DIR and --assets-dir DIR from the command line (other
+  // arguments are left for the caller).
+  static void ParseCommandLine(const std::vector<std::string>& args);
+
+  // On desktop: $ZELV_DATA_DIR, else $XDG_DATA_HOME/Zelv, else ~/.local/share/Zelv.
+  // Overridden by --data-dir or SetPersistentDataPath. Not created here.
+  static std::string persistentDataPath();
+  static void SetPersistentDataPath(const std::string& path);
+
+  // The game's content folder (scenes, templates, textures); $ZELV_ASSETS_DIR overrides it.
+  static std::string assetsPath();
+  static void SetAssetsPath(const std::string& path);
+  // assetsPath()/StreamingAssets: read-only content such as the language files.
+  static std::string streamingAssetsPath();
+
+  static std::string version();
+  static std::string identifier();     // the package name
+  static std::string productName();
+  static std::string platformName();   // "Linux", later "Android"
+  static bool isMobilePlatform();
+
+  // The user's download folder (XDG), for exports on desktop.
+  static std::string downloadsPath();
+
+  static void Quit(int exitCode = 0);
+  static bool quitRequested();
+  static int exitCode();
+  static void ResetQuit();
+
+  // Hands an address to the desktop (xdg-open without a shell). Tests can watch calls.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& openedUrls();
+  static void SetOpenUrlEnabled(bool on);  // off in tests and headless runs
+
+  // The file another program handed to the game at start (zelv --view FILE).
+  static const std::string& launchFile();
+  static void SetLaunchFile(const std::string& path);
+};
+
+class SystemInfo {
+ public:
+  static std::string deviceModel();
+  static std::string processorType();
+  static std::string graphicsDeviceName();
+  static void SetGraphicsDeviceName(const std::string& name);
+  static std::string operatingSystem();
+};
+
+}  // namespace zelv
