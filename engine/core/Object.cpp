@@ -1,0 +1,28 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace zelv {
+
+namespace {
+int g_nextInstanceId = 1;
+}
+
+Object::Object() : life_(std::make_shared<LifeBlock>()), instanceId_(g_nextInstanceId++) { life_->target = this; }
+
+Object::~Object() { life_->target = nullptr; }
+
+void Object::Destroy(Object* object) {
+  if (object && object->life_->target && World::Exists()) World::Get().ScheduleDestroy(object);
+}
+
+void Object::DestroyImmediate(Object* object) {
+  if (object && object->life_->target && World::Exists()) World::Get().DestroyNow(object);
+}
+
+void Object::DontDestroyOnLoad(GameObject* object) {
+  if (object && World::Exists()) World::Get().MoveToPersistent(object);
+}
+
+}  // namespace zelv

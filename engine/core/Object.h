@@ -1,0 +1,58 @@
+#pragma once
+// Base of everything that lives in a scene (objects and components).
+// Nothing is freed by hand: Destroy marks an object for removal at the end of the
+// frame; references held elsewhere (Ref<T>) read as absent once it is gone.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zelv {
+
+class Object;
+class GameObject;
+
+// Shared by an object and every reference to it; cleared when the object is removed.
+struct LifeBlock {
+  Object* target = nullptr;
+};
+
+// Thrown when code goes through a reference whose target was removed (or never set).
+// The loop catches it like any exception in a component step and logs it.
+class MissingReferenceException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  int GetInstanceID() const { return instanceId_; }
+  const std::shared_ptr<LifeBlock>& lifeBlock() const { return life_; }
+
+  // Marked for removal; it still answers until the end of the frame.
+  bool pendingDestroy() const { return pendingDestroy_; }
+
+  // Removes a game object (with its children and components) or a single component
+  // at the end of the current frame. Safe to call twice or on null.
+  static void Destroy(Object* object);
+  // Removes at once. Only for tools and teardown; game code uses Destroy.
+  static void DestroyImmediate(Object* object);
+  // Moves the object's top-level ancestor into the scene that survives scene loads.
+  static void DontDestroyOnLoad(GameObject* object);
+
+ protected:
+  friend class World;
+  friend class GameObject;
+  void Invalidate() { life_->target = nullptr; }
+  bool pendingDestroy_ = false;
+
+ private:
+  std::shared_ptr<LifeBlock> life_;
+  int instanceId_;
+};
+
+}  // namespace zelv

@@ -1,0 +1,35 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace zelv {
+
+GameObject* Scene::Find(const std::string& path) const {
+  size_t slash = path.find('/');
+  std::string top = path.substr(0, slash);
+  for (GameObject* g : roots_) {
+    if (g->name != top) continue;
+    if (slash == std::string::npos) return g;
+    if (Transform* t = g->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+  }
+  return nullptr;
+}
+
+void Scene::AddRoot(GameObject* g) {
+  if (std::find(roots_.begin(), roots_.end(), g) == roots_.end()) roots_.push_back(g);
+}
+
+void Scene::RemoveRoot(GameObject* g) {
+  auto it = std::find(roots_.begin(), roots_.end(), g);
+  if (it != roots_.end()) roots_.erase(it);
+}
+
+void Scene::MoveRoot(GameObject* g, int index) {
+  RemoveRoot(g);
+  index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+  roots_.insert(roots_.begin() + index, g);
+}
+
+}  // namespace zelv

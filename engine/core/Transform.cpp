@@ -1,0 +1,268 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace zelv {
+
+Transform::Transform() = default;
+
+Transform::~Transform() = default;
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) throw std::out_of_range("Transform child out of bounds");
+  return children_[index];
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* list = nullptr;
+  std::vector<Transform*> rootsAsTransforms;
+  if (parent_) {
+    list = &parent_->children_;
+  } else if (gameObject() && gameObject()->scene()) {
+    const auto& roots = gameObject()->scene()->GetRootGameObjects();
+    for (size_t i = 0; i < roots.size(); ++i) {
+      if (roots[i] == gameObject()) return static_cast<int>(i);
+    }
+    return 0;
+  }
+  if (!list) return 0;
+  auto it = std::find(list->begin(), list->end(), this);
+  return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_) {
+    auto& v = parent_->children_;
+    v.erase(std::find(v.begin(), v.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + index, this);
+  } else if (gameObject() && gameObject()->scene()) {
+    gameObject()->scene()->MoveRoot(gameObject(), index);
+  }
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* cur = this;
+  size_t start = 0;
+  while (cur && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_) {
+      if (c->gameObject()->name == part) {
+        next = c;
+        break;
+      }
+    }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == other) return true;
+  }
+  return false;
+}
+
+std::string Transform::HierarchyPath() const {
+  std::string path = gameObject()->name;
+  for (const Transform* t = parent_; t; t = t->parent_) path = t->gameObject()->name + "/" + path;
+  return path;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+  Vector3 wp;
+  Quaternion wr;
+  Vector3 ws;
+  if (worldPositionStays) {
+    wp = position();
+    wr = rotation();
+    ws = lossyScale();
+  }
+  GameObject* go = gameObject();
+  Scene* oldScene = go->scene();
+  if (parent_) {
+    parent_->RemoveChild(this);
+  } else if (oldScene) {
+    oldScene->RemoveRoot(go);
+  }
+  parent_ = newParent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    go->SetSceneRecursive(parent_->gameObject()->scene());
+  } else {
+    Scene* target = oldScene ? oldScene : World::Get().activeScene();
+    if (target) target->AddRoot(go);
+    go->SetSceneRecursive(target);
+  }
+  if (worldPositionStays) {
+    Quaternion pr = parent_ ? parent_->rotation() : Quat::identity();
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+    localRotation_ = glm::normalize(glm::inverse(pr) * wr);
+    localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+  }
+  MarkDirty();
+  go->UpdateActiveInHierarchy();
+}
+
+void Transform::RemoveChild(Transform* c) {
+  auto it = std::find(children_.begin(), children_.end(), c);
+  if (it != children_.end()) children_.erase(it);
+}
+
+void Transform::MarkDirty() {
+  if (!dirty_) {
+    dirty_ = true;
+    ++changeStamp_;
+    OnTransformChanged();
+    for (Transform* c : children_) c->MarkDirty();
+  } else {
+    // Already dirty: the whole subtree is dirty too, but the stamp must still move
+    // for consumers that sampled after the last recompute.
+    ++changeStamp_;
+  }
+}
+
+void Transform::UpdateCache() const {
+  if (!dirty_) return;
+  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4x4(1.0f), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Quat::Euler(d)); }
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  UpdateCache();
+  return world_;
+}
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+  const Matrix4x4& m = localToWorldMatrix();
+  return Vector3(m[3]);
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+  UpdateCache();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  MarkDirty();
+}
+
+Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
+void Transform::SetEulerAngles(const Vector3& d) { SetRotation(Quat::Euler(d)); }
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  MarkDirty();
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+  return s;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0)); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0));
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+  if (space == Space::World) {
+    SetPosition(position() + delta);
+  } else {
+    SetPosition(position() + TransformDirection(delta));
+  }
+}
+
+void Transform::Rotate(const Vector3& e, Space space) {
+  Quaternion q = Quat::Euler(e);
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * q);
+  } else {
+    SetRotation(q * rotation());
+  }
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * Quat::AngleAxis(degrees, axis));
+  } else {
+    SetRotation(Quat::AngleAxis(degrees, axis) * rotation());
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+  Quaternion q = Quat::AngleAxis(degrees, axis);
+  Vector3 p = point + q * (position() - point);
+  SetPositionAndRotation(p, q * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+  SetRotation(Quat::LookRotation(target - position(), worldUp));
+}
+
+void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
+  if (target) LookAt(target->position(), worldUp);
+}
+
+}  // namespace zelv

@@ -1,0 +1,109 @@
+#pragma once
+// Position, rotation and scale of a game object, and its place in the hierarchy.
+// World values are cached and recomputed only after a change up the parent chain.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace zelv {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+ public:
+  ZELV_COMPONENT(Transform)
+  Transform();
+  ~Transform() override;
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // Keeps the world position, rotation and scale by default.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  // A descendant by name, or by path of names joined with "/".
+  Transform* Find(const std::string& path) const;
+  Transform* root() const;
+  bool IsChildOf(const Transform* other) const;
+  // The names from the top level down to this object joined with "/".
+  std::string HierarchyPath() const;
+
+  // Local values.
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s);
+  Vector3 localEulerAngles() const;
+  void SetLocalEulerAngles(const Vector3& degrees);
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+  // World values.
+  Vector3 position() const;
+  void SetPosition(const Vector3& p);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& q);
+  Vector3 eulerAngles() const;
+  void SetEulerAngles(const Vector3& degrees);
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  Vector3 lossyScale() const;
+
+  Vector3 forward() const { return rotation() * Vec3::forward; }
+  Vector3 up() const { return rotation() * Vec3::up; }
+  Vector3 right() const { return rotation() * Vec3::right; }
+
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const;
+  Vector3 InverseTransformDirection(const Vector3& d) const;
+  Vector3 TransformVector(const Vector3& v) const;
+  Vector3 InverseTransformVector(const Vector3& v) const;
+
+  void Translate(const Vector3& delta, Space space = Space::Self);
+  void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+  void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+  // Turns about `axis` through the world point `point`.
+  void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+  // Turns so that forward points at the target; a zero direction keeps the rotation
+  // the identity look gives.
+  void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vec3::up);
+  void LookAt(const Transform* target, const Vector3& worldUp = Vec3::up);
+
+  // Grows whenever the world transform may have changed; consumers (physics,
+  // renderer) compare it with the value they saw last.
+  uint32_t changeStamp() const { return changeStamp_; }
+
+ protected:
+  bool isTransform() const override { return true; }
+  // Called after any change of the world transform (own or inherited).
+  virtual void OnTransformChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void MarkDirty();
+  void RemoveChild(Transform* c);
+  void UpdateCache() const;
+
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  mutable Matrix4x4 world_{1.0f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+  uint32_t changeStamp_ = 1;
+};
+
+}  // namespace zelv

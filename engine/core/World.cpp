@@ -1,0 +1,453 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Debug.h"
+
+namespace zelv {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : tasks_(std::make_unique<TaskScheduler>()) {
+  previous_ = g_current;
+  g_current = this;
+  Debug::SetMainThread();
+  activeSceneOwned_ = std::make_unique<Scene>();
+  activeSceneOwned_->isLoaded = true;
+  activeScene_ = activeSceneOwned_.get();
+  persistentScene_ = std::make_unique<Scene>();
+  persistentScene_->name = "DontDestroyOnLoad";
+  persistentScene_->persistent = true;
+  persistentScene_->isLoaded = true;
+  playerLoop_ = PlayerLoop::GetDefaultPlayerLoop();
+}
+
+World::~World() {
+  // Objects first (their components unregister from services), then tasks, then services.
+  UnloadScene(activeScene_);
+  UnloadScene(persistentScene_.get());
+  ProcessRemovals();
+  while (!objects_.empty()) DestroyGameObjectNow(objects_.back().get());
+  tasks_.reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
+  serviceOrder_.clear();
+  services_.clear();
+  g_current = previous_;
+}
+
+World& World::Get() {
+  if (!g_current) throw std::logic_error("no world exists");
+  return *g_current;
+}
+
+bool World::Exists() { return g_current != nullptr; }
+
+void World::ReportException(const std::exception& e) {
+  loopExceptions_++;
+  Debug::LogException(e);
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::AdoptObject(std::unique_ptr<GameObject> g) {
+  g->storeIndex_ = objects_.size();
+  objects_.push_back(std::move(g));
+  return objects_.back().get();
+}
+
+void World::RegisterComponent(Component* c) {
+  const StepFlags& f = c->stepFlags();
+  if (f.fixedUpdate) fixedList_.push_back(c);
+  if (f.update) updateList_.push_back(c);
+  if (f.lateUpdate) lateList_.push_back(c);
+}
+
+void World::UnregisterComponent(Component* c) {
+  auto clear = [&](std::vector<Component*>& v) {
+    for (auto& p : v) {
+      if (p == c) {
+        p = nullptr;
+        listsHaveHoles_ = true;
+      }
+    }
+  };
+  const StepFlags& f = c->stepFlags();
+  if (f.fixedUpdate) clear(fixedList_);
+  if (f.update) clear(updateList_);
+  if (f.lateUpdate) clear(lateList_);
+  clear(startQueue_);
+}
+
+void World::QueueStart(Component* c) { startQueue_.push_back(c); }
+
+void World::CompactStepLists() {
+  if (!listsHaveHoles_) return;
+  auto compact = [](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
+  compact(fixedList_);
+  compact(updateList_);
+  compact(lateList_);
+  compact(startQueue_);
+  listsHaveHoles_ = false;
+}
+
+void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject*)>& visit) {
+  for (Scene* s : loadedScenes()) {
+    // Copy: a visitor may create objects.
+    std::vector<GameObject*> roots = s->GetRootGameObjects();
+    for (GameObject* r : roots) {
+      if (!r->VisitHierarchy(includeInactive, visit)) return;
+    }
+  }
+}
+
+std::vector<Scene*> World::loadedScenes() {
+  std::vector<Scene*> out;
+  if (activeScene_) out.push_back(activeScene_);
+  out.push_back(persistentScene_.get());
+  return out;
+}
+
+void World::MoveToPersistent(GameObject* g) {
+  Transform* root = g->transform()->root();
+  GameObject* top = root->gameObject();
+  if (top->scene() == persistentScene_.get()) return;
+  if (top->scene()) top->scene()->RemoveRoot(top);
+  persistentScene_->AddRoot(top);
+  top->SetSceneRecursive(persistentScene_.get());
+}
+
+void World::ScheduleDestroy(Object* o) {
+  if (!o || o->pendingDestroy_) return;
+  if (auto* g = dynamic_cast<GameObject*>(o)) {
+    g->VisitHierarchy(true, [](GameObject* x) {
+      x->pendingDestroy_ = true;
+      for (auto& c : x->components_) c->pendingDestroy_ = true;
+      return true;
+    });
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (c->isTransform()) {
+      Debug::LogError("Destroying the transform of an object is not allowed; remove the object instead.");
+      return;
+    }
+    c->pendingDestroy_ = true;
+  }
+  destroyQueue_.push_back(o->lifeBlock());
+}
+
+void World::DestroyNow(Object* o) {
+  if (!o) return;
+  if (auto* g = dynamic_cast<GameObject*>(o)) {
+    DestroyGameObjectNow(g);
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (!c->isTransform()) DestroyComponentNow(c);
+  }
+}
+
+void World::ProcessRemovals() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& life : queue) {
+      if (life->target) DestroyNow(life->target);
+    }
+  }
+  CompactStepLists();
+}
+
+void World::DestroyComponentNow(Component* c) {
+  GameObject* g = c->gameObject();
+  c->pendingDestroy_ = true;
+  if (c->enabledDelivered_) c->RunDisable();
+  tasks_->StopAll(c);
+  if (c->awoken_) {
+    try {
+      c->OnDestroy();
+    } catch (const std::exception& e) {
+      ReportException(e);
+    }
+  }
+  UnregisterComponent(c);
+  c->Invalidate();
+  auto& v = g->components_;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (it->get() == c) {
+      std::unique_ptr<Component> dying = std::move(*it);
+      v.erase(it);
+      break;
+    }
+  }
+}
+
+void World::DestroyGameObjectNow(GameObject* g) {
+  // Collect the subtree in hierarchy order.
+  std::vector<GameObject*> subtree;
+  g->VisitHierarchy(true, [&](GameObject* x) {
+    subtree.push_back(x);
+    return true;
+  });
+  for (GameObject* x : subtree) {
+    x->pendingDestroy_ = true;
+    for (auto& c : x->components_) c->pendingDestroy_ = true;
+  }
+  // Disable, stop tasks, then OnDestroy, in hierarchy order.
+  for (GameObject* x : subtree) {
+    for (size_t i = 0; i < x->components_.size(); ++i) {
+      Component* c = x->components_[i].get();
+      if (c->enabledDelivered_) c->RunDisable();
+      tasks_->StopAll(c);
+    }
+  }
+  for (GameObject* x : subtree) {
+    for (size_t i = 0; i < x->components_.size(); ++i) {
+      Component* c = x->components_[i].get();
+      if (c->awoken_) {
+        try {
+          c->OnDestroy();
+        } catch (const std::exception& e) {
+          ReportException(e);
+        }
+      }
+      UnregisterComponent(c);
+    }
+  }
+  // Detach the top of the subtree.
+  Transform* t = g->transform();
+  if (t->parent()) {
+    t->parent()->RemoveChild(t);
+    t->parent_ = nullptr;
+  } else if (g->scene()) {
+    g->scene()->RemoveRoot(g);
+  }
+  // Invalidate every reference, then free, children first.
+  for (GameObject* x : subtree) {
+    x->Invalidate();
+    for (auto& c : x->components_) c->Invalidate();
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* x = *it;
+    // Components in reverse order of creation; the transform goes last.
+    while (x->components_.size() > 1) x->components_.pop_back();
+    size_t idx = x->storeIndex_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
+    if (idx != objects_.size() - 1) {
+      objects_[idx] = std::move(objects_.back());
+      objects_[idx]->storeIndex_ = idx;
+    }
+    objects_.pop_back();
+    owned.reset();
+  }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::UnloadScene(Scene* s) {
+  if (!s) return;
+  std::vector<GameObject*> roots = s->GetRootGameObjects();
+  for (GameObject* r : roots) DestroyGameObjectNow(r);
+  for (auto& svc : serviceOrder_) svc->OnSceneUnloaded();
+}
+
+void World::RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op, bool async) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                    " couldn't be loaded because it is not in the build list.");
+    if (op) {
+      op->failed = true;
+      op->isDone = true;
+    }
+    lastLoadFailed_ = true;
+    return;
+  }
+  if (!inFrame_ && !async) {
+    LoadSceneNow(buildIndex);
+    return;
+  }
+  pendingLoads_.push_back({buildIndex, std::move(op), async, time_.frameCount});
+}
+
+void World::LoadSceneNow(int buildIndex) {
+  const SceneEntry entry = buildList_[buildIndex];
+  ProcessRemovals();
+  UnloadScene(activeScene_);
+  ProcessRemovals();
+  activeSceneOwned_ = std::make_unique<Scene>();
+  activeScene_ = activeSceneOwned_.get();
+  activeScene_->name = entry.name;
+  activeScene_->path = entry.path;
+  activeScene_->buildIndex = buildIndex;
+  bool ok = false;
+  try {
+    if (entry.build) {
+      ok = entry.build(*activeScene_);
+    } else if (fileSceneBuilder_ && !entry.path.empty()) {
+      ok = fileSceneBuilder_(*activeScene_, entry.path);
+    } else {
+      Debug::LogError("Scene '" + entry.name + "' has nothing to build it from.");
+    }
+  } catch (const std::exception& e) {
+    ReportException(e);
+    ok = false;
+  }
+  activeScene_->isLoaded = true;
+  lastLoadFailed_ = !ok;
+}
+
+// ---------------------------------------------------------------- the loop
+
+void World::RunFrames(int count, float realDelta) {
+  for (int i = 0; i < count; ++i) RunFrame(realDelta);
+}
+
+void World::RunSeconds(float seconds, float realDelta) {
+  int frames = static_cast<int>(seconds / realDelta + 0.5f);
+  RunFrames(frames, realDelta);
+}
+
+void World::RunFrame(float realDelta) {
+  if (realDelta < 0) realDelta = 0;
+  inFrame_ = true;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = realDelta;
+  time_.unscaledTime += realDelta;
+  float gameDelta = std::min(realDelta, time_.maximumDeltaTime) * time_.timeScale;
+  time_.deltaTime = gameDelta;
+  time_.time += gameDelta;
+  // Keep a copy: a subsystem may install a new loop while this one runs.
+  PlayerLoopSystem loop = playerLoop_;
+  for (const PlayerLoopSystem& phase : loop.subSystemList) {
+    if (phase.type == "FixedUpdate") {
+      RunFixedSteps(phase);
+    } else {
+      RunSystem(phase);
+    }
+  }
+  inFrame_ = false;
+}
+
+void World::RunSystem(const PlayerLoopSystem& sys) {
+  if (sys.updateDelegate) {
+    try {
+      sys.updateDelegate();
+    } catch (const std::exception& e) {
+      ReportException(e);
+    }
+  }
+  for (const PlayerLoopSystem& sub : sys.subSystemList) RunSystem(sub);
+}
+
+void World::RunFixedSteps(const PlayerLoopSystem& phase) {
+  const double step = time_.fixedDeltaTime;
+  int steps = 0;
+  while (time_.fixedTime + step <= time_.time + 1e-9) {
+    if (steps >= time_.maxFixedStepsPerFrame) {
+      // Too far behind: drop the rest instead of spiralling.
+      time_.fixedTime = time_.time;
+      break;
+    }
+    time_.fixedTime += step;
+    time_.fixedStepCount++;
+    time_.inFixedStep = true;
+    RunSystem(phase);
+    time_.inFixedStep = false;
+    steps++;
+  }
+}
+
+template <class F>
+void World::RunStep(std::vector<Component*>& list, F&& call) {
+  const size_t n = list.size();  // components added during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->enabledDelivered_ || !c->started_ || c->pendingDestroy_) continue;
+    try {
+      call(c);
+    } catch (const std::exception& e) {
+      ReportException(e);
+    }
+  }
+}
+
+void World::PhaseInput() {
+  for (auto& svc : serviceOrder_) svc->OnBeginFrame();
+}
+
+void World::PhaseFixedScripts() {
+  PhaseStart();
+  RunStep(fixedList_, [](Component* c) { c->FixedUpdate(); });
+}
+
+void World::PhaseFixedTasks() { tasks_->RunFixedPass(); }
+
+void World::PhasePhysics() {
+  for (auto& svc : serviceOrder_) svc->OnPhysicsStep();
+}
+
+void World::PhaseStart() {
+  while (!startQueue_.empty()) {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (Component* c : queue) {
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || c->pendingDestroy_) continue;
+      if (!c->enabledDelivered_) continue;  // queued again when enabled
+      c->RunStart();
+    }
+  }
+}
+
+void World::PhaseUpdateScripts() {
+  RunStep(updateList_, [](Component* c) { c->Update(); });
+}
+
+void World::PhaseTasks() { tasks_->RunFramePass(); }
+
+void World::PhaseLateScripts() {
+  RunStep(lateList_, [](Component* c) { c->LateUpdate(); });
+}
+
+void World::PhaseRender() {
+  for (auto& svc : serviceOrder_) svc->OnRender();
+}
+
+void World::PhaseEndOfFrame() {
+  tasks_->RunEndOfFramePass();
+  for (auto& svc : serviceOrder_) svc->OnEndFrame();
+}
+
+void World::PhaseRemovals() { ProcessRemovals(); }
+
+void World::PhaseSceneLoad() {
+  if (pendingLoads_.empty()) return;
+  // Each load replaces the scene, so only the last request that is ready counts;
+  // the ones before it are complete with it.
+  int chosen = -1;
+  for (size_t i = 0; i < pendingLoads_.size(); ++i) {
+    PendingLoad& p = pendingLoads_[i];
+    bool ready = true;
+    if (p.async) {
+      if (p.op) p.op->progress = 0.9f;
+      ready = p.requestedFrame < time_.frameCount && (!p.op || p.op->allowSceneActivation);
+    }
+    if (ready) chosen = static_cast<int>(i);
+  }
+  if (chosen < 0) return;
+  std::vector<PendingLoad> done(pendingLoads_.begin(), pendingLoads_.begin() + chosen + 1);
+  pendingLoads_.erase(pendingLoads_.begin(), pendingLoads_.begin() + chosen + 1);
+  LoadSceneNow(done.back().buildIndex);
+  for (auto& p : done) {
+    if (p.op) {
+      p.op->progress = 1.0f;
+      p.op->isDone = true;
+      p.op->failed = lastLoadFailed_;
+    }
+  }
+}
+
+}  // namespace zelv

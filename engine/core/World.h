@@ -1,0 +1,199 @@
+#pragma once
+// The world: every object, scene, timed task, clock and engine service of the running
+// game, and the frame loop that drives them. One world is current at a time; tests
+// create their own and drive it frame by frame with a fixed frame time.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/loop/PlayerLoop.h"
+#include "engine/loop/Task.h"
+#include "engine/loop/Time.h"
+
+namespace zelv {
+
+class GameObject;
+class Component;
+class Transform;
+class Object;
+
+// An engine facility with per-frame work (physics, renderer, audio, input).
+// Created on first use through World::Service<T>() and removed with the world,
+// after every object.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+  virtual void OnBeginFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnRender() {}
+  virtual void OnEndFrame() {}
+  virtual void OnSceneUnloaded() {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Get();
+  static bool Exists();
+
+  TimeState& time() { return time_; }
+  TaskScheduler& tasks() { return *tasks_; }
+
+  template <class T>
+  T& Service() {
+    auto it = services_.find(typeid(T));
+    if (it != services_.end()) return static_cast<T&>(*it->second);
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    services_.emplace(typeid(T), owned.get());
+    serviceOrder_.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindService() {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Runs one frame of `realDelta` seconds of real time.
+  void RunFrame(float realDelta);
+  // Runs frames of a fixed length; handy for tests.
+  void RunFrames(int count, float realDelta = 1.0f / 60.0f);
+  void RunSeconds(float seconds, float realDelta = 1.0f / 60.0f);
+  bool inFrame() const { return inFrame_; }
+
+  PlayerLoopSystem& playerLoop() { return playerLoop_; }
+  void SetPlayerLoop(const PlayerLoopSystem& loop) { playerLoop_ = loop; }
+
+  // Scenes.
+  Scene* activeScene() { return activeScene_; }
+  Scene* persistentScene() { return persistentScene_.get(); }
+  std::vector<Scene*> loadedScenes();
+  std::vector<SceneEntry>& buildList() { return buildList_; }
+  void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op, bool async);
+  bool lastLoadFailed() const { return lastLoadFailed_; }
+  std::function<bool(Scene&, const std::string&)>& fileSceneBuilder() { return fileSceneBuilder_; }
+
+  // Objects.
+  size_t objectCount() const { return objects_.size(); }
+  // Walks every object of the loaded scenes depth first in hierarchy order;
+  // the visitor returns false to stop.
+  void VisitObjects(bool includeInactive, const std::function<bool(GameObject*)>& visit);
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false);
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+  // Internal: used by objects and components.
+  GameObject* AdoptObject(std::unique_ptr<GameObject> g);
+  void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void QueueStart(Component* c);
+  void ScheduleDestroy(Object* o);
+  void DestroyNow(Object* o);
+  void ProcessRemovals();
+  void MoveToPersistent(GameObject* g);
+  // Counts exceptions that reached the loop from component steps.
+  int loopExceptions() const { return loopExceptions_; }
+  void ReportException(const std::exception& e);
+
+  // Phases of the default loop.
+  void PhaseInput();
+  void PhaseFixedScripts();
+  void PhaseFixedTasks();
+  void PhasePhysics();
+  void PhaseStart();
+  void PhaseUpdateScripts();
+  void PhaseTasks();
+  void PhaseLateScripts();
+  void PhaseRender();
+  void PhaseEndOfFrame();
+  void PhaseRemovals();
+  void PhaseSceneLoad();
+
+ private:
+  void RunSystem(const PlayerLoopSystem& sys);
+  void RunFixedSteps(const PlayerLoopSystem& phase);
+  void DestroyGameObjectNow(GameObject* g);
+  void DestroyComponentNow(Component* c);
+  void LoadSceneNow(int buildIndex);
+  void UnloadScene(Scene* s);
+  void CompactStepLists();
+  template <class F>
+  void RunStep(std::vector<Component*>& list, F&& call);
+
+  TimeState time_;
+  std::unique_ptr<TaskScheduler> tasks_;
+  PlayerLoopSystem playerLoop_;
+  bool inFrame_ = false;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> fixedList_, updateList_, lateList_, startQueue_;
+  bool listsHaveHoles_ = false;
+  std::vector<std::shared_ptr<struct LifeBlock>> destroyQueue_;
+
+  std::unique_ptr<Scene> activeSceneOwned_;
+  Scene* activeScene_ = nullptr;
+  std::unique_ptr<Scene> persistentScene_;
+  std::vector<SceneEntry> buildList_;
+  std::function<bool(Scene&, const std::string&)> fileSceneBuilder_;
+  struct PendingLoad {
+    int buildIndex = -1;
+    std::shared_ptr<AsyncOperation> op;
+    bool async = false;
+    uint64_t requestedFrame = 0;
+  };
+  std::vector<PendingLoad> pendingLoads_;
+  bool lastLoadFailed_ = false;
+  int loopExceptions_ = 0;
+
+  std::unordered_map<std::type_index, EngineService*> services_;
+  std::vector<std::unique_ptr<EngineService>> serviceOrder_;
+  World* previous_ = nullptr;
+};
+
+// Finding components in the loaded scenes.
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) {
+  T* found = nullptr;
+  VisitObjects(includeInactive, [&](GameObject* g) {
+    found = g->GetComponent<T>();
+    if (found && !includeInactive && !found->enabled()) found = nullptr;
+    return found == nullptr;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  VisitObjects(includeInactive, [&](GameObject* g) {
+    for (T* c : g->GetComponents<T>()) {
+      if (includeInactive || c->enabled()) out.push_back(c);
+    }
+    return true;
+  });
+  return out;
+}
+
+// The usual spelling in components.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return World::Get().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Get().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace zelv

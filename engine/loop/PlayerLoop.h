@@ -1,0 +1,33 @@
+#pragma once
+// The per-frame update sequence: a tree of phases, each with an ordered list of
+// subsystems. It can be read, changed and installed again (a process-wide frame
+// counter appends itself to the frame-step phase, for example).
+//
+// Default phases, in order:
+//   "Initialization"  "InputUpdate", "LogFlush"
+//   "FixedUpdate"     "ScriptRunBehaviourFixedUpdate", "ScriptRunDelayedFixedFrameRate",
+//                     "PhysicsFixedUpdate"                      (run once per fixed step)
+//   "Update"          "ScriptRunBehaviourStart", "ScriptRunBehaviourUpdate",
+//                     "ScriptRunDelayedDynamicFrameRate"        (timed tasks)
+//   "PreLateUpdate"   "ScriptRunBehaviourLateUpdate"
+//   "PostLateUpdate"  "Render", "ScriptRunDelayedEndOfFrame", "ObjectRemoval", "SceneLoad"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zelv {
+
+struct PlayerLoopSystem {
+  std::string type;
+  std::function<void()> updateDelegate;
+  std::vector<PlayerLoopSystem> subSystemList;
+};
+
+class PlayerLoop {
+ public:
+  static PlayerLoopSystem GetDefaultPlayerLoop();
+  static PlayerLoopSystem GetCurrentPlayerLoop();
+  static void SetPlayerLoop(const PlayerLoopSystem& loop);
+};
+
+}  // namespace zelv

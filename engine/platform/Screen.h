@@ -1,0 +1,25 @@
+#pragma once
+// The screen (window) the game draws to: size in pixels, full screen, target frame
+// rate. The window backend keeps it up to date; headless runs use a fixed size.
+namespace zelv {
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static float dpi();
+  static bool fullScreen();
+  static void SetFullScreen(bool on);
+  // Asks the window for a new size; the backend applies it.
+  static void SetResolution(int width, int height, bool fullScreen);
+  // -1: as fast as vertical sync allows.
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+
+  // Backend side.
+  static void SetSize(int width, int height);
+  static void SetDpi(float dpi);
+  static bool TakeResolutionRequest(int& width, int& height, bool& fullScreen);
+};
+
+}  // namespace zelv

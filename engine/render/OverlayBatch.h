@@ -1,0 +1,46 @@
+#pragma once
+// Screen-space triangles drawn after the 3D scene: the interface (canvas widgets and
+// text) fills this list each frame and the renderer draws it in order.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace zelv {
+
+struct OverlayVertex {
+  Vector2 position;  // pixels, origin at the bottom left of the screen
+  Vector2 uv;
+  Color color;
+};
+
+struct OverlayRect {
+  float x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom left
+};
+
+// One draw: triangles (three vertices each) with one texture (none: plain colour),
+// clipped to an optional rectangle.
+struct OverlayDraw {
+  std::shared_ptr<Texture> texture;
+  std::vector<OverlayVertex> vertices;
+  bool clip = false;
+  OverlayRect clipRect;
+};
+
+class OverlayBatch {
+ public:
+  void Clear() { draws_.clear(); }
+  // Adds a quad; joins the previous draw when texture and clipping agree.
+  void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color,
+               const std::shared_ptr<Texture>& texture, const OverlayRect* clip = nullptr);
+  void AddTriangles(std::vector<OverlayVertex> vertices, const std::shared_ptr<Texture>& texture,
+                    const OverlayRect* clip = nullptr);
+  const std::vector<OverlayDraw>& draws() const { return draws_; }
+
+ private:
+  OverlayDraw& Target(const std::shared_ptr<Texture>& texture, const OverlayRect* clip);
+  std::vector<OverlayDraw> draws_;
+};
+
+}  // namespace zelv

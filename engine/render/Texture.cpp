@@ -1,0 +1,148 @@
+#include "engine/render/Texture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace zelv {
+
+Texture::Texture(int width, int height, bool mipmaps)
+    : width_(std::max(0, width)), height_(std::max(0, height)), mipmaps_(mipmaps) {
+  pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
+}
+
+Texture::~Texture() = default;
+
+Color32 Texture::GetPixel(int x, int y) const {
+  if (width_ == 0 || height_ == 0) return {};
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void Texture::SetPixel(int x, int y, Color32 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * width_ + x] = c;
+  ++version_;
+}
+
+void Texture::SetPixels(const std::vector<Color32>& p) {
+  if (p.size() != pixels_.size()) return;
+  pixels_ = p;
+  ++version_;
+}
+
+Color Texture::GetPixelBilinear(float u, float v) const {
+  if (width_ == 0 || height_ == 0) return Color(0, 0, 0, 0);
+  u = std::clamp(u, 0.0f, 1.0f);
+  v = std::clamp(v, 0.0f, 1.0f);
+  float x = u * width_ - 0.5f, y = v * height_ - 0.5f;
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  auto at = [&](int px, int py) {
+    Color32 c = GetPixel(px, py);
+    return Vector4(c.r, c.g, c.b, c.a) / 255.0f;
+  };
+  Vector4 a = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
+  Vector4 b = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+  Vector4 r = a * (1 - fy) + b * fy;
+  return Color(r.x, r.y, r.z, r.w);
+}
+
+void Texture::Resize(int width, int height) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
+  ++version_;
+}
+
+namespace {
+
+// Decodes through libpng's simplified API into RGBA8, flipping rows so that row 0 is
+// the bottom of the image.
+std::shared_ptr<Texture> FromImage(png_image& image, std::string* error) {
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+  int ok = png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr);
+  if (!ok) {
+    if (error) *error = image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
+  auto& px = tex->mutablePixels();
+  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = buffer.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+    std::memcpy(&px[static_cast<size_t>(y) * w], row, static_cast<size_t>(w) * 4);
+  }
+  return tex;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadPNG(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path;
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto t = DecodePNG(bytes, error);
+  if (t) t->name = path;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::DecodePNG(const std::vector<uint8_t>& bytes, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    if (error) *error = bytes.empty() ? std::string("empty file") : std::string(image.message);
+    png_image_free(&image);
+    return nullptr;
+  }
+  return FromImage(image, error);
+}
+
+std::vector<uint8_t> Texture::EncodePNG() const {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width_);
+  image.height = static_cast<png_uint_32>(height_);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(rows.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4,
+                &pixels_[static_cast<size_t>(y) * width_], static_cast<size_t>(width_) * 4);
+  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) return {};
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) return {};
+  out.resize(size);
+  return out;
+}
+
+bool Texture::SavePNG(const std::string& path, std::string* error) const {
+  std::vector<uint8_t> bytes = EncodePNG();
+  if (bytes.empty()) {
+    if (error) *error = "PNG encoding failed";
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zelv

@@ -1,0 +1,70 @@
+#pragma once
+// A 2D texture: RGBA8 pixels kept on the CPU (readable, writable) and uploaded to the
+// graphics device by the renderer when they change. Repaints, previews, font atlases
+// and render targets are all textures.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace zelv {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class WrapMode { Repeat, Clamp };
+
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Color32&) const = default;
+};
+
+class Texture : public Object {
+ public:
+  Texture(int width, int height, bool mipmaps = true);
+  ~Texture() override;
+
+  std::string name;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool mipmaps() const { return mipmaps_; }
+  FilterMode filterMode = FilterMode::Bilinear;
+  WrapMode wrapMode = WrapMode::Repeat;
+  int anisoLevel = 1;
+
+  // Pixels row by row from the bottom row up (texture coordinate v = 0 at the bottom).
+  const std::vector<Color32>& pixels() const { return pixels_; }
+  std::vector<Color32>& mutablePixels() {
+    ++version_;
+    return pixels_;
+  }
+  Color32 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color32 c);
+  void SetPixels(const std::vector<Color32>& pixels);
+  // Bilinear sample at texture coordinates u, v in [0, 1] (clamped).
+  Color GetPixelBilinear(float u, float v) const;
+  // Changes the size; pixels become transparent black.
+  void Resize(int width, int height);
+  // Marks the pixels as changed so the renderer uploads them again.
+  void Apply() { ++version_; }
+  uint64_t version() const { return version_; }
+
+  // Decodes a PNG file or buffer (libpng). Returns null and sets `error` on failure.
+  static std::shared_ptr<Texture> LoadPNG(const std::string& path, std::string* error = nullptr);
+  static std::shared_ptr<Texture> DecodePNG(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+  // Encodes as PNG (for screenshots and previews).
+  bool SavePNG(const std::string& path, std::string* error = nullptr) const;
+  std::vector<uint8_t> EncodePNG() const;
+
+  // Renderer-side data (a GL texture name); opaque to everything else.
+  std::shared_ptr<void> deviceData;
+
+ private:
+  int width_ = 0, height_ = 0;
+  bool mipmaps_ = true;
+  std::vector<Color32> pixels_;
+  uint64_t version_ = 1;
+};
+
+}  // namespace zelv

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace zelv {
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+class Probe : public Component {
+ public:
+  ZELV_COMPONENT(Probe)
+  std::string id = "p";
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void OnDisable() override { Log("OnDisable"); }
+  void Start() override { Log("Start"); }
+  void FixedUpdate() override { Log("FixedUpdate"); }
+  void Update() override { Log("Update"); }
+  void LateUpdate() override { Log("LateUpdate"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+
+ private:
+  void Log(const char* what) {
+    if (g_log) g_log->push_back(id + "." + what);
+  }
+};
+
+class Quiet : public Component {
+ public:
+  ZELV_COMPONENT(Quiet)
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log = &log; }
+  void TearDown() override { g_log = nullptr; }
+  // One frame of exactly one fixed step.
+  void Frame() { world.RunFrame(0.02f); }
+  std::vector<std::string> Take() {
+    auto out = log;
+    log.clear();
+    return out;
+  }
+  World world;
+  std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LifecycleTest, CreationRunsAwakeAndEnableAtOnceThenStartBeforeFirstStep) {
+  auto* g = GameObject::Create("a");
+  g->AddComponent<Probe>();
+  EXPECT_EQ(Take(), (Lines{"p.Awake", "p.OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+  auto* g = GameObject::Create("a");
+  g->SetActive(false);
+  auto* p = g->AddComponent<Probe>();
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(p->awoken());
+  g->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"p.Awake", "p.OnEnable"}));
+  g->SetActive(false);
+  g->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"p.OnDisable", "p.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ParentActivationReachesChildrenAndActiveInHierarchy) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = GameObject::Create("child", parent->transform());
+  auto* p = child->AddComponent<Probe>();
+  Take();
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_FALSE(p->isActiveAndEnabled());
+  EXPECT_EQ(Take(), (Lines{"p.OnDisable"}));
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  // A child deactivated on its own stays off when the parent comes back.
+  child->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_TRUE(Take().empty());
+  child->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"p.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotEnabledOrStepped) {
+  auto* g = GameObject::Create("a");
+  g->SetActive(false);
+  auto* p = g->AddComponent<Probe>();
+  p->SetEnabled(false);
+  g->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"p.Awake"}));
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  p->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, RemovalHappensAtTheEndOfTheFrameAndReferencesReadAbsent) {
+  auto* g = GameObject::Create("a");
+  auto* child = GameObject::Create("b", g->transform());
+  auto* p = g->AddComponent<Probe>();
+  child->AddComponent<Probe>()->id = "c";
+  Ref<Probe> ref(p);
+  Ref<GameObject> childRef(child);
+  Frame();
+  Take();
+  Object::Destroy(g);
+  // Still answers until the end of the frame.
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(ref->id, "p");
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(ref.expired());
+  EXPECT_THROW((void)ref->id, MissingReferenceException);
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+  auto* g = GameObject::Create("a");
+  auto* p = g->AddComponent<Probe>();
+  Frame();
+  Take();
+  Object::Destroy(p);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"p.OnDisable", "p.OnDestroy"}));
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(g->components().size(), 1u);
+}
+
+TEST_F(LifecycleTest, ComponentsWithoutStepsAreNotCalledAndLookupsWork) {
+  auto* root = GameObject::Create("root");
+  auto* mid = GameObject::Create("mid", root->transform());
+  auto* leaf = GameObject::Create("leaf", mid->transform());
+  auto* q = leaf->AddComponent<Quiet>();
+  EXPECT_FALSE(q->stepFlags().update);
+  EXPECT_TRUE(StepFlagsOf<Probe>().update);
+  auto* p = root->AddComponent<Probe>();
+  EXPECT_EQ(leaf->GetComponentInParent<Probe>(), p);
+  EXPECT_EQ(root->GetComponentInChildren<Quiet>(), q);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Quiet>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Quiet>(true), q);
+  EXPECT_EQ(world.FindObjectOfType<Quiet>(), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Quiet>(true), q);
+  EXPECT_EQ(root->transform()->Find("mid/leaf"), leaf->transform());
+  EXPECT_EQ(leaf->transform()->HierarchyPath(), "root/mid/leaf");
+}
+
+TEST_F(LifecycleTest, ExceptionInAStepIsLoggedAndTheLoopGoesOn) {
+  class Thrower : public Component {
+   public:
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  GameObject::Create("t")->AddComponent<Thrower>();
+  GameObject::Create("a")->AddComponent<Probe>();
+  Take();
+  Frame();
+  EXPECT_EQ(world.loopExceptions(), 1);
+  EXPECT_EQ(Take(), (Lines{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, SurvivorsStayAcrossSceneLoads) {
+  world.buildList().push_back({"one", "", [](Scene&) {
+                                 GameObject::Create("inOne");
+                                 return true;
+                               }});
+  world.buildList().push_back({"two", "", [](Scene&) { return true; }});
+  SceneManager::LoadScene("one");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "one");
+  auto* keep = GameObject::Create("keep");
+  Object::DontDestroyOnLoad(keep);
+  Ref<GameObject> inOne(GameObject::Find("inOne"));
+  ASSERT_TRUE(inOne);
+  Frame();
+  SceneManager::LoadScene(1);  // outside a frame: at once
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "two");
+  EXPECT_FALSE(inOne);
+  EXPECT_EQ(GameObject::Find("keep"), keep);
+}
+
+TEST_F(LifecycleTest, LoadInsideAFrameWaitsForTheEndOfTheFrame) {
+  world.buildList().push_back({"one", "", [](Scene&) { return true; }});
+  world.buildList().push_back({"two", "", [](Scene&) { return true; }});
+  SceneManager::LoadScene(0);
+  class Loader : public Component {
+   public:
+    std::string seen;
+    void Update() override {
+      SceneManager::LoadScene("two");
+      seen = SceneManager::GetActiveScene().name;
+    }
+  };
+  auto* l = GameObject::Create("l")->AddComponent<Loader>();
+  Frame();
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "two");
+  (void)l;  // removed with scene one
+}
+
+TEST_F(LifecycleTest, AsyncLoadReportsProgressAndWaitsForActivation) {
+  world.buildList().push_back({"one", "", [](Scene&) { return true; }});
+  world.buildList().push_back({"two", "", [](Scene&) { return true; }});
+  SceneManager::LoadScene(0);
+  auto op = SceneManager::LoadSceneAsync("two");
+  op->allowSceneActivation = false;
+  Frame();
+  Frame();
+  EXPECT_FALSE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "one");
+  op->allowSceneActivation = true;
+  Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "two");
+}
+
+}  // namespace
+}  // namespace zelv
