@@ -17,6 +17,9 @@ class AtomicFile {
   // could not be replaced; the old file is then untouched and no temporary
   // file stays behind.
   static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+  // Removes temporary files that a Write to `path` left behind when the
+  // process died before its rename. Only for a path no other process writes.
+  static void RemoveLeftovers(const std::string& path);
   static bool ReadAll(const std::string& path, std::string& bytes, std::string* error = nullptr);
 };
 

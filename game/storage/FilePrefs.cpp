@@ -35,6 +35,7 @@ void FilePrefs::EnsureLoaded() {
 void FilePrefs::LoadConfig() {
   filePath = StoreFiles::FullPath(filePath);
   StoreFiles::MakeFolderOf(filePath, "Не удалось создать папку файла настроек: ");
+  AtomicFile::RemoveLeftovers(filePath);
 }
 
 void FilePrefs::Load() {

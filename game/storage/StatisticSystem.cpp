@@ -109,6 +109,7 @@ std::optional<StatisticSystem::Checked> StatisticSystem::LoadConfig() {
     }
   }
   StoreFiles::MakeFolderOf(filePath, "Не удалось создать папку файла статистики: ");
+  AtomicFile::RemoveLeftovers(filePath);
   return checked;
 }
 

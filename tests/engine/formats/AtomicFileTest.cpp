@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/Application.h"
 #include "support/FileFaults.h"
@@ -54,6 +55,15 @@ TEST_F(AtomicFileTest, AWriteThatFailsHalfwayLeavesThePreviousFile) {
   EXPECT_NE(error.find("file.txt"), std::string::npos) << error;
   EXPECT_EQ(Read(), "previous");
   EXPECT_EQ(Names(), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(AtomicFileTest, LeftoversOfAnInterruptedWriteAreCleanedUp) {
+  ASSERT_TRUE(AtomicFile::Write(path, "kept"));
+  for (const char* name : {"file.txt.tmp-4242-0", "file.txt.tmp-1-17", "file.txt.bak", "other.txt.tmp-1-0"})
+    std::ofstream(dir / name) << "x";
+  AtomicFile::RemoveLeftovers(path);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"file.txt", "file.txt.bak", "other.txt.tmp-1-0"}));
+  EXPECT_EQ(Read(), "kept");
 }
 
 TEST_F(AtomicFileTest, MissingFolderIsAnErrorNotACrash) {
