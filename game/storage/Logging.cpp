@@ -9,10 +9,17 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/formats/Culture.h"
 #include "engine/platform/Application.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Logging)
+
+void Logging::Reflect(TypeBuilder<Logging>& t) {
+  t.Field("logFileName", &Logging::logFileName);
+}
 
 namespace {
 

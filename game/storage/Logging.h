@@ -21,9 +21,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Logging : public Component {
  public:
   ZELV_COMPONENT(Logging)
+  static void Reflect(TypeBuilder<Logging>& t);
 
   std::string logFilePath;                // the folder of the log file
   std::string logFileName = "Zelv.log";

@@ -3,11 +3,18 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/Reflection.h"
 #include "engine/formats/AtomicFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(SendLog)
+
+void SendLog::Reflect(TypeBuilder<SendLog>& t) {
+  t.Method("SendLogFile", &SendLog::SendLogFile);
+}
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,9 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 // SEAM: stands in for the interface text widget and the language table until
 // they exist. SendLog shows its label only through this interface and reads
 // localized texts only through SendLog::localizedValue; when the widget and
@@ -28,6 +31,7 @@ class SendLogLabel {
 class SendLog : public Component {
  public:
   ZELV_COMPONENT(SendLog)
+  static void Reflect(TypeBuilder<SendLog>& t);
 
   std::string logFilePath;  // full path of the log file
   std::string outputPath;   // the export folder

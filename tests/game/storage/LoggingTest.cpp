@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/formats/Culture.h"
@@ -204,6 +205,11 @@ TEST_F(SendLogTest, TheLabelTellsWhereTheExportGoes) {
   EXPECT_EQ(s->outputPath, downloads);
   EXPECT_EQ(s->logFilePath, LogPath());
   EXPECT_EQ(label.text, "Экспорт журнала: " + downloads);
+
+  // Scene files can hold both and wire the export button to SendLogFile.
+  ASSERT_NE(ComponentRegistry::Find("Logging"), nullptr);
+  ASSERT_NE(ComponentRegistry::Find("SendLog"), nullptr);
+  EXPECT_NE(ComponentRegistry::Find("SendLog")->info->FindMethod("SendLogFile"), nullptr);
 
   EXPECT_EQ(SendLog::SharedDownloadFolder("/storage/emulated/0/Android/data/com.zelv.game/files"),
             "/storage/emulated/0/Download");
