@@ -9,12 +9,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/RenderTexture.h"
 
 namespace zelv {
 
-class RenderTexture;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+ZELV_ENUM_NAMES(CameraClearFlags, {{"Skybox", CameraClearFlags::Skybox},
+                                   {"SolidColor", CameraClearFlags::SolidColor},
+                                   {"Depth", CameraClearFlags::Depth},
+                                   {"Nothing", CameraClearFlags::Nothing}})
 
 class Camera : public Component {
  public:
@@ -52,6 +57,20 @@ class Camera : public Component {
   static Camera* main();
   // Every enabled camera on an active object.
   static std::vector<Camera*> allCameras();
+
+  static void Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("rect", &Camera::rect)
+        .Field("targetTexture", &Camera::targetTexture);
+  }
 
   int registryIndex = -1;
 

@@ -12,6 +12,8 @@ class MeshRenderer : public Renderer {
   ZELV_COMPONENT(MeshRenderer)
   std::shared_ptr<Mesh> mesh;
 
+  static void Reflect(TypeBuilder<MeshRenderer>& t) { t.Base<Renderer>().Field("mesh", &MeshRenderer::mesh); }
+
   Bounds bounds() const override;
   RendererKind kind() const override { return RendererKind::Mesh; }
 

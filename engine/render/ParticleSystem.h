@@ -12,6 +12,8 @@
 namespace zelv {
 
 enum class ParticleSimulationSpace { Local, World };
+ZELV_ENUM_NAMES(ParticleSimulationSpace, {{"Local", ParticleSimulationSpace::Local},
+                                          {"World", ParticleSimulationSpace::World}})
 
 // A value picked uniformly between min and max for each new particle.
 struct ParticleRange {
@@ -19,6 +21,12 @@ struct ParticleRange {
   ParticleRange() = default;
   ParticleRange(float v) : min(v), max(v) {}
   ParticleRange(float lo, float hi) : min(lo), max(hi) {}
+};
+
+// In files: a number, [min, max] or {"min": a, "max": b}.
+template <>
+struct FieldCodec<ParticleRange> {
+  static void Read(const Json& v, ParticleRange& out, ReadContext& ctx);
 };
 
 struct Particle {
@@ -61,6 +69,30 @@ class ParticleSystem : public Renderer {
   bool useFixedStep = false;
   // 0 draws a seed from the engine's random generator at Play.
   uint32_t randomSeed = 0;
+
+  static void Reflect(TypeBuilder<ParticleSystem>& t) {
+    t.Base<Renderer>()
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("prewarm", &ParticleSystem::prewarm)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("shapeCenter", &ParticleSystem::shapeCenter)
+        .Field("shapeSize", &ParticleSystem::shapeSize)
+        .Field("direction", &ParticleSystem::direction)
+        .Field("directionSpread", &ParticleSystem::directionSpread)
+        .Field("swayStrength", &ParticleSystem::swayStrength)
+        .Field("swayFrequency", &ParticleSystem::swayFrequency)
+        .Field("useFixedStep", &ParticleSystem::useFixedStep)
+        .Field("randomSeed", &ParticleSystem::randomSeed);
+  }
 
   void Play();
   // Stops emitting; with clear the living particles go too.

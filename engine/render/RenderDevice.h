@@ -105,6 +105,8 @@ class RenderDevice {
   virtual bool ReadScreen(Texture& out) = 0;
   // The render texture's image into its CPU pixels.
   virtual bool ReadRenderTexture(RenderTexture& rt) = 0;
+  // Waits until the device has carried out everything asked of it (for timing).
+  virtual void Finish() {}
   // Shows the last frame in the window (scaled to the window's drawable size).
   virtual void Present(int windowWidth, int windowHeight) {}
   // The size a texture was last uploaded at, (0, 0) if never (for checks and tools).

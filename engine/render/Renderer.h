@@ -5,12 +5,16 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 
 namespace zelv {
 
 enum class ShadowCastingMode { Off, On, ShadowsOnly };
+ZELV_ENUM_NAMES(ShadowCastingMode, {{"Off", ShadowCastingMode::Off},
+                                    {"On", ShadowCastingMode::On},
+                                    {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}})
 enum class RendererKind { Mesh, Line, Particles };
 
 class Renderer : public Component {
@@ -33,6 +37,13 @@ class Renderer : public Component {
   virtual RendererKind kind() const = 0;
   // Seen by some camera in the last frame.
   bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ + 1 >= currentFrame(); }
+
+  // In files the shared material is called "material".
+  static void Reflect(TypeBuilder<Renderer>& t) {
+    t.Field("material", &Renderer::sharedMaterial)
+        .Field("shadowCastingMode", &Renderer::shadowCastingMode)
+        .Field("receiveShadows", &Renderer::receiveShadows);
+  }
 
   // Internal: the render system's bookkeeping.
   void MarkVisible(uint64_t frame) { visibleFrame_ = frame; }

@@ -266,6 +266,7 @@ class GLRenderDevice final : public RenderDevice {
   bool ReadScreen(Texture& out) override;
   bool ReadRenderTexture(RenderTexture& rt) override;
   void Present(int windowWidth, int windowHeight) override;
+  void Finish() override { glFinish(); }
   Vector2 UploadedSize(const Texture& t) const override;
 
  private:
