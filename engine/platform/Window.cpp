@@ -98,6 +98,7 @@ int g_sdlUsers = 0;
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  uint64_t contextId = 0;
   bool offscreen = false;
   bool gles = false;
   bool fullScreen = false;
@@ -138,7 +139,9 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   if (impl_->context) {
-    NotifyGLContextDestroyed();
+    // The context goes, and with it every GL name made in it.
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    NotifyGLContextDestroyed(impl_->contextId);
     SDL_GL_DeleteContext(impl_->context);
   }
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
@@ -189,7 +192,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
     return nullptr;
   }
   SDL_GL_MakeCurrent(im.window, im.context);
-  NotifyGLContextCreated();
+  im.contextId = NotifyGLContextCreated();
   im.fullScreen = s.fullScreen && !s.offscreen;
   if (s.offscreen) {
     // No display to follow: the screen is exactly the size asked for.
@@ -209,7 +212,10 @@ std::unique_ptr<RenderDevice> Window::CreateRenderDevice(std::string* error) {
   return CreateGLRenderDevice(error);
 }
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
+void Window::MakeCurrent() {
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  NotifyGLContextCurrent(impl_->contextId);
+}
 bool Window::offscreen() const { return impl_->offscreen; }
 bool Window::gles() const { return impl_->gles; }
 bool Window::fullScreen() const { return impl_->fullScreen; }

@@ -550,8 +550,8 @@ void RenderSystem::AddParticles(const ParticleSystem& ps, const Vector3& camRigh
     const float h = p.size * 0.5f;
     const Vector3 r = camRight * h, u = camUp * h;
     // Fade in quickly and out slowly so that particles neither pop in nor vanish.
-    float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
-    float fade = std::clamp(std::min(life / 0.05f, (1.0f - life) / 0.2f), 0.0f, 1.0f);
+    const float fadeIn = std::min(0.25f, 0.1f * p.lifetime), fadeOut = std::min(1.0f, 0.2f * p.lifetime);
+    float fade = std::clamp(std::min(p.age / fadeIn, (p.lifetime - p.age) / fadeOut), 0.0f, 1.0f);
     Color col = p.color;
     col.a *= fade;
     Color32 c32 = ToColor32(col);

@@ -28,12 +28,16 @@ namespace zelv {
 
 namespace {
 
-// Which context GL names belong to; names of an earlier (or dead) context are never
-// deleted or used again.
-uint64_t g_contextGeneration = 0;
-bool g_contextAlive = false;
+// Which context GL names belong to; names of another (or a dead) context are never
+// deleted or used.
+uint64_t g_lastContext = 0;
+uint64_t g_currentContext = 0;
+std::vector<uint64_t> g_liveContexts;
 
-bool ContextOwns(uint64_t generation) { return g_contextAlive && generation == g_contextGeneration; }
+bool ContextOwns(uint64_t generation) {
+  return generation != 0 && generation == g_currentContext &&
+         std::find(g_liveContexts.begin(), g_liveContexts.end(), generation) != g_liveContexts.end();
+}
 
 // ------------------------------------------------------------------ device-side data
 
@@ -306,7 +310,7 @@ class GLRenderDevice final : public RenderDevice {
 };
 
 bool GLRenderDevice::Init(std::string* error) {
-  generation_ = g_contextGeneration;
+  generation_ = g_currentContext;
   gles_ = !epoxy_is_desktop_gl();
   int version = epoxy_gl_version();
   if ((gles_ && version < 30) || (!gles_ && version < 33)) {
@@ -1030,7 +1034,7 @@ void GLRenderDevice::Present(int w, int h) {
 }  // namespace
 
 std::unique_ptr<RenderDevice> CreateGLRenderDevice(std::string* error) {
-  if (!g_contextAlive) {
+  if (!ContextOwns(g_currentContext)) {
     if (error) *error = "no OpenGL context";
     return nullptr;
   }
@@ -1039,11 +1043,18 @@ std::unique_ptr<RenderDevice> CreateGLRenderDevice(std::string* error) {
   return d;
 }
 
-void NotifyGLContextCreated() {
-  ++g_contextGeneration;
-  g_contextAlive = true;
+uint64_t NotifyGLContextCreated() {
+  uint64_t id = ++g_lastContext;
+  g_liveContexts.push_back(id);
+  g_currentContext = id;
+  return id;
 }
 
-void NotifyGLContextDestroyed() { g_contextAlive = false; }
+void NotifyGLContextCurrent(uint64_t context) { g_currentContext = context; }
+
+void NotifyGLContextDestroyed(uint64_t context) {
+  g_liveContexts.erase(std::remove(g_liveContexts.begin(), g_liveContexts.end(), context), g_liveContexts.end());
+  if (g_currentContext == context) g_currentContext = 0;
+}
 
 }  // namespace zelv

@@ -38,6 +38,12 @@ void OffscreenRenderTest::SetUp() {
 
 void OffscreenRenderTest::TearDown() {}
 
+void OffscreenRenderTest::SetSize(int w, int h) {
+  width = w;
+  height = h;
+  Screen::SetSize(w, h);
+}
+
 std::shared_ptr<Texture> OffscreenRenderTest::RenderFrame(float dt) {
   Screen::SetSize(width, height);
   world.RunFrame(dt);

@@ -31,6 +31,8 @@ class OffscreenRenderTest : public ::testing::Test {
   std::shared_ptr<Texture> SaveAndReload(const Texture& image, const std::string& name);
 
   RenderSystem& renderer() { return world.Service<RenderSystem>(); }
+  // Sets the picture size (before cameras are asked where things land on screen).
+  void SetSize(int w, int h);
 
   World world;
   int width = 160, height = 120;
