@@ -52,7 +52,7 @@ AudioSystem& AudioSystem::Get() { return World::Get().Service<AudioSystem>(); }
 
 bool AudioSystem::isNullBackend() const { return dynamic_cast<const NullAudioBackend*>(backend_.get()) != nullptr; }
 
-void AudioSystem::UseBackend(AudioBackendKind kind) {
+void AudioSystem::DropDevice() {
   for (AudioSource* s : sources_) {
     auto forget = [](AudioVoice& v) {
       v.device = -1;
@@ -61,8 +61,18 @@ void AudioSystem::UseBackend(AudioBackendKind kind) {
     if (s->main_) forget(*s->main_);
     for (AudioVoice& v : s->oneShots_) forget(v);
   }
-  backend_.reset();  // the old device goes first: OpenAL wants one context at a time
+  backend_.reset();
+}
+
+void AudioSystem::UseBackend(AudioBackendKind kind) {
+  DropDevice();  // the old device goes first: OpenAL works best with one context at a time
   backend_ = MakeBackend(kind);
+}
+
+void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> device) {
+  if (!device) device = std::make_unique<NullAudioBackend>();
+  DropDevice();
+  backend_ = std::move(device);
 }
 
 void AudioSystem::SetListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }

@@ -35,6 +35,8 @@ class AudioSystem : public EngineService {
 
   // Switches the device; playing sounds carry on with the new one where they were.
   void UseBackend(AudioBackendKind kind);
+  // The same with a device made by the caller (null: the null twin).
+  void UseBackend(std::unique_ptr<AudioBackend> device);
   AudioBackend& backend() { return *backend_; }
   const char* backendName() const { return backend_->name(); }
   bool isNullBackend() const;
@@ -70,6 +72,7 @@ class AudioSystem : public EngineService {
 
  private:
   struct ListenerPose;
+  void DropDevice();
   AudioVoiceParams ParamsFor(const AudioSource& source, const AudioVoice& voice, const ListenerPose* pose) const;
   void SyncVoice(AudioSource& source, AudioVoice& voice, const ListenerPose* pose);
 
