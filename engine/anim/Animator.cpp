@@ -10,6 +10,13 @@
 
 namespace zelv {
 
+ZELV_REGISTER_COMPONENT(Animator)
+
+void Animator::Reflect(TypeBuilder<Animator>& t) {
+  t.Field("controller", &Animator::controller).Field("speed", &Animator::speed).Field("updateMode", &Animator::updateMode);
+  t.Method("Play", &Animator::Play);
+}
+
 namespace {
 
 bool IsDiscrete(AnimProperty p) { return p == AnimProperty::Active; }

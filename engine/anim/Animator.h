@@ -25,9 +25,13 @@ class Transform;
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
+ZELV_ENUM_NAMES(AnimatorUpdateMode,
+                {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}})
+
 class Animator : public Component {
  public:
   ZELV_COMPONENT(Animator)
+  static void Reflect(TypeBuilder<Animator>& t);
   AnimatorController controller;
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;

@@ -5,6 +5,29 @@
 
 namespace zelv {
 
+void AnimTrack::Reflect(TypeBuilder<AnimTrack>& t) {
+  t.Field("path", &AnimTrack::path)
+      .Field("property", &AnimTrack::property)
+      .Field("floatName", &AnimTrack::floatName)
+      .Field("from", &AnimTrack::from)
+      .Field("to", &AnimTrack::to);
+}
+
+void AnimState::Reflect(TypeBuilder<AnimState>& t) {
+  t.Field("name", &AnimState::name)
+      .Field("parameter", &AnimState::parameter)
+      .Field("duration", &AnimState::duration)
+      .Field("easing", &AnimState::easing)
+      .Field("wrap", &AnimState::wrap)
+      .Field("tracks", &AnimState::tracks);
+}
+
+void AnimatorController::Reflect(TypeBuilder<AnimatorController>& t) {
+  t.Field("name", &AnimatorController::name)
+      .Field("states", &AnimatorController::states)
+      .Field("defaultState", &AnimatorController::defaultState);
+}
+
 int AnimatorController::StateIndex(const std::string& stateName) const {
   for (size_t i = 0; i < states.size(); ++i) {
     if (states[i].name == stateName) return static_cast<int>(i);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 
 namespace zelv {
 
@@ -23,13 +24,26 @@ enum class AnimProperty {
   Float,     // a named float target the owner of the animator binds (image alpha)
 };
 
+ZELV_ENUM_NAMES(AnimProperty, {{"Position", AnimProperty::Position},
+                               {"Rotation", AnimProperty::Rotation},
+                               {"Scale", AnimProperty::Scale},
+                               {"Active", AnimProperty::Active},
+                               {"Float", AnimProperty::Float}})
+
 enum class AnimEasing { Linear, EaseIn, EaseOut, EaseInOut };
+
+ZELV_ENUM_NAMES(AnimEasing, {{"Linear", AnimEasing::Linear},
+                             {"EaseIn", AnimEasing::EaseIn},
+                             {"EaseOut", AnimEasing::EaseOut},
+                             {"EaseInOut", AnimEasing::EaseInOut}})
 
 enum class AnimWrap {
   Once,      // runs to the end and holds the pose there
   Loop,      // starts over at the end
   PingPong,  // runs back and forth
 };
+
+ZELV_ENUM_NAMES(AnimWrap, {{"Once", AnimWrap::Once}, {"Loop", AnimWrap::Loop}, {"PingPong", AnimWrap::PingPong}})
 
 struct AnimTrack {
   // The object below the animator's object, by name or by names joined with "/";
@@ -42,6 +56,8 @@ struct AnimTrack {
   // its state has run to the end, then `to`.
   Vector3 from{0, 0, 0};
   Vector3 to{0, 0, 0};
+
+  static void Reflect(TypeBuilder<AnimTrack>& t);
 };
 
 struct AnimState {
@@ -53,6 +69,8 @@ struct AnimState {
   AnimEasing easing = AnimEasing::EaseInOut;
   AnimWrap wrap = AnimWrap::Once;
   std::vector<AnimTrack> tracks;
+
+  static void Reflect(TypeBuilder<AnimState>& t);
 };
 
 struct AnimatorController {
@@ -60,6 +78,8 @@ struct AnimatorController {
   std::vector<AnimState> states;
   // Entered when the animator starts and no state's parameter is true.
   std::string defaultState;
+
+  static void Reflect(TypeBuilder<AnimatorController>& t);
 
   // Index of a state by name, -1 when there is none.
   int StateIndex(const std::string& stateName) const;

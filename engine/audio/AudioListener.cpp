@@ -1,9 +1,12 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(AudioListener)
 
 AudioListener::~AudioListener() {
   if (system_) system_->RemoveListener(this);

@@ -5,10 +5,41 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(AudioSource)
+
+namespace {
+
+const bool g_clipLoader = [] {
+  AssetLoaders::Register<AudioClip>([](const Json& v, ReadContext& ctx) {
+    if (!v.is_string()) ctx.Fail("expected a sound file or sound name, got " + JsonTypeName(v));
+    return AudioClip::Load(v.get<std::string>());
+  });
+  return true;
+}();
+
+}  // namespace
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+  t.Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("mute", &AudioSource::mute)
+      .Field("spatialBlend", &AudioSource::spatialBlend)
+      .Field("minDistance", &AudioSource::minDistance)
+      .Field("maxDistance", &AudioSource::maxDistance)
+      .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
+      .Field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
+  t.Method("Play", &AudioSource::Play).Method("Stop", &AudioSource::Stop).Method("Pause", &AudioSource::Pause)
+      .Method("UnPause", &AudioSource::UnPause);
+}
 
 AudioSource::~AudioSource() {
   // The audio system outlives every object of its world.

@@ -14,6 +14,8 @@ namespace zelv {
 
 class AudioClip;
 class AudioSystem;
+template <class T>
+class TypeBuilder;
 
 // One sound a source is playing: its main clip or a one-shot. Kept by the source,
 // driven by the audio system.
@@ -29,6 +31,8 @@ struct AudioVoice {
 class AudioSource : public Component {
  public:
   ZELV_COMPONENT(AudioSource)
+  // Scene files name the clip like AudioClip::Load: "sounds/door.wav", "Horn".
+  static void Reflect(TypeBuilder<AudioSource>& t);
   ~AudioSource() override;
 
   std::shared_ptr<AudioClip> clip;
