@@ -17,11 +17,11 @@ namespace zelv {
 
 namespace {
 
+AudioBackendKind g_defaultKind = AudioBackendKind::OpenAL;
+
 std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
-  if (kind == AudioBackendKind::Default) {
-    const char* env = std::getenv("ZELV_AUDIO");
-    kind = env && std::string(env) == "null" ? AudioBackendKind::Null : AudioBackendKind::OpenAL;
-  }
+  if (kind == AudioBackendKind::Default) kind = g_defaultKind;
+  if (const char* env = std::getenv("ZELV_AUDIO"); env && std::string(env) == "null") kind = AudioBackendKind::Null;
   if (kind == AudioBackendKind::OpenAL) {
     std::string error;
     if (auto device = OpenALAudioBackend::Open(&error)) return device;
@@ -49,6 +49,10 @@ AudioSystem::~AudioSystem() {
 }
 
 AudioSystem& AudioSystem::Get() { return World::Get().Service<AudioSystem>(); }
+
+void AudioSystem::SetDefaultBackend(AudioBackendKind kind) {
+  g_defaultKind = kind == AudioBackendKind::Default ? AudioBackendKind::OpenAL : kind;
+}
 
 bool AudioSystem::isNullBackend() const { return dynamic_cast<const NullAudioBackend*>(backend_.get()) != nullptr; }
 

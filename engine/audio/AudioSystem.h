@@ -20,7 +20,8 @@ class AudioSource;
 struct AudioVoice;
 
 enum class AudioBackendKind {
-  Default,  // OpenAL unless ZELV_AUDIO=null; the null twin when no device opens
+  Default,  // the process default (SetDefaultBackend), else OpenAL; ZELV_AUDIO=null
+            // always means the null twin
   OpenAL,   // OpenAL, falling back to the null twin when no device opens
   Null,
 };
@@ -32,6 +33,8 @@ class AudioSystem : public EngineService {
 
   // The audio system of the current world (created on first use).
   static AudioSystem& Get();
+  // What audio systems created from now on use (a headless run asks for Null).
+  static void SetDefaultBackend(AudioBackendKind kind);
 
   // Switches the device; playing sounds carry on with the new one where they were.
   void UseBackend(AudioBackendKind kind);

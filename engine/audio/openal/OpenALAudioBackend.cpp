@@ -21,6 +21,8 @@ struct OpenALAudioBackend::Impl {
     ALuint source = 0;
     bool used = false;
     std::shared_ptr<AudioClip> clip;
+    AudioVoiceParams applied;
+    bool appliedValid = false;
   };
   std::vector<Voice> voices;
   struct Buffer {
@@ -57,13 +59,20 @@ struct OpenALAudioBackend::Impl {
     buffers[clip->id()] = Buffer{clip, b};
     return b;
   }
-  void Apply(ALuint s, const AudioVoiceParams& p) {
-    alSourcef(s, AL_GAIN, std::max(0.0f, p.gain));
+  // Sends only what changed: every AL call takes the context lock.
+  void Apply(Voice& v, const AudioVoiceParams& p) {
+    const bool all = !v.appliedValid;
+    const ALuint s = v.source;
+    if (all || p.gain != v.applied.gain) alSourcef(s, AL_GAIN, std::max(0.0f, p.gain));
     // AL wants a positive pitch; the engine clock holds a voice at pitch 0.
-    alSourcef(s, AL_PITCH, std::max(0.001f, p.pitch));
-    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (all || p.pitch != v.applied.pitch) alSourcef(s, AL_PITCH, std::max(0.001f, p.pitch));
+    if (all || p.loop != v.applied.loop) alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     // OpenAL looks down -Z; the engine's ahead is +Z.
-    alSource3f(s, AL_POSITION, p.direction.x, p.direction.y, -p.direction.z);
+    if (all || p.direction != v.applied.direction) {
+      alSource3f(s, AL_POSITION, p.direction.x, p.direction.y, -p.direction.z);
+    }
+    v.applied = p;
+    v.appliedValid = true;
   }
 };
 
@@ -158,7 +167,8 @@ void OpenALAudioBackend::Start(int voice, const std::shared_ptr<AudioClip>& clip
   alSourceStop(v->source);
   alSourcei(v->source, AL_BUFFER, static_cast<ALint>(m.BufferFor(clip)));
   v->clip = clip;
-  m.Apply(v->source, params);
+  v->appliedValid = false;
+  m.Apply(*v, params);
   alSourcef(v->source, AL_SEC_OFFSET, offset);
   alSourcePlay(v->source);
   m.Check("start");
@@ -168,7 +178,7 @@ void OpenALAudioBackend::SetParams(int voice, const AudioVoiceParams& params) {
   Impl& m = *impl_;
   if (Impl::Voice* v = m.Get(voice)) {
     m.MakeCurrent();
-    m.Apply(v->source, params);
+    m.Apply(*v, params);
   }
 }
 
