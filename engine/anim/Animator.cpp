@@ -72,6 +72,7 @@ bool Animator::IsInTransition() const {
 }
 
 void Animator::Play(const std::string& stateName) {
+  if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();
   int index = controller.StateIndex(stateName);
   if (index < 0) {
@@ -268,7 +269,17 @@ void Animator::ResolveState() {
   if (next >= 0 && next != current_) Enter(next);
 }
 
+bool Animator::BindingFitsController() const {
+  if (trackChannels_.size() != controller.states.size()) return false;
+  for (size_t s = 0; s < trackChannels_.size(); ++s) {
+    if (trackChannels_[s].size() != controller.states[s].tracks.size()) return false;
+  }
+  return true;
+}
+
 void Animator::Evaluate(float seconds) {
+  // The controller is a plain field: code may have replaced it without SetController.
+  if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();
   if (controller.states.empty()) {
     rises_.clear();

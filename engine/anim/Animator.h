@@ -41,8 +41,9 @@ class Animator : public Component {
   const std::map<std::string, bool>& parameters() const { return parameters_; }
 
   // Replaces the controller; the new states start from the pose the objects are in.
+  // (Assigning `controller` directly works too; call Rebind if only its paths changed.)
   void SetController(AnimatorController c);
-  // Finds the tracks' objects again (after the hierarchy below changed).
+  // Finds the tracks' objects again (after the hierarchy below or the paths changed).
   void Rebind();
 
   // Connects a Float track's target to whatever it drives; `get`, when given, tells
@@ -84,6 +85,7 @@ class Animator : public Component {
   };
 
   void Bind();
+  bool BindingFitsController() const;
   void ResolveState();
   void Enter(int stateIndex);
   void Apply();

@@ -301,6 +301,22 @@ TEST_F(AnimatorTest, WalkerBobsWhileWalkingAndSettlesWhenIdle) {
   EXPECT_FLOAT_EQ(body->localPosition().y, 0);
 }
 
+TEST_F(AnimatorTest, ReplacingTheControllerMidwayTakesOverFromThePresentPose) {
+  Animator* a = MakeDoor(Sliding());
+  Set(a, true);
+  Frames(20);
+  const float x = leaf->localPosition().x;
+  // A swinging door of three states where the sliding one had two.
+  AnimatorController swing = AnimatorController::TwoState(
+      "Open", "Close", {Track("Leaf", AnimProperty::Rotation, {0, 0, 0}, {0, 90, 0})}, 1, AnimEasing::Linear);
+  swing.states.push_back(AnimState{"Locked", "Locked", 0.1f, AnimEasing::Linear, AnimWrap::Once, {}});
+  a->controller = swing;
+  Frames(50);
+  EXPECT_EQ(a->currentStateName(), "Open");
+  EXPECT_LT(Quat::Angle(leaf->localRotation(), Quat::Euler(0, 90, 0)), 0.01f);
+  EXPECT_FLOAT_EQ(leaf->localPosition().x, x) << "what the new controller does not drive stays put";
+}
+
 TEST_F(AnimatorTest, MissingTargetWarnsOnceAndTheRestStillPlays) {
   std::vector<std::string> warnings;
   int id = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
