@@ -15,11 +15,11 @@ namespace {
 
 const char* kDoorScene = R"({
   "objects": [
-    { "name": "Camera", "components": [ { "type": "AudioListener" } ] },
+    { "name": "Camera", "components": [ { "component": "AudioListener" } ] },
     { "name": "Door",
       "components": [
-        { "type": "AudioSource", "clip": "DoorChime", "volume": 0.8, "spatialBlend": 1, "minDistance": 3 },
-        { "type": "Animator", "controller": {
+        { "component": "AudioSource", "clip": "DoorChime", "volume": 0.8, "spatialBlend": 1, "minDistance": 3 },
+        { "component": "Animator", "controller": {
             "defaultState": "Close",
             "states": [
               { "name": "Open", "parameter": "Open", "duration": 1.2, "easing": "EaseOut",
