@@ -194,6 +194,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
   SDL_GL_MakeCurrent(im.window, im.context);
   im.contextId = NotifyGLContextCreated();
   im.fullScreen = s.fullScreen && !s.offscreen;
+  Screen::SetFullScreenState(im.fullScreen);
   if (s.offscreen) {
     // No display to follow: the screen is exactly the size asked for.
     im.explicitSize = true;
@@ -239,6 +240,7 @@ void Window::SetFullScreen(bool on) {
     return;
   }
   impl_->fullScreen = on;
+  Screen::SetFullScreenState(on);
   impl_->SyncScreen();
 }
 
@@ -384,6 +386,7 @@ void Window::ApplySettings(int vSyncCount) {
       }
     }
     im.SyncScreen();
+    Screen::SetFullScreenState(im.fullScreen);
   }
   if (!im.offscreen && vSyncCount != im.vSync) {
     im.vSync = vSyncCount;

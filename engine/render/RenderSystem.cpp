@@ -247,7 +247,7 @@ void RenderSystem::Render() {
     RenderTexture* target = cam->targetTexture.get();
     if (target && (target->width() <= 0 || target->height() <= 0)) continue;
     ViewSetup view;
-    BuildView(*cam, target == nullptr, sceneW, sceneH, view);
+    BuildView(*cam, sceneW, sceneH, view);
     if (view.viewport[2] <= 0 || view.viewport[3] <= 0) continue;
     device_->RenderView(view);
     ++stats_.cameras;
@@ -266,7 +266,7 @@ void RenderSystem::Render() {
   device_->EndFrame();
 }
 
-void RenderSystem::BuildView(Camera& cam, bool toScreen, int sceneW, int sceneH, ViewSetup& view) {
+void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& view) {
   RenderTexture* target = cam.targetTexture.get();
   const int tw = target ? target->width() : sceneW;
   const int th = target ? target->height() : sceneH;
@@ -437,7 +437,6 @@ void RenderSystem::BuildView(Camera& cam, bool toScreen, int sceneW, int sceneH,
     stats_.shadowDrawCalls += static_cast<int>(view.shadow.casters.size());
     stats_.drawCalls += static_cast<int>(view.shadow.casters.size());
   }
-  (void)toScreen;
 }
 
 void RenderSystem::BuildShadows(Camera& cam, const Light& sun, ViewSetup& view, float aspect) {

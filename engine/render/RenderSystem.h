@@ -80,7 +80,7 @@ class RenderSystem : public EngineService {
   const std::shared_ptr<Material>& defaultParticleMaterial() const { return defaultParticleMaterial_; }
 
  private:
-  void BuildView(Camera& cam, bool toScreen, int sceneW, int sceneH, ViewSetup& view);
+  void BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& view);
   void BuildShadows(Camera& cam, const Light& sun, ViewSetup& view, float aspect);
   void AddLine(const LineRenderer& line, const Vector3& camPos, const Vector3& camForward, bool ortho,
                DynamicGeometry& out);

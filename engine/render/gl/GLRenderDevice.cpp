@@ -320,7 +320,10 @@ bool GLRenderDevice::Init(std::string* error) {
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  caps_.name = std::string(renderer ? renderer : "OpenGL") + " (" + (ver ? ver : "") + ")";
+  // The version text of ES contexts starts with "OpenGL ES"; say "OpenGL" for desktop too.
+  std::string versionText = ver ? ver : "";
+  if (versionText.rfind("OpenGL", 0) != 0) versionText = "OpenGL " + versionText;
+  caps_.name = std::string(renderer ? renderer : "unknown renderer") + " (" + versionText + ")";
   caps_.gles = gles_;
   GLint v = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &v);
