@@ -268,6 +268,8 @@ TEST_F(RenderPixels, LinesParticlesAndOverlayShowOnTop) {
 }
 
 TEST(OpenGLES, ShadersBuildAndDrawOnAnEs3Context) {
+  // The shared surface first: it keeps the GL driver loaded when this window closes.
+  ASSERT_NE(OffscreenWindow(), nullptr);
   WindowSettings s;
   s.offscreen = true;
   s.gles = true;

@@ -10,7 +10,10 @@
 namespace zelv::test {
 
 Window* OffscreenWindow(std::string* error) {
-  static std::unique_ptr<Window> window;
+  // Kept to the end of the process on purpose: closing it at exit unloads the GL
+  // driver, whose own small leaks would then show up in sanitizer runs without names
+  // to suppress them by.
+  static Window* window = nullptr;
   static std::string why;
   static bool tried = false;
   if (!tried) {
@@ -19,11 +22,11 @@ Window* OffscreenWindow(std::string* error) {
     s.offscreen = true;
     s.width = 160;
     s.height = 120;
-    window = Window::Open(s, &why);
+    window = Window::Open(s, &why).release();
   }
   if (error) *error = why;
   if (window) window->MakeCurrent();
-  return window.get();
+  return window;
 }
 
 void OffscreenRenderTest::SetUp() {
