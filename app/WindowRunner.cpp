@@ -69,6 +69,7 @@ int RunWindowed(const RunOptions& o) {
   renderer.SetDevice(std::move(device));
   Application::SetOpenUrlEnabled(!o.offscreen);
   VirtualInput::InstallDefaultBindings();
+  if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   const std::string sceneName = o.scene.empty() ? "Showcase" : o.scene;

@@ -37,9 +37,13 @@ out vec4 v_shadowPos;
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  mat3 normalMatrix = transpose(inverse(mat3(model)));
+  // The cofactor matrix is the inverse transpose up to the determinant's factor, which
+  // normalising removes (but for its sign, which a mirroring scale flips).
+  vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+  mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
   vec3 n = a_normal;
-  if (dot(n, n) > 0.0) n = normalize(normalMatrix * n);
+  if (dot(n, n) > 0.0) n = normalize(cofactor * n) * handedness;
   v_worldPos = world.xyz;
   v_normal = n;
   v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
