@@ -34,6 +34,107 @@ bool RaySphere(const Vector3& o, const Vector3& d, const Vector3& c, float r, fl
   return true;
 }
 
+// Closest points of segments p1-q1 and p2-q2; returns the squared distance.
+float SegmentSegmentDistance2(const Vector3& p1, const Vector3& q1, const Vector3& p2, const Vector3& q2) {
+  Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0, t = 0;
+  const float eps = 1e-12f;
+  if (a <= eps && e <= eps) {
+    // both points
+  } else if (a <= eps) {
+    t = glm::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    float c = glm::dot(d1, r);
+    if (e <= eps) {
+      s = glm::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      float b = glm::dot(d1, d2);
+      float denom = a * e - b * b;
+      s = denom > eps ? glm::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = glm::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1) {
+        t = 1;
+        s = glm::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  Vector3 d = (p1 + d1 * s) - (p2 + d2 * t);
+  return glm::dot(d, d);
+}
+
+// Separating-axis test of two oriented boxes.
+bool BoxesOverlap(const ColliderShape& a, const ColliderShape& b) {
+  glm::mat3 A = glm::mat3_cast(a.rotation), B = glm::mat3_cast(b.rotation);
+  const Vector3& ea = a.halfExtents;
+  const Vector3& eb = b.halfExtents;
+  float R[3][3], AbsR[3][3];
+  // A small slack keeps near-parallel edge axes from giving false separations.
+  const float eps = 1e-6f;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = glm::dot(A[i], B[j]);
+      AbsR[i][j] = std::abs(R[i][j]) + eps;
+    }
+  }
+  Vector3 tw = b.center - a.center;
+  Vector3 t(glm::dot(tw, A[0]), glm::dot(tw, A[1]), glm::dot(tw, A[2]));
+  for (int i = 0; i < 3; ++i) {
+    float rb = eb[0] * AbsR[i][0] + eb[1] * AbsR[i][1] + eb[2] * AbsR[i][2];
+    if (std::abs(t[i]) > ea[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    float ra = ea[0] * AbsR[0][j] + ea[1] * AbsR[1][j] + ea[2] * AbsR[2][j];
+    float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    if (std::abs(tj) > ra + eb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      float ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
+      float rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
+      float tl = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      if (std::abs(tl) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+// Squared distance from a segment to a box: the distance from a moving point to a
+// convex solid is convex along the segment, so a golden-section search finds its least.
+float SegmentBoxDistance2(const Vector3& p, const Vector3& q, const ColliderShape& box) {
+  auto at = [&](float s) {
+    Vector3 x = p + (q - p) * s;
+    Vector3 d = box.ClosestPoint(x) - x;
+    return glm::dot(d, d);
+  };
+  const float g = 0.6180339887f;
+  float lo = 0, hi = 1;
+  float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  float f1 = at(x1), f2 = at(x2);
+  for (int i = 0; i < 40 && hi - lo > 1e-6f; ++i) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = at(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = at(x2);
+    }
+    if (std::min(f1, f2) == 0) return 0;
+  }
+  return std::min({f1, f2, at(0), at(1)});
+}
+
 }  // namespace
 
 Vector3 ColliderShape::SegmentA() const { return center - rotation * AxisVector(axis) * halfSegment; }
@@ -190,6 +291,25 @@ bool ColliderShape::Raycast(const Vector3& o, const Vector3& d, float maxDistanc
     }
   }
   return false;
+}
+
+bool ColliderShape::Overlaps(const ColliderShape& other) const {
+  const ColliderShape& a = *this;
+  const ColliderShape& b = other;
+  if (a.kind == Kind::Sphere || b.kind == Kind::Sphere) {
+    const ColliderShape& sphere = a.kind == Kind::Sphere ? a : b;
+    const ColliderShape& rest = &sphere == &a ? b : a;
+    Vector3 d = rest.ClosestPoint(sphere.center) - sphere.center;
+    return glm::dot(d, d) <= sphere.radius * sphere.radius;
+  }
+  if (a.kind == Kind::Box && b.kind == Kind::Box) return BoxesOverlap(a, b);
+  if (a.kind == Kind::Capsule && b.kind == Kind::Capsule) {
+    float r = a.radius + b.radius;
+    return SegmentSegmentDistance2(a.SegmentA(), a.SegmentB(), b.SegmentA(), b.SegmentB()) <= r * r;
+  }
+  const ColliderShape& capsule = a.kind == Kind::Capsule ? a : b;
+  const ColliderShape& box = &capsule == &a ? b : a;
+  return SegmentBoxDistance2(capsule.SegmentA(), capsule.SegmentB(), box) <= capsule.radius * capsule.radius;
 }
 
 }  // namespace zelv

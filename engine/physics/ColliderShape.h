@@ -29,6 +29,8 @@ struct ColliderShape {
   // First entry of the ray origin + t * dir (dir of unit length) with 0 <= t <= maxDistance.
   // A ray that starts inside the solid does not hit it.
   bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, float& t, Vector3& normal) const;
+  // True when the two solids share at least one point (touching counts).
+  bool Overlaps(const ColliderShape& other) const;
 };
 
 }  // namespace zelv

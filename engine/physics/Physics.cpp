@@ -30,9 +30,26 @@ bool HitsTriggers(QueryTriggerInteraction q) {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+}  // namespace
+
+// The last world asked and its physics, so that thousands of queries a step skip the
+// service lookup. The physics world clears it when it goes, so a later world at the
+// same address is never answered with a stale pointer.
+PhysicsWorld* Physics::cachedPhysics_ = nullptr;
+const World* Physics::cachedWorld_ = nullptr;
+
+void Physics::ForgetPhysicsWorld(const PhysicsWorld* pw) {
+  if (cachedPhysics_ == pw) {
+    cachedPhysics_ = nullptr;
+    cachedWorld_ = nullptr;
+  }
+}
+
+namespace {
+
 // The world's physics when it has one; a world without colliders answers every query
 // with a miss and needs no service for it.
-PhysicsWorld* CurrentPhysics() { return World::Get().FindService<PhysicsWorld>(); }
+PhysicsWorld* CurrentPhysics() { return Physics::CurrentPhysicsWorld(); }
 
 // Checks the ray and turns it into a unit direction and a finite reach.
 bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& dir, float& reach) {
@@ -108,6 +125,17 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
   return (IgnoredLayers()[layer1] >> layer2) & 1u;
+}
+
+PhysicsWorld* Physics::CurrentPhysicsWorld() {
+  World& w = World::Get();
+  if (cachedWorld_ == &w && cachedPhysics_) return cachedPhysics_;
+  PhysicsWorld* pw = w.FindService<PhysicsWorld>();
+  if (pw) {
+    cachedWorld_ = &w;
+    cachedPhysics_ = pw;
+  }
+  return pw;
 }
 
 void Physics::SyncTransforms() {

@@ -18,6 +18,8 @@
 namespace zelv {
 
 class Collider;
+class PhysicsWorld;
+class World;
 
 enum class QueryTriggerInteraction {
   UseGlobal,  // as Physics::queriesHitTriggers says
@@ -61,6 +63,15 @@ class Physics {
 
   // Longest ray actually traced; an infinite reach is cut to this.
   static constexpr float kMaxRayDistance = 1.0e6f;
+
+  // The current world's physics, or none while it has no collider.
+  static PhysicsWorld* CurrentPhysicsWorld();
+  // Called by a physics world that is going away.
+  static void ForgetPhysicsWorld(const PhysicsWorld* pw);
+
+ private:
+  static PhysicsWorld* cachedPhysics_;
+  static const World* cachedWorld_;
 };
 
 }  // namespace zelv

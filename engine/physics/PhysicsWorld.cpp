@@ -73,15 +73,6 @@ struct TriggerPairFilter final : btOverlapFilterCallback {
   }
 };
 
-struct OverlapResult final : btCollisionWorld::ContactResultCallback {
-  bool overlapping = false;
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    if (cp.getDistance() <= 0) overlapping = true;
-    return 0;
-  }
-};
-
 // Nearest (or every) hit of one ray, walking the broadphase tree leaves the ray's box meets.
 struct RayQuery final : btDbvt::ICollide {
   using btDbvt::ICollide::Process;
@@ -209,8 +200,9 @@ struct PhysicsWorld::Impl {
       case ColliderShape::Kind::Box: {
         Vector3 h = glm::max(s.halfExtents, Vector3(kMinExtent));
         auto box = std::make_unique<btBoxShape>(ToBt(h));
-        // The margin rounds the corners; keep it well inside thin boxes.
-        box->setMargin(std::min(0.04f, 0.5f * std::min(h.x, std::min(h.y, h.z))));
+        // Exact corners: overlaps and rays are tested on the shape itself, not through
+        // Bullet's rounded margins.
+        box->setMargin(0);
         shape = std::move(box);
         break;
       }
@@ -273,25 +265,12 @@ struct PhysicsWorld::Impl {
     PlaceObject(b);
   }
 
-  bool Overlap(const PhysicsBody& a, const PhysicsBody& b) {
-    using Kind = ColliderShape::Kind;
-    // Spheres against anything are exact and cheap without Bullet's narrow phase.
-    if (a.shape.kind == Kind::Sphere || b.shape.kind == Kind::Sphere) {
-      const PhysicsBody& sphere = a.shape.kind == Kind::Sphere ? a : b;
-      const PhysicsBody& other = &sphere == &a ? b : a;
-      Vector3 d = other.shape.ClosestPoint(sphere.shape.center) - sphere.shape.center;
-      return glm::dot(d, d) <= sphere.shape.radius * sphere.shape.radius;
-    }
-    OverlapResult result;
-    world.contactPairTest(const_cast<btCollisionObject*>(&a.object), const_cast<btCollisionObject*>(&b.object),
-                          result);
-    return result.overlapping;
-  }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
+  Physics::ForgetPhysicsWorld(this);
   for (auto& b : impl_->bodies) {
     impl_->world.removeCollisionObject(&b->object);
     ColliderAccess::body(*b->collider) = nullptr;
@@ -494,7 +473,7 @@ void PhysicsWorld::OnPhysicsStep() {
     if (a->gameObject == b->gameObject) continue;
     if (Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
     if (!a->aabb.Intersects(b->aabb)) continue;
-    if (!im.Overlap(*a, *b)) continue;
+    if (!a->shape.Overlaps(b->shape)) continue;
     if (a->id > b->id) std::swap(a, b);
     im.found.push_back(Contact{KeyOf(a->id, b->id), a, b, false, false});
   }

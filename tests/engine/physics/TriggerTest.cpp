@@ -195,7 +195,9 @@ TEST_F(TriggerTest, ContactEndsWhenAColliderInItIsSwitchedOffOrRemoved) {
     g_step = 0;
     auto* zone = Zone();
     auto* mover = MoverObject();
-    mover->GetComponent<Mover>()->step = Vector3(0, 0, 0.25f);  // stays in the zone a while
+    // Slower, so it stays in the zone a while: in from step 16 (z = -1.3).
+    mover->transform()->SetPosition({0, 0, -5.3f});
+    mover->GetComponent<Mover>()->step = Vector3(0, 0, 0.25f);
     for (int i = 0; i < 17; ++i) w.RunFrame(0.02f);
     ASSERT_EQ(Take(), (Lines{"zone enter mover@16", "mover enter zone@16"}));
 
