@@ -245,6 +245,21 @@ void BM_BulletRaycastAfterMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletRaycastAfterMoves);
 
+// What a query pays after some transform somewhere moved: the check of every
+// collider's transform stamp (one of 1,000 moved here).
+void BM_SyncAfterOneMove(benchmark::State& state) {
+  auto boxes = MakeBoxes();
+  EngineScene scene(boxes);
+  Transform* moving = scene.objects[0]->transform();
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.02f;
+    moving->SetPosition(boxes[0].position + Vector3(std::sin(t), 0, 0));
+    Physics::SyncTransforms();
+  }
+}
+BENCHMARK(BM_SyncAfterOneMove);
+
 // One fixed step with trigger detection: 100 moving cars among 300 trigger zones and
 // the 1,000 resting boxes.
 void BM_PhysicsStepWithTriggers(benchmark::State& state) {
