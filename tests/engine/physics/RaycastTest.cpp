@@ -335,11 +335,11 @@ TEST_F(RaycastTest, LayerNames) {
 TEST_F(RaycastTest, CollidersFromSceneData) {
   Json doc = Json::parse(R"({"objects": [
     {"name": "zone", "position": [0, 0, 5], "layer": 2,
-     "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 1]}]},
+     "components": [{"component": "BoxCollider", "isTrigger": true, "size": [4, 4, 1]}]},
     {"name": "pole", "position": [0, 0, 8],
-     "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 3, "direction": 1, "center": [0, 1, 0]}]},
+     "components": [{"component": "CapsuleCollider", "radius": 0.25, "height": 3, "direction": 1, "center": [0, 1, 0]}]},
     {"name": "ball", "position": [0, 0, 12],
-     "components": [{"type": "SphereCollider", "radius": 2, "enabled": false}]}
+     "components": [{"component": "SphereCollider", "radius": 2, "enabled": false}]}
   ]})");
   std::string error;
   ASSERT_TRUE(SceneFile::Build(doc, "colliders.json", &error)) << error;

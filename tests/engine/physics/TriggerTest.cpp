@@ -135,6 +135,13 @@ TEST_P(TriggerShapes, MoverThroughZoneEntersOnceAndExitsOnceOnBothSides) {
   }
 }
 
+std::string PairName(const ::testing::TestParamInfo<ShapePair>& info) {
+  static const char* const names[] = {"Box", "Sphere", "Capsule"};
+  const ShapePair& p = info.param;
+  return std::string(p.zoneTrigger ? "Trigger" : "Solid") + names[static_cast<int>(p.zone)] + "_" +
+         (p.moverTrigger ? "Trigger" : "Solid") + names[static_cast<int>(p.mover)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pairs, TriggerShapes,
     ::testing::Values(ShapePair{Shape::Box, Shape::Box, true, false, true},
@@ -146,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapePair{Shape::Box, Shape::Box, false, true, true},
                       ShapePair{Shape::Sphere, Shape::Box, true, true, true},
                       // Two solids make no trigger contact.
-                      ShapePair{Shape::Box, Shape::Box, false, false, false}));
+                      ShapePair{Shape::Box, Shape::Box, false, false, false}),
+    PairName);
 
 TEST_F(TriggerTest, CollidersThatNeverMovedMakeNoContactUntilOneMoves) {
   Zone();
