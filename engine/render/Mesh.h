@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/render/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/render/Texture.h"
 
 namespace zelv {

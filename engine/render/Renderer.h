@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
-#include "engine/render/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/render/Material.h"
 
 namespace zelv {
