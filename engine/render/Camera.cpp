@@ -84,6 +84,13 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {
   return ViewportToWorldPoint(vp);
 }
 
+void Camera::ScreenPointToRay(const Vector2& s, Vector3& origin, Vector3& direction) const {
+  const float n = std::max(nearClipPlane, 1e-4f);
+  origin = ScreenToWorldPoint(Vector3(s, n));
+  Vector3 farPoint = ScreenToWorldPoint(Vector3(s, n + 1.0f));
+  direction = Vec3::Normalized(farPoint - origin);
+}
+
 Camera* Camera::main() {
   if (!World::Exists()) return nullptr;
   RenderSystem* rs = World::Get().FindService<RenderSystem>();

@@ -52,6 +52,8 @@ class Camera : public Component {
   Vector3 ScreenToWorldPoint(const Vector3& screen) const;
   Vector3 WorldToViewportPoint(const Vector3& world) const;
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+  // The ray from the near plane through a screen point (for Physics::Raycast).
+  void ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& direction) const;
 
   // The first enabled camera tagged "MainCamera", or null.
   static Camera* main();

@@ -31,6 +31,13 @@ TEST(Camera, ScreenPointsFollowTheLeftHandedView) {
   }
   // A camera turned to look along +X sees +Z on its left.
   cam->orthographic = false;
+  // A ray through a screen point passes through what shows there.
+  Vector3 target(2, -1, 5), origin, dir;
+  Vector3 sp = cam->WorldToScreenPoint(target);
+  cam->ScreenPointToRay(Vector2(sp.x, sp.y), origin, dir);
+  Vector3 toTarget = Vec3::Normalized(target - origin);
+  EXPECT_NEAR(glm::dot(dir, toTarget), 1.0f, 1e-5f);
+  EXPECT_NEAR(glm::dot(origin - g->transform()->position(), g->transform()->forward()), cam->nearClipPlane, 1e-3f);
   g->transform()->SetPosition({0, 0, 0});
   g->transform()->SetEulerAngles({0, 90, 0});
   EXPECT_NEAR(cam->WorldToScreenPoint({10, 0, 0}).x, 200, 1e-3f);
