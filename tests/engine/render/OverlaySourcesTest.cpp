@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/OverlayBatch.h"
+#include "engine/render/RenderSystem.h"
 
 namespace zelv {
 namespace {
@@ -52,6 +53,30 @@ TEST(OverlaySources, SourceCanRemoveItselfAndOthersWhileFilling) {
   EXPECT_EQ(firstCalls, 1);
   EXPECT_EQ(secondCalls, 0);
   EXPECT_EQ(sources.count(), 0u);
+}
+
+}  // namespace
+}  // namespace zelv
+
+namespace zelv {
+namespace {
+
+class LateService : public EngineService {
+ public:
+  int renders = 0;
+  void OnRender() override { ++renders; }
+};
+
+TEST(OverlaySources, AFillMayCreateServicesWhileTheFrameRenders) {
+  World world;
+  world.Service<RenderSystem>();
+  world.Service<OverlaySources>().Add([](OverlayBatch&, int, int) {
+    // An interface layer creating its registry lazily, as it fills.
+    World::Get().Service<LateService>();
+  });
+  world.RunFrame(0.02f);
+  world.RunFrame(0.02f);
+  EXPECT_GE(world.Service<LateService>().renders, 1);
 }
 
 }  // namespace
