@@ -1,0 +1,87 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/RectTransform.h"
+
+namespace zelv {
+
+float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) {
+    if (Canvas* r = rootCanvas(); r && r != this) return r->scaleFactor_;
+  }
+  return scaleFactor_;
+}
+
+void Canvas::SetScaleFactor(float f) { scaleFactor_ = f > 0 ? f : 1.0f; }
+
+namespace {
+Canvas* EnabledCanvasAbove(const Canvas* c) {
+  for (Transform* t = c->transform()->parent(); t; t = t->parent()) {
+    for (Canvas* other : t->gameObject()->GetComponents<Canvas>()) {
+      if (other->enabled()) return other;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool Canvas::isRootCanvas() const { return EnabledCanvasAbove(this) == nullptr; }
+
+Canvas* Canvas::rootCanvas() const {
+  const Canvas* c = this;
+  while (Canvas* up = EnabledCanvasAbove(c)) c = up;
+  return const_cast<Canvas*>(c);
+}
+
+bool Canvas::isSortingRoot() const { return overrideSorting || isRootCanvas(); }
+
+Camera* Canvas::eventCamera() const {
+  const Canvas* root = rootCanvas();
+  if (root->renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+  return root->worldCamera.get();
+}
+
+RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+void Canvas::ForceUpdateCanvases() {
+  if (!World::Exists()) return;
+  World::Get().Service<CanvasUpdateRegistry>().PerformUpdate();
+}
+
+void Canvas::OnEnable() { World::Get().Service<CanvasUpdateRegistry>().Register(this); }
+
+void Canvas::OnDisable() {
+  if (auto* r = World::Get().FindService<CanvasUpdateRegistry>()) r->Unregister(this);
+}
+
+void Canvas::DriveRootRect(int w, int h) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  float s = scaleFactor_;
+  Vector2 size(static_cast<float>(w) / s, static_cast<float>(h) / s);
+  if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+  if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
+  Camera* cam = worldCamera.get();
+  if (renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !cam)) {
+    Vector3 pos(w * 0.5f, h * 0.5f, 0);
+    if (rt->position() != pos) rt->SetPosition(pos);
+    if (rt->rotation() != Quat::identity()) rt->SetRotation(Quat::identity());
+    if (rt->localScale() != Vector3(s, s, s)) rt->SetLocalScale({s, s, s});
+  } else if (renderMode == RenderMode::ScreenSpaceCamera) {
+    const Transform* ct = cam->transform();
+    float d = planeDistance;
+    float worldHeight = 2 * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float unit = size.y > 0 ? worldHeight / size.y : 1.0f;
+    Vector3 pos = ct->position() + ct->forward() * d;
+    if (rt->position() != pos) rt->SetPosition(pos);
+    if (rt->rotation() != ct->rotation()) rt->SetRotation(ct->rotation());
+    if (rt->localScale() != Vector3(unit, unit, unit)) rt->SetLocalScale({unit, unit, unit});
+  }
+  // World canvases keep the rectangle and the place their data give them.
+}
+
+}  // namespace zelv

@@ -1,0 +1,31 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/GameObject.h"
+
+namespace zelv {
+
+namespace {
+template <class F>
+bool WalkGroups(const GameObject* g, F&& allows) {
+  for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
+    bool stop = false;
+    for (CanvasGroup* cg : t->gameObject()->GetComponents<CanvasGroup>()) {
+      if (!cg->enabled()) continue;
+      if (!allows(*cg)) return false;
+      if (cg->ignoreParentGroups) stop = true;
+    }
+    if (stop) break;
+  }
+  return true;
+}
+}  // namespace
+
+bool CanvasGroup::AllowsInteraction(const GameObject* g) {
+  return WalkGroups(g, [](const CanvasGroup& cg) { return cg.interactable; });
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject* g) {
+  return WalkGroups(g, [](const CanvasGroup& cg) { return cg.blocksRaycasts; });
+}
+
+}  // namespace zelv

@@ -1,0 +1,18 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "engine/ui/LayoutUtility.h"
+#include "engine/ui/RectTransform.h"
+
+namespace zelv {
+
+void ContentSizeFitter::Fit(int axis) {
+  auto* rt = dynamic_cast<RectTransform*>(transform());
+  if (!rt) return;
+  FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+  if (mode == FitMode::Unconstrained) return;
+  float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+  auto a = axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
+  if (rt->rect().size()[axis] != size) rt->SetSizeWithCurrentAnchors(a, size);
+}
+
+}  // namespace zelv

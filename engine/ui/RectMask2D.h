@@ -1,0 +1,20 @@
+#pragma once
+// Clips everything drawn below it to its rectangle (on screen, by its bounding box)
+// and keeps pointer hits outside it from reaching the clipped widgets. Scroll views
+// put one on their viewport.
+#include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace zelv {
+
+class RectTransform;
+
+class RectMask2D : public Component {
+ public:
+  ZELV_COMPONENT(RectMask2D)
+  RectOffset padding;  // canvas units the clip area is shrunk by on each side
+
+  RectTransform* rectTransform() const;
+};
+
+}  // namespace zelv
