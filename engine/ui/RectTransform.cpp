@@ -177,4 +177,16 @@ void RectTransform::StretchToParent() {
   ApplySubtree();
 }
 
+void RectTransform::CopyRectFrom(const RectTransform& o) {
+  Reconcile();
+  anchorMin_ = o.anchorMin_;
+  anchorMax_ = o.anchorMax_;
+  pivot_ = o.pivot_;
+  sizeDelta_ = o.sizeDelta_;
+  anchoredPosition_ = o.anchoredPosition();
+  SetLocalRotation(o.localRotation());
+  SetLocalScale(o.localScale());
+  ApplySubtree();
+}
+
 }  // namespace zelv

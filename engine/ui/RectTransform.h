@@ -53,6 +53,8 @@ class RectTransform : public Transform {
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
   // Anchors to the parent's corners with no margins: the rectangle covers the parent.
   void StretchToParent();
+  // Takes anchors, pivot, size, position, rotation and scale from another rectangle.
+  void CopyRectFrom(const RectTransform& other);
 
   // The parent's rectangle transform, if the parent is one.
   RectTransform* parentRect() const;

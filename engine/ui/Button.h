@@ -1,0 +1,21 @@
+#pragma once
+// A control that calls its listeners when clicked (released over itself after a
+// press on itself, without a drag in between) while interactable.
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+
+namespace zelv {
+
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+ public:
+  ZELV_COMPONENT(Button)
+  UiEvent<> onClick;
+
+  void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit(BaseEventData& e) override;
+
+ private:
+  void Press();
+};
+
+}  // namespace zelv
