@@ -4,7 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
@@ -52,10 +55,23 @@ void Canvas::ForceUpdateCanvases() {
   World::Get().Service<CanvasUpdateRegistry>().PerformUpdate();
 }
 
-void Canvas::OnEnable() { World::Get().Service<CanvasUpdateRegistry>().Register(this); }
+void Canvas::OnEnable() {
+  World::Get().Service<CanvasUpdateRegistry>().Register(this);
+  // Placed at once, so that rectangles built before the first frame measure right.
+  if (isRootCanvas()) UpdateRoot(Screen::width(), Screen::height());
+  // A world that shows an interface takes pointer input for it.
+  World::Get().Service<EventSystem>();
+}
 
 void Canvas::OnDisable() {
   if (auto* r = World::Get().FindService<CanvasUpdateRegistry>()) r->Unregister(this);
+}
+
+void Canvas::UpdateRoot(int w, int h) {
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    SetScaleFactor(scaler->ComputeScaleFactor(w, h));
+  }
+  DriveRootRect(w, h);
 }
 
 void Canvas::DriveRootRect(int w, int h) {

@@ -48,6 +48,8 @@ class Canvas : public Component {
 
  private:
   friend class CanvasUpdateRegistry;
+  // Scale factor (from a CanvasScaler) and rectangle of a root canvas for a screen size.
+  void UpdateRoot(int screenWidth, int screenHeight);
   void DriveRootRect(int screenWidth, int screenHeight);
   float scaleFactor_ = 1;
 };

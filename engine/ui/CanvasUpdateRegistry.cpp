@@ -90,10 +90,7 @@ void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
   // Roots first: scale, size and place them, then lay out their subtrees.
   for (Canvas* c : live) {
     if (!c->isRootCanvas()) continue;
-    if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
-      c->SetScaleFactor(scaler->ComputeScaleFactor(w, h));
-    }
-    c->DriveRootRect(w, h);
+    c->UpdateRoot(w, h);
     if (RectTransform* rt = c->rectTransform()) {
       rt->ForceUpdateRectTransforms();
       LayoutRebuilder::ForceRebuildLayoutImmediate(rt);

@@ -182,8 +182,9 @@ void EventSystem::ProcessMouse() {
   left.scrollDelta = in.scrollDelta();
   Raycast(left);
 
-  ProcessPress(left, in.MouseDown(0), in.MouseUp(0), false, false);
+  // Entering comes before a press on the same frame, as if the mouse had hovered first.
   HandlePointerExitAndEnter(left, left.pointerCurrentRaycast.gameObject.get());
+  ProcessPress(left, in.MouseDown(0), in.MouseUp(0), false, false);
   ProcessDrag(left);
 
   for (int b = 1; b < 3; ++b) {

@@ -169,7 +169,9 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !content.get()) return;
   UpdateBounds();
   pointerStart_ = {0, 0};
-  RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position, e.pressEventCamera(), pointerStart_);
+  // From where the finger went down, so the content stays under it through the
+  // distance that had to pass before the drag began.
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.pressPosition, e.pressEventCamera(), pointerStart_);
   contentStart_ = content->anchoredPosition();
   dragging_ = true;
 }
