@@ -292,8 +292,11 @@ void Dropdown::Show() {
   float viewHeight = viewport->rect().height;
   float extra = viewHeight - n * itemHeight;
   if (extra > 0) {
+    // Shorter from the bottom: the list keeps hanging from the same top edge.
     Vector2 sd = listRect->sizeDelta();
+    Vector2 ap = listRect->anchoredPosition();
     listRect->SetSizeDelta({sd.x, sd.y - extra});
+    listRect->SetAnchoredPosition({ap.x, ap.y + extra * (1 - listRect->pivot().y)});
   }
   // Open upwards when the list would leave the bottom of the screen and fits above.
   if (RectTransform* rootRect = root->rectTransform()) {
