@@ -18,18 +18,14 @@ namespace zelv {
 
 namespace {
 
+// Fonts are process-wide and may be released by static destructors in any order,
+// so the library they were opened with stays until the process ends.
 FT_Library Library() {
-  struct Holder {
-    FT_Library lib = nullptr;
-    Holder() {
-      if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    }
-    ~Holder() {
-      if (lib) FT_Done_FreeType(lib);
-    }
-  };
-  static Holder h;
-  return h.lib;
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+  }();
+  return lib;
 }
 
 bool Fontconfig() {
