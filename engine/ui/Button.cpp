@@ -1,6 +1,12 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Reflection.h"
+
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Button)
+
+void Button::Reflect(TypeBuilder<Button>& t) { t.Base<Selectable>().Field("onClick", &Button::onClick); }
 
 void Button::Press() {
   if (!IsActive() || !IsInteractable()) return;

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Reflection.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +13,18 @@
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Canvas)
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("worldCamera", &Canvas::worldCamera)
+      .Field("planeDistance", &Canvas::planeDistance)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("overrideSorting", &Canvas::overrideSorting)
+      .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
+      .Field("scaleFactor", &Canvas::scaleFactor_);
+}
 
 float Canvas::scaleFactor() const {
   if (!isRootCanvas()) {

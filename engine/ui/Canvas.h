@@ -5,6 +5,7 @@
 // placed by its transform and projected by its camera. Canvases are drawn in order
 // of sort order; a nested canvas with overrideSorting starts an order of its own
 // (used by dropdown lists, which must cover everything).
+#include "engine/core/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
@@ -14,10 +15,12 @@ namespace zelv {
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+ZELV_ENUM_NAMES(RenderMode, {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}, {"WorldSpace", RenderMode::WorldSpace}})
 
 class Canvas : public Component {
  public:
   ZELV_COMPONENT(Canvas)
+  static void Reflect(TypeBuilder<Canvas>& t);
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;

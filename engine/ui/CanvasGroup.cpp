@@ -1,8 +1,19 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/core/GameObject.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(CanvasGroup)
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+  t.Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
 
 namespace {
 template <class F>

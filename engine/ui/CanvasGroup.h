@@ -6,9 +6,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class CanvasGroup : public Component {
  public:
   ZELV_COMPONENT(CanvasGroup)
+  static void Reflect(TypeBuilder<CanvasGroup>& t);
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -1,11 +1,26 @@
 #include "engine/ui/CanvasScaler.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/platform/Screen.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(CanvasScaler)
+
+void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
+  t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .Field("scaleFactor", &CanvasScaler::scaleFactor)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI)
+      .Field("defaultSpriteDPI", &CanvasScaler::defaultSpriteDPI)
+      .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+}
 
 float CanvasScaler::ComputeScaleFactor(int w, int h) const {
   float f = 1;

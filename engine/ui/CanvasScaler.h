@@ -2,6 +2,7 @@
 // Scales a root canvas so that a layout made for a reference resolution fits the
 // screen: by width, by height or a blend of the two (on a logarithmic scale, so a
 // screen twice as wide and half as high is unscaled at a match of 0.5).
+#include "engine/core/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -10,6 +11,7 @@ namespace zelv {
 class CanvasScaler : public Component {
  public:
   ZELV_COMPONENT(CanvasScaler)
+  static void Reflect(TypeBuilder<CanvasScaler>& t);
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
@@ -25,5 +27,8 @@ class CanvasScaler : public Component {
   // The canvas scale factor for a screen of this size in pixels.
   float ComputeScaleFactor(int screenWidth, int screenHeight) const;
 };
+
+ZELV_ENUM_NAMES(CanvasScaler::ScaleMode, {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}, {"ConstantPhysicalSize", CanvasScaler::ScaleMode::ConstantPhysicalSize}})
+ZELV_ENUM_NAMES(CanvasScaler::ScreenMatchMode, {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight}, {"Expand", CanvasScaler::ScreenMatchMode::Expand}, {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}})
 
 }  // namespace zelv

@@ -1,9 +1,17 @@
 #include "engine/ui/ContentSizeFitter.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(ContentSizeFitter)
+
+void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
+  t.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
+}
 
 void ContentSizeFitter::Fit(int axis) {
   auto* rt = dynamic_cast<RectTransform*>(transform());

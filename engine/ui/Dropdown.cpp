@@ -1,5 +1,7 @@
 #include "engine/ui/Dropdown.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +12,21 @@
 #include "engine/ui/Toggle.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Dropdown)
+
+void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
+  t.Base<Selectable>()
+      .Field("template", &Dropdown::templateRect)
+      .Field("captionText", &Dropdown::captionText)
+      .Field("captionImage", &Dropdown::captionImage)
+      .Field("itemText", &Dropdown::itemText)
+      .Field("itemImage", &Dropdown::itemImage)
+      .Field("options", &Dropdown::options)
+      .Field("value", &Dropdown::value_)
+      .Field("onValueChanged", &Dropdown::onValueChanged);
+  t.Method("Show", &Dropdown::Show).Method("Hide", &Dropdown::Hide).Method("SetValue", &Dropdown::SetValue);
+}
 
 namespace {
 
@@ -213,6 +230,8 @@ void Dropdown::Show() {
   Image* tplItemImage = itemImage.get();
 
   items_.clear();
+  // The list and its blocker may outlive this dropdown by a frame.
+  Ref<Dropdown> self(this);
   for (int i = 0; i < n; ++i) {
     RectTransform* item = NewRect("Item " + std::to_string(i) + ": " + options[i].text, content);
     item->SetAnchors({0, 1}, {1, 1});
@@ -284,7 +303,9 @@ void Dropdown::Show() {
     text->text = options[i].text;
 
     toggle->SetIsOnWithoutNotify(i == value());
-    toggle->onValueChanged.AddListener(this, [this, i](bool) { OnSelectItem(i); });
+    toggle->onValueChanged.AddListener([self, i](bool) {
+      if (Dropdown* d = self.get()) d->OnSelectItem(i);
+    });
     items_.emplace_back(toggle);
   }
 
@@ -332,7 +353,9 @@ void Dropdown::Show() {
     blockImage->color = Color(0, 0, 0, 0);
     auto* blockButton = blockRect->gameObject()->AddComponent<Button>();
     blockButton->transition = Selectable::Transition::None;
-    blockButton->onClick.AddListener(this, [this] { Hide(); });
+    blockButton->onClick.AddListener([self] {
+      if (Dropdown* d = self.get()) d->Hide();
+    });
     blocker_ = blockRect->gameObject();
   }
   list_ = list;

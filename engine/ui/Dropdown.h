@@ -4,6 +4,7 @@
 // item height, label and check styles), above everything else, scrolled to the
 // choice and flipped upwards when it would leave the screen. Choosing an item or
 // clicking outside closes it.
+#include "engine/core/Reflection.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/Event.h"
 
 namespace zelv {
 
@@ -22,9 +23,11 @@ class Toggle;
 class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {
  public:
   ZELV_COMPONENT(Dropdown)
+  static void Reflect(TypeBuilder<Dropdown>& t);
   struct OptionData {
     std::string text;
     std::shared_ptr<Sprite> image;
+    static void Reflect(TypeBuilder<OptionData>& t) { t.Field("text", &OptionData::text).Field("image", &OptionData::image); }
   };
 
   Ref<RectTransform> templateRect;  // the list's look; kept inactive
@@ -33,7 +36,7 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   Ref<Text> itemText;    // the label of the template's item
   Ref<Image> itemImage;  // the image of the template's item
   std::vector<OptionData> options;
-  UiEvent<int> onValueChanged;
+  Event<int> onValueChanged;
 
   // The chosen option's index; 0 when there are no options.
   int value() const;

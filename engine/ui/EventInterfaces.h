@@ -3,6 +3,7 @@
 // an event by deriving from its interface; events go to the hit object or, for the
 // press, click, drag and scroll, to the first object up its parent chain that takes
 // them.
+#include "engine/core/Reflection.h"
 #include "engine/ui/EventData.h"
 
 namespace zelv {
@@ -12,6 +13,7 @@ enum class EventTriggerType {
   Drag, Drop, Scroll, UpdateSelected, Select, Deselect,
   InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel
 };
+ZELV_ENUM_NAMES(EventTriggerType, {{"PointerEnter", EventTriggerType::PointerEnter}, {"PointerExit", EventTriggerType::PointerExit}, {"PointerDown", EventTriggerType::PointerDown}, {"PointerUp", EventTriggerType::PointerUp}, {"PointerClick", EventTriggerType::PointerClick}, {"Drag", EventTriggerType::Drag}, {"Drop", EventTriggerType::Drop}, {"Scroll", EventTriggerType::Scroll}, {"UpdateSelected", EventTriggerType::UpdateSelected}, {"Select", EventTriggerType::Select}, {"Deselect", EventTriggerType::Deselect}, {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag}, {"BeginDrag", EventTriggerType::BeginDrag}, {"EndDrag", EventTriggerType::EndDrag}, {"Submit", EventTriggerType::Submit}, {"Cancel", EventTriggerType::Cancel}})
 
 class IEventSystemHandler {
  public:

@@ -1,6 +1,12 @@
 #include "engine/ui/EventTrigger.h"
 
+#include "engine/core/Reflection.h"
+
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(EventTrigger)
+
+void EventTrigger::Reflect(TypeBuilder<EventTrigger>& t) { t.Field("triggers", &EventTrigger::triggers); }
 
 EventTrigger::Entry& EventTrigger::AddEntry(EventTriggerType type, std::function<void(BaseEventData&)> fn) {
   Entry e;

@@ -3,14 +3,38 @@
 // callback) and it calls them when its object gets that event. Kinds without an
 // entry pass on to the parents, so a dispatcher that only plays hover and click
 // sounds does not keep a scroll view from being dragged.
+#include "engine/core/Reflection.h"
 #include <functional>
-#include <deque>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/EventInterfaces.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/Event.h"
 
 namespace zelv {
+
+// Scene data binds dispatcher entries to operations with no argument or a fixed one;
+// the event data itself is not something an operation can take.
+template <>
+struct FieldCodec<Event<BaseEventData&>> {
+  static void Read(const Json& v, Event<BaseEventData&>& out, ReadContext& ctx) {
+    if (!v.is_array()) ctx.Fail("expected a list of calls, got " + JsonTypeName(v));
+    out.ClearPersistentCalls();
+    for (size_t i = 0; i < v.size(); ++i) {
+      ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+      PersistentCallSpec spec = ReadPersistentCall(v[i], ctx);
+      if (spec.method->argKind != MethodArgKind::None && !spec.hasArgument) {
+        ctx.Fail("operation \"" + spec.method->name + "\" needs an argument and this event carries none");
+      }
+      Ref<Component> target(spec.target);
+      const MethodInfo* m = spec.method;
+      MethodArg arg = spec.argument;
+      out.AddPersistentCall([target, m, arg](BaseEventData&) {
+        if (Component* t = target.get()) m->call(t, arg);
+      });
+    }
+  }
+};
 
 class EventTrigger : public Component,
                      public IPointerEnterHandler,
@@ -31,11 +55,13 @@ class EventTrigger : public Component,
                      public ICancelHandler {
  public:
   ZELV_COMPONENT(EventTrigger)
+  static void Reflect(TypeBuilder<EventTrigger>& t);
   struct Entry {
     EventTriggerType eventID = EventTriggerType::PointerClick;
-    UiEvent<BaseEventData&> callback;
+    Event<BaseEventData&> callback;
+    static void Reflect(TypeBuilder<Entry>& t) { t.Field("eventID", &Entry::eventID).Field("callback", &Entry::callback); }
   };
-  std::deque<Entry> triggers;  // adding entries keeps the others in place
+  std::vector<Entry> triggers;
 
   // Adds an entry; returns it so more listeners can join.
   Entry& AddEntry(EventTriggerType type, std::function<void(BaseEventData&)> fn);

@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/SceneFile.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Texture.h"
 
@@ -309,6 +310,33 @@ struct Font::Impl {
     return g;
   }
 };
+
+// In scene files a font is an installed family name ("DejaVu Sans") or a font file
+// of the assets folder ("fonts/Title.ttf"). A family the device lacks falls back to
+// the nearest one with a warning, so a missing font never hides the interface.
+namespace {
+const bool g_fontLoader = [] {
+  AssetLoaders::Register<Font>([](const Json& v, ReadContext& ctx) -> std::shared_ptr<Font> {
+    if (!v.is_string()) ctx.Fail("expected a font family or font file, got " + JsonTypeName(v));
+    std::string name = v.get<std::string>();
+    std::string lower = Lower(name);
+    auto endsWith = [&](const char* ext) {
+      std::string e(ext);
+      return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+    };
+    if (endsWith(".ttf") || endsWith(".otf") || endsWith(".ttc")) {
+      std::string error;
+      auto f = Font::LoadFromFile(SceneFile::AssetPath(name), &error);
+      if (!f) ctx.Fail(error);
+      return f;
+    }
+    if (auto f = Font::Find(name)) return f;
+    Debug::LogWarning("Font family \"" + name + "\" is not installed; using the nearest one.");
+    return Font::CreateDynamicFontFromOSFont(name, 16);
+  });
+  return true;
+}();
+}  // namespace
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 

@@ -4,6 +4,7 @@
 // slanting when the family has no such face), glyphs rendered on demand into shared
 // atlas textures, kerning, and fallback fonts for characters the family lacks.
 // Fonts are process-wide assets: Find returns the same font for the same name.
+#include "engine/core/Reflection.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ namespace zelv {
 class Texture;
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+ZELV_ENUM_NAMES(FontStyle, {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic}, {"BoldAndItalic", FontStyle::BoldAndItalic}})
 
 // One rendered glyph at one pixel size. Metrics are in pixels; the bitmap's top
 // left corner is (bearingX, bearingY) from the pen position on the baseline, y up.

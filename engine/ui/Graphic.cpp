@@ -1,11 +1,17 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+void Graphic::Reflect(TypeBuilder<Graphic>& t) {
+  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
 
 Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 

@@ -11,6 +11,9 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Camera;
 class Canvas;
 class RectTransform;
@@ -24,6 +27,7 @@ struct MeshContext {
 class Graphic : public Component {
  public:
   ZELV_COMPONENT(Graphic)
+  static void Reflect(TypeBuilder<Graphic>& t);
   Color color = Color::white();
   bool raycastTarget = true;
 

@@ -1,11 +1,25 @@
 #include "engine/ui/GridLayoutGroup.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(GridLayoutGroup)
+
+void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& t) {
+  t.Base<LayoutGroup>()
+      .Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Field("startCorner", &GridLayoutGroup::startCorner)
+      .Field("startAxis", &GridLayoutGroup::startAxis)
+      .Field("constraint", &GridLayoutGroup::constraint)
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+}
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();

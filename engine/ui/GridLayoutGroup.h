@@ -2,6 +2,7 @@
 // Children in a grid of equal cells (preview thumbnails), filled row by row or
 // column by column from a chosen corner, with a fixed number of columns or rows or
 // as many as fit.
+#include "engine/core/Reflection.h"
 #include "engine/core/Math.h"
 #include "engine/ui/LayoutGroup.h"
 
@@ -10,6 +11,7 @@ namespace zelv {
 class GridLayoutGroup : public LayoutGroup {
  public:
   ZELV_COMPONENT(GridLayoutGroup)
+  static void Reflect(TypeBuilder<GridLayoutGroup>& t);
   enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
   enum class Axis { Horizontal, Vertical };
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -26,5 +28,9 @@ class GridLayoutGroup : public LayoutGroup {
   void SetLayoutHorizontal() override;
   void SetLayoutVertical() override;
 };
+
+ZELV_ENUM_NAMES(GridLayoutGroup::Corner, {{"UpperLeft", GridLayoutGroup::Corner::UpperLeft}, {"UpperRight", GridLayoutGroup::Corner::UpperRight}, {"LowerLeft", GridLayoutGroup::Corner::LowerLeft}, {"LowerRight", GridLayoutGroup::Corner::LowerRight}})
+ZELV_ENUM_NAMES(GridLayoutGroup::Axis, {{"Horizontal", GridLayoutGroup::Axis::Horizontal}, {"Vertical", GridLayoutGroup::Axis::Vertical}})
+ZELV_ENUM_NAMES(GridLayoutGroup::Constraint, {{"Flexible", GridLayoutGroup::Constraint::Flexible}, {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount}, {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
 
 }  // namespace zelv

@@ -1,6 +1,12 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include "engine/core/Reflection.h"
+
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(HorizontalLayoutGroup)
+
+void HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
 
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();

@@ -4,9 +4,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   ZELV_COMPONENT(HorizontalLayoutGroup)
+  static void Reflect(TypeBuilder<HorizontalLayoutGroup>& t);
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;
   void SetLayoutHorizontal() override;

@@ -1,11 +1,23 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+void HorizontalOrVerticalLayoutGroup::Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t) {
+  t.Base<LayoutGroup>()
+      .Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
+      .Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
+      .Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight)
+      .Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
+      .Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight)
+      .Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
+}
 
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand,
                                                     float& min, float& preferred, float& flexible) const {

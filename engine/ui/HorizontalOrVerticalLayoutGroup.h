@@ -6,8 +6,12 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
+  static void Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t);
   float spacing = 0;
   bool childForceExpandWidth = true;
   bool childForceExpandHeight = true;

@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,6 +13,22 @@
 #include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Image)
+
+void Image::Reflect(TypeBuilder<Image>& t) {
+  t.Base<Graphic>()
+      .Field("sprite", &Image::sprite)
+      .Field("type", &Image::type)
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("fillCenter", &Image::fillCenter)
+      .Field("fillMethod", &Image::fillMethod)
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
+      .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+}
 
 std::shared_ptr<Texture> Image::mainTexture() const { return sprite ? sprite->texture : nullptr; }
 

@@ -2,6 +2,7 @@
 // A sprite (or a plain colour when it has none) drawn in its rectangle: stretched,
 // nine-slice scaled by the sprite's borders, tiled, or partly filled (a progress
 // bar, a dial).
+#include "engine/core/Reflection.h"
 #include <memory>
 
 #include "engine/ui/Graphic.h"
@@ -13,6 +14,7 @@ namespace zelv {
 class Image : public Graphic, public ILayoutElement {
  public:
   ZELV_COMPONENT(Image)
+  static void Reflect(TypeBuilder<Image>& t);
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
   // Fill origins: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 90
@@ -53,5 +55,8 @@ class Image : public Graphic, public ILayoutElement {
   void AddTiled(VertexHelper& vh, const Color& c) const;
   void AddFilled(VertexHelper& vh, const Color& c) const;
 };
+
+ZELV_ENUM_NAMES(Image::Type, {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Tiled", Image::Type::Tiled}, {"Filled", Image::Type::Filled}})
+ZELV_ENUM_NAMES(Image::FillMethod, {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}, {"Radial90", Image::FillMethod::Radial90}, {"Radial180", Image::FillMethod::Radial180}, {"Radial360", Image::FillMethod::Radial360}})
 
 }  // namespace zelv

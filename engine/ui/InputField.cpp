@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +14,29 @@
 #include "engine/ui/Utf8.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(InputField)
+
+void InputField::Reflect(TypeBuilder<InputField>& t) {
+  t.Base<Selectable>()
+      .Field("textComponent", &InputField::textComponent)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("contentType", &InputField::contentType)
+      .Field("lineType", &InputField::lineType)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("readOnly", &InputField::readOnly)
+      .Field("caretBlinkRate", &InputField::caretBlinkRate)
+      .Field("caretWidth", &InputField::caretWidth)
+      .Field("caretColor", &InputField::caretColor)
+      .Field("selectionColor", &InputField::selectionColor)
+      .Field("text", &InputField::text_)
+      .Field("onValueChanged", &InputField::onValueChanged)
+      .Field("onEndEdit", &InputField::onEndEdit)
+      .Field("onSubmit", &InputField::onSubmit);
+  t.Method("ActivateInputField", &InputField::ActivateInputField)
+      .Method("DeactivateInputField", &InputField::DeactivateInputField)
+      .Method("SetText", &InputField::SetText);
+}
 
 namespace {
 

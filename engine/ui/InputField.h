@@ -5,13 +5,14 @@
 // Home and End edit, keys repeat while held. Return ends a single-line edit (submit
 // and end-of-edit events), Escape ends it restoring the text it had. Long single
 // lines scroll to keep the caret in view; passwords show as asterisks.
+#include "engine/core/Reflection.h"
 #include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/Event.h"
 
 namespace zelv {
 
@@ -25,6 +26,7 @@ class InputField : public Selectable,
                    public IPointerClickHandler {
  public:
   ZELV_COMPONENT(InputField)
+  static void Reflect(TypeBuilder<InputField>& t);
   enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
   enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
@@ -40,9 +42,9 @@ class InputField : public Selectable,
   Color selectionColor{168 / 255.0f, 206 / 255.0f, 1, 192 / 255.0f};
   char32_t asteriskChar = U'*';
 
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onEndEdit;
-  UiEvent<const std::string&> onSubmit;
+  Event<const std::string&> onValueChanged;
+  Event<const std::string&> onEndEdit;
+  Event<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& t) { SetTextInternal(t, true); }
@@ -98,5 +100,8 @@ class InputField : public Selectable,
   double nextRepeat_ = 0;
   bool dragging_ = false;
 };
+
+ZELV_ENUM_NAMES(InputField::ContentType, {{"Standard", InputField::ContentType::Standard}, {"IntegerNumber", InputField::ContentType::IntegerNumber}, {"DecimalNumber", InputField::ContentType::DecimalNumber}, {"Alphanumeric", InputField::ContentType::Alphanumeric}, {"Name", InputField::ContentType::Name}, {"EmailAddress", InputField::ContentType::EmailAddress}, {"Password", InputField::ContentType::Password}, {"Pin", InputField::ContentType::Pin}})
+ZELV_ENUM_NAMES(InputField::LineType, {{"SingleLine", InputField::LineType::SingleLine}, {"MultiLineSubmit", InputField::LineType::MultiLineSubmit}, {"MultiLineNewline", InputField::LineType::MultiLineNewline}})
 
 }  // namespace zelv

@@ -7,9 +7,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
  public:
   ZELV_COMPONENT(LayoutElement)
+  static void Reflect(TypeBuilder<LayoutElement>& t);
   bool ignoreLayout() const override { return ignoreLayout_; }
   void SetIgnoreLayout(bool v) { ignoreLayout_ = v; }
   float minWidth() const override { return minWidth_; }

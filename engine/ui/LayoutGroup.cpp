@@ -1,11 +1,17 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
+  t.Field("padding", &LayoutGroup::padding).Field("childAlignment", &LayoutGroup::childAlignment);
+}
 
 RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 

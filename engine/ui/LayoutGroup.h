@@ -11,10 +11,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
  public:
+  static void Reflect(TypeBuilder<LayoutGroup>& t);
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -1,11 +1,19 @@
 #include "engine/ui/RawImage.h"
 
+#include "engine/core/Reflection.h"
+
 #include <cmath>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(RawImage)
+
+void RawImage::Reflect(TypeBuilder<RawImage>& t) {
+  t.Base<Graphic>().Field("texture", &RawImage::texture).Field("uvRect", &RawImage::uvRect);
+}
 
 void RawImage::SetNativeSize() {
   RectTransform* rt = rectTransform();

@@ -8,9 +8,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class RawImage : public Graphic {
  public:
   ZELV_COMPONENT(RawImage)
+  static void Reflect(TypeBuilder<RawImage>& t);
   std::shared_ptr<Texture> texture;
   Rect uvRect{0, 0, 1, 1};
 

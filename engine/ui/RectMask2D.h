@@ -7,11 +7,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 class RectMask2D : public Component {
  public:
   ZELV_COMPONENT(RectMask2D)
+  static void Reflect(TypeBuilder<RectMask2D>& t);
   RectOffset padding;  // canvas units the clip area is shrunk by on each side
 
   RectTransform* rectTransform() const;

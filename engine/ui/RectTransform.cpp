@@ -1,8 +1,20 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/core/GameObject.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(RectTransform)
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+  t.Field("anchorMin", &RectTransform::anchorMin_)
+      .Field("anchorMax", &RectTransform::anchorMax_)
+      .Field("pivot", &RectTransform::pivot_)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition_)
+      .Field("sizeDelta", &RectTransform::sizeDelta_);
+}
 
 RectTransform::RectTransform() = default;
 

@@ -14,9 +14,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform : public Transform {
  public:
   ZELV_COMPONENT(RectTransform)
+  static void Reflect(TypeBuilder<RectTransform>& t);
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left, Right, Top, Bottom };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/Reflection.h"
+
 #include <cmath>
 #include <limits>
 
@@ -9,6 +11,23 @@
 #include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(ScrollRect)
+
+void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
+  t.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("movementType", &ScrollRect::movementType)
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+  t.Method("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition)
+      .Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition)
+      .Method("StopMovement", &ScrollRect::StopMovement);
+}
 
 namespace {
 

@@ -2,11 +2,12 @@
 // A scroll view: content larger than its viewport, moved by dragging (with inertia
 // and an elastic edge) and by the mouse wheel, clipped to the viewport. Positions
 // are also set in code: a normalised position of 1 vertically is the top.
+#include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/Event.h"
 
 namespace zelv {
 
@@ -18,6 +19,7 @@ class ScrollRect : public Component,
                    public IScrollHandler {
  public:
   ZELV_COMPONENT(ScrollRect)
+  static void Reflect(TypeBuilder<ScrollRect>& t);
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
   Ref<RectTransform> content;
@@ -29,7 +31,7 @@ class ScrollRect : public Component,
   bool inertia = true;
   float decelerationRate = 0.135f;
   float scrollSensitivity = 40;  // canvas units per mouse wheel notch
-  UiEvent<Vector2> onValueChanged;
+  Event<Vector2> onValueChanged;
 
   RectTransform* viewRect() const;
   Vector2 velocity() const { return velocity_; }
@@ -70,5 +72,7 @@ class ScrollRect : public Component,
   Rect prevView_, prevContent_;
   bool havePrev_ = false;
 };
+
+ZELV_ENUM_NAMES(ScrollRect::MovementType, {{"Unrestricted", ScrollRect::MovementType::Unrestricted}, {"Elastic", ScrollRect::MovementType::Elastic}, {"Clamped", ScrollRect::MovementType::Clamped}})
 
 }  // namespace zelv

@@ -1,10 +1,22 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Selectable)
+
+void Selectable::Reflect(TypeBuilder<Selectable>& t) {
+  t.Field("transition", &Selectable::transition)
+      .Field("colors", &Selectable::colors)
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("interactable", &Selectable::interactable_);
+  t.Method("Select", &Selectable::Select).Method("SetInteractable", &Selectable::SetInteractable);
+}
 
 void Selectable::Awake() {
   if (!targetGraphic.get()) targetGraphic = GetComponent<Graphic>();

@@ -1,5 +1,7 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/core/Reflection.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -7,6 +9,21 @@
 #include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Slider)
+
+void Slider::Reflect(TypeBuilder<Slider>& t) {
+  t.Base<Selectable>()
+      .Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect)
+      .Field("direction", &Slider::direction)
+      .Field("minValue", &Slider::minValue_)
+      .Field("maxValue", &Slider::maxValue_)
+      .Field("wholeNumbers", &Slider::wholeNumbers_)
+      .Field("value", &Slider::value_)
+      .Field("onValueChanged", &Slider::onValueChanged);
+  t.Method("SetValue", &Slider::SetValue);
+}
 
 float Slider::Clamp(float v) const {
   float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);

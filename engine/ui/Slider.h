@@ -2,22 +2,24 @@
 // A value between a minimum and a maximum, shown by a fill rectangle and a handle
 // and set by pressing or dragging along it (grabbing the handle keeps the grab
 // point under the pointer). Optionally whole numbers only.
+#include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/Event.h"
 
 namespace zelv {
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
  public:
   ZELV_COMPONENT(Slider)
+  static void Reflect(TypeBuilder<Slider>& t);
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
   Direction direction = Direction::LeftToRight;
-  UiEvent<float> onValueChanged;
+  Event<float> onValueChanged;
 
   float minValue() const { return minValue_; }
   float maxValue() const { return maxValue_; }
@@ -55,5 +57,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   float value_ = 0;
   Vector2 offset_{0, 0};
 };
+
+ZELV_ENUM_NAMES(Slider::Direction, {{"LeftToRight", Slider::Direction::LeftToRight}, {"RightToLeft", Slider::Direction::RightToLeft}, {"BottomToTop", Slider::Direction::BottomToTop}, {"TopToBottom", Slider::Direction::TopToBottom}})
 
 }  // namespace zelv

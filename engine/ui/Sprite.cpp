@@ -2,9 +2,48 @@
 
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneFile.h"
 #include "engine/render/Texture.h"
 
 namespace zelv {
+
+namespace {
+
+std::shared_ptr<Texture> LoadTextureAsset(const std::string& path, ReadContext& ctx) {
+  std::string error;
+  auto t = Texture::LoadPNG(SceneFile::AssetPath(path), &error);
+  if (!t) ctx.Fail("cannot read image \"" + path + "\": " + error);
+  t->name = path;
+  return t;
+}
+
+// In scene files a sprite is an image file of the assets folder (the whole image), or
+// {"texture": file, "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n,
+//  "border": [left, bottom, right, top]} for a part of one.
+const bool g_loaders = [] {
+  AssetLoaders::Register<Texture>([](const Json& v, ReadContext& ctx) {
+    if (!v.is_string()) ctx.Fail("expected an image file, got " + JsonTypeName(v));
+    return LoadTextureAsset(v.get<std::string>(), ctx);
+  });
+  AssetLoaders::Register<Sprite>([](const Json& v, ReadContext& ctx) -> std::shared_ptr<Sprite> {
+    if (v.is_string()) return Sprite::FromTexture(AssetLoaders::Load<Texture>(v, ctx));
+    if (!v.is_object() || !v.contains("texture")) ctx.Fail("expected an image file or {\"texture\": ...}, got " + JsonTypeName(v));
+    auto tex = AssetLoaders::Load<Texture>(v["texture"], ctx);
+    Rect r(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+    Vector2 pivot(0.5f, 0.5f);
+    float ppu = 100;
+    Vector4 border(0);
+    if (v.contains("rect")) ReadFloats(v["rect"], &r.x, 4, ctx, "[x, y, width, height]");
+    if (v.contains("pivot")) ReadFloats(v["pivot"], &pivot.x, 2, ctx, "[x, y]");
+    if (v.contains("pixelsPerUnit")) FieldCodec<float>::Read(v["pixelsPerUnit"], ppu, ctx);
+    if (v.contains("border")) ReadFloats(v["border"], &border.x, 4, ctx, "[left, bottom, right, top]");
+    return Sprite::Create(tex, r, pivot, ppu, border);
+  });
+  return true;
+}();
+
+}  // namespace
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float ppu,
                                        Vector4 border) {

@@ -1,11 +1,30 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Utf8.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Text)
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Base<Graphic>()
+      .Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontStyle", &Text::fontStyle)
+      .Field("fontSize", &Text::fontSize)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("alignment", &Text::alignment)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("verticalOverflow", &Text::verticalOverflow)
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+}
 
 Text::Text() { color = Color(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1); }
 

@@ -12,9 +12,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Text : public Graphic, public ILayoutElement {
  public:
   ZELV_COMPONENT(Text)
+  static void Reflect(TypeBuilder<Text>& t);
   Text();
 
   std::string text;

@@ -3,6 +3,7 @@
 // line breaks at new lines and (when wrapping) between words, or inside a word too
 // long for a line, alignment, truncation of lines that do not fit, and optionally
 // the largest font size that makes the text fit.
+#include "engine/core/Reflection.h"
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ enum class TextAnchor {
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
+ZELV_ENUM_NAMES(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft}, {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight}, {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight}})
+ZELV_ENUM_NAMES(HorizontalWrapMode, {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}})
+ZELV_ENUM_NAMES(VerticalWrapMode, {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}})
 
 struct TextGenerationSettings {
   std::shared_ptr<Font> font;

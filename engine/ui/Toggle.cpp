@@ -1,8 +1,22 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/Reflection.h"
+
 #include "engine/ui/ToggleGroup.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Toggle)
+
+void Toggle::Reflect(TypeBuilder<Toggle>& t) {
+  t.Base<Selectable>()
+      .Field("toggleTransition", &Toggle::toggleTransition)
+      .Field("graphic", &Toggle::graphic)
+      .Field("group", &Toggle::group_)
+      .Field("isOn", &Toggle::isOn_)
+      .Field("onValueChanged", &Toggle::onValueChanged);
+  t.Method("SetIsOn", &Toggle::SetIsOn);
+}
 
 void Toggle::SetGroup(ToggleGroup* g) {
   if (ToggleGroup* old = group_.get()) old->UnregisterToggle(this);

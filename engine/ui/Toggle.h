@@ -1,8 +1,9 @@
 #pragma once
 // An on/off control: a click flips it (within a toggle group, turning one on turns
 // the others off) and its check graphic fades in or out.
+#include "engine/core/Reflection.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/Event.h"
 
 namespace zelv {
 
@@ -11,11 +12,12 @@ class ToggleGroup;
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
   ZELV_COMPONENT(Toggle)
+  static void Reflect(TypeBuilder<Toggle>& t);
   enum class ToggleTransition { None, Fade };
 
   ToggleTransition toggleTransition = ToggleTransition::Fade;
   Ref<Graphic> graphic;  // shown when on
-  UiEvent<bool> onValueChanged;
+  Event<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool on) { Set(on, true); }
@@ -36,5 +38,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   bool isOn_ = false;
   Ref<ToggleGroup> group_;
 };
+
+ZELV_ENUM_NAMES(Toggle::ToggleTransition, {{"None", Toggle::ToggleTransition::None}, {"Fade", Toggle::ToggleTransition::Fade}})
 
 }  // namespace zelv

@@ -1,10 +1,16 @@
 #include "engine/ui/ToggleGroup.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/ui/Toggle.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(ToggleGroup)
+
+void ToggleGroup::Reflect(TypeBuilder<ToggleGroup>& t) { t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
 
 void ToggleGroup::RegisterToggle(Toggle* t) {
   for (auto& r : toggles_) {

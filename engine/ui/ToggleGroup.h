@@ -8,11 +8,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Toggle;
 
 class ToggleGroup : public Component {
  public:
   ZELV_COMPONENT(ToggleGroup)
+  static void Reflect(TypeBuilder<ToggleGroup>& t);
   bool allowSwitchOff = false;
 
   bool AnyTogglesOn(const Toggle* except = nullptr) const;

@@ -1,6 +1,12 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
+#include "engine/core/Reflection.h"
+
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(VerticalLayoutGroup)
+
+void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();

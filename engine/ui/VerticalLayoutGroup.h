@@ -4,9 +4,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   ZELV_COMPONENT(VerticalLayoutGroup)
+  static void Reflect(TypeBuilder<VerticalLayoutGroup>& t);
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;
   void SetLayoutHorizontal() override;
