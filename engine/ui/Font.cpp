@@ -6,6 +6,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <map>
 #include <set>
@@ -30,7 +31,11 @@ FT_Library Library() {
 }
 
 bool Fontconfig() {
-  static bool ok = FcInit() == FcTrue;
+  static bool ok = [] {
+    if (FcInit() != FcTrue) return false;
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
   return ok;
 }
 
