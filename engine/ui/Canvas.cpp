@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -38,7 +39,9 @@ void Canvas::SetScaleFactor(float f) { scaleFactor_ = f > 0 ? f : 1.0f; }
 namespace {
 Canvas* EnabledCanvasAbove(const Canvas* c) {
   for (Transform* t = c->transform()->parent(); t; t = t->parent()) {
-    for (Canvas* other : t->gameObject()->GetComponents<Canvas>()) {
+    for (auto& comp_ : t->gameObject()->components()) {
+      auto* other = FastCast<Canvas>(comp_.get());
+      if (!other) continue;
       if (other->enabled()) return other;
     }
   }
@@ -62,7 +65,7 @@ Camera* Canvas::eventCamera() const {
   return root->worldCamera.get();
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return FastCast<RectTransform>(transform()); }
 
 void Canvas::ForceUpdateCanvases() {
   if (!World::Exists()) return;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +20,11 @@ void CanvasDrawer::Fill(OverlayBatch& batch, int w, int h) {
   reg.PerformUpdate(w, h);
   const Rect screen(0, 0, static_cast<float>(w), static_cast<float>(h));
   VertexHelper vh;
+  // Plain colour is drawn from a white spot of the default font's atlas, so that
+  // panels, bars and their labels join into few draws.
+  std::shared_ptr<Font> font = Font::GetDefault();
+  std::shared_ptr<Texture> white = font ? font->whitePage() : nullptr;
+  Vector2 whiteUV = font ? font->whiteTexelUV() : Vector2(0, 0);
   for (const GraphicEntry& e : reg.graphics()) {
     Graphic* g = e.graphic.get();
     Canvas* canvas = e.canvas.get();
@@ -36,14 +42,15 @@ void CanvasDrawer::Fill(OverlayBatch& batch, int w, int h) {
       if (run.vertices.empty()) continue;
       std::vector<OverlayVertex> out;
       out.reserve(run.vertices.size());
+      const bool plain = !run.texture && white;
       for (const UIVertex& v : run.vertices) {
         Vector3 wp(m * Vector4(v.position, 1));
         Vector2 sp = cam ? RectTransformUtility::WorldToScreenPoint(cam, wp) : Vector2(wp.x, wp.y);
         Color c = v.color;
         c.a *= e.alpha;
-        out.push_back({sp, v.uv, c});
+        out.push_back({sp, plain ? whiteUV : v.uv, c});
       }
-      batch.AddTriangles(std::move(out), run.texture, e.clipped ? &clip : nullptr);
+      batch.AddTriangles(std::move(out), plain ? white : run.texture, e.clipped ? &clip : nullptr);
     }
   }
 }

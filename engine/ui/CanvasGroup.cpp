@@ -1,4 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -20,7 +21,9 @@ template <class F>
 bool WalkGroups(const GameObject* g, F&& allows) {
   for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* cg : t->gameObject()->GetComponents<CanvasGroup>()) {
+    for (auto& comp_ : t->gameObject()->components()) {
+      auto* cg = FastCast<CanvasGroup>(comp_.get());
+      if (!cg) continue;
       if (!cg->enabled()) continue;
       if (!allows(*cg)) return false;
       if (cg->ignoreParentGroups) stop = true;

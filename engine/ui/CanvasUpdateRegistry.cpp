@@ -1,4 +1,5 @@
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/FastCast.h"
 
 #include <algorithm>
 
@@ -123,7 +124,9 @@ CanvasUpdateRegistry::Context CanvasUpdateRegistry::Inherited(Canvas* c, Camera*
   std::reverse(chain.begin(), chain.end());
   for (Transform* t : chain) {
     GameObject* g = t->gameObject();
-    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+    for (auto& comp_ : g->components()) {
+      auto* cg = FastCast<CanvasGroup>(comp_.get());
+      if (!cg) continue;
       if (!cg->enabled()) continue;
       if (cg->ignoreParentGroups) {
         ctx.alpha = cg->alpha;
@@ -133,7 +136,9 @@ CanvasUpdateRegistry::Context CanvasUpdateRegistry::Inherited(Canvas* c, Camera*
         ctx.blocks = ctx.blocks && cg->blocksRaycasts;
       }
     }
-    for (RectMask2D* m : g->GetComponents<RectMask2D>()) {
+    for (auto& comp_ : g->components()) {
+      auto* m = FastCast<RectMask2D>(comp_.get());
+      if (!m) continue;
       if (!m->enabled() || !m->rectTransform()) continue;
       Rect r = MaskRect(m, cam, scale);
       ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
@@ -147,12 +152,16 @@ void CanvasUpdateRegistry::Walk(Transform* t, Canvas* root, Camera* cam, Context
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
   if (!isRoot) {
-    for (Canvas* c : go->GetComponents<Canvas>()) {
+    for (auto& comp_ : go->components()) {
+      auto* c = FastCast<Canvas>(comp_.get());
+      if (!c) continue;
       if (!c->enabled()) return;        // a switched-off canvas hides its branch
       if (c->overrideSorting) return;   // drawn in its own place in the order
     }
   }
-  for (CanvasGroup* cg : go->GetComponents<CanvasGroup>()) {
+  for (auto& comp_ : go->components()) {
+    auto* cg = FastCast<CanvasGroup>(comp_.get());
+    if (!cg) continue;
     if (!cg->enabled()) continue;
     if (cg->ignoreParentGroups) {
       ctx.alpha = cg->alpha;
@@ -163,14 +172,16 @@ void CanvasUpdateRegistry::Walk(Transform* t, Canvas* root, Camera* cam, Context
     }
   }
   Context childCtx = ctx;
-  for (RectMask2D* m : go->GetComponents<RectMask2D>()) {
+  for (auto& comp_ : go->components()) {
+    auto* m = FastCast<RectMask2D>(comp_.get());
+    if (!m) continue;
     if (!m->enabled() || !m->rectTransform()) continue;
     Rect r = MaskRect(m, cam, scale);
     childCtx.clip = childCtx.clipped ? childCtx.clip.Intersect(r) : r;
     childCtx.clipped = true;
   }
   for (auto& comp : go->components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
+    auto* g = FastCast<Graphic>(comp.get());
     if (!g || !g->enabled()) continue;
     GraphicEntry e;
     e.graphic = g;

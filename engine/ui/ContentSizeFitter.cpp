@@ -1,4 +1,5 @@
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -14,7 +15,7 @@ void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
 }
 
 void ContentSizeFitter::Fit(int axis) {
-  auto* rt = dynamic_cast<RectTransform*>(transform());
+  auto* rt = FastCast<RectTransform>(transform());
   if (!rt) return;
   FitMode mode = axis == 0 ? horizontalFit : verticalFit;
   if (mode == FitMode::Unconstrained) return;

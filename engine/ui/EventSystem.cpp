@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/Graphic.h"
@@ -61,6 +62,12 @@ void EventSystem::SetSelectedGameObject(GameObject* g) {
   selected_ = g;
   if (g) ExecuteEvents::Execute<ISelectHandler>(g, d);
   selecting_ = false;
+}
+
+float EventSystem::effectiveDragThreshold() const {
+  // A fingertip on a phone covers many more pixels than on a desktop screen.
+  float dpi = Screen::dpi();
+  return static_cast<float>(pixelDragThreshold) * std::max(1.0f, dpi / 160.0f);
 }
 
 bool EventSystem::IsPointerOverGameObject(int id) const {
@@ -270,7 +277,7 @@ void EventSystem::ProcessDrag(PointerEventData& d) {
   if (!drag || !d.IsPointerMoving()) return;
   if (!d.dragging) {
     Vector2 moved = d.position - d.pressPosition;
-    float th = static_cast<float>(pixelDragThreshold);
+    float th = effectiveDragThreshold();
     if (!d.useDragThreshold || glm::dot(moved, moved) >= th * th) {
       ExecuteEvents::Execute<IBeginDragHandler>(drag, d);
       d.dragging = true;

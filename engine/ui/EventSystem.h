@@ -25,8 +25,10 @@ class EventSystem : public EngineService {
   static EventSystem& current();
 
   bool enabled = true;
-  // How far (screen pixels) a pointer must move from its press before a drag begins.
+  // How far (screen pixels at 160 dpi, more on denser screens) a pointer must move
+  // from its press before a drag begins.
   int pixelDragThreshold = 10;
+  float effectiveDragThreshold() const;
   // Presses closer together than this (seconds) count as one multi-click.
   float clickRepeatTime = 0.3f;
 

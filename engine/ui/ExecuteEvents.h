@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventInterfaces.h"
+#include "engine/ui/FastCast.h"
 
 namespace zelv {
 
@@ -47,14 +48,14 @@ class ExecuteEvents {
     if (!target || !target->activeInHierarchy()) return false;
     std::vector<Ref<Component>> handlers;
     for (auto& c : target->components()) {
-      auto* h = dynamic_cast<H*>(c.get());
+      auto* h = FastCast<H>(c.get());
       if (h && c->isActiveAndEnabled() && h->WantsEvent(EventTraits<H>::type)) handlers.emplace_back(c.get());
     }
     for (auto& ref : handlers) {
       Component* c = ref.get();
       if (!c || !c->isActiveAndEnabled()) continue;  // removed or switched off by an earlier handler
       try {
-        EventTraits<H>::Call(dynamic_cast<H*>(c), data);
+        EventTraits<H>::Call(FastCast<H>(c), data);
       } catch (const std::exception& e) {
         World::Get().ReportException(e);
       }
@@ -66,7 +67,7 @@ class ExecuteEvents {
   static bool CanHandle(const GameObject* g) {
     if (!g || !g->activeInHierarchy()) return false;
     for (auto& c : g->components()) {
-      auto* h = dynamic_cast<H*>(c.get());
+      auto* h = FastCast<H>(c.get());
       if (h && c->isActiveAndEnabled() && h->WantsEvent(EventTraits<H>::type)) return true;
     }
     return false;

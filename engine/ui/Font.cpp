@@ -197,6 +197,7 @@ struct Font::Impl {
   std::vector<std::shared_ptr<Texture>> pages;
   std::vector<Page> pageState;
   std::string family;
+  int whitePageIndex = 0, whiteX = -1, whiteY = -1;
 
   static uint64_t GlyphKey(uint32_t cp, FontStyle s, int px) {
     return (static_cast<uint64_t>(s) << 48) | (static_cast<uint64_t>(px) << 24) | cp;
@@ -525,6 +526,32 @@ FontLineMetrics Font::GetLineMetrics(FontStyle style, int px) {
 }
 
 const std::vector<std::shared_ptr<Texture>>& Font::atlasPages() const { return impl_->pages; }
+
+namespace {
+constexpr int kWhiteSize = 4;
+}  // namespace
+
+const std::shared_ptr<Texture>& Font::whitePage() {
+  if (impl_->whiteX < 0) {
+    int x = 0, y = 0;
+    int page = impl_->Pack(kWhiteSize, kWhiteSize, x, y);
+    auto& px = impl_->pages[page]->mutablePixels();
+    const int w = impl_->pages[page]->width();
+    for (int r = 0; r < kWhiteSize; ++r) {
+      for (int c = 0; c < kWhiteSize; ++c) px[static_cast<size_t>(y + r) * w + x + c] = Color32{255, 255, 255, 255};
+    }
+    impl_->whitePageIndex = page;
+    impl_->whiteX = x;
+    impl_->whiteY = y;
+  }
+  return impl_->pages[impl_->whitePageIndex];
+}
+
+Vector2 Font::whiteTexelUV() {
+  const auto& page = whitePage();
+  float s = static_cast<float>(page->width());
+  return {(impl_->whiteX + kWhiteSize * 0.5f) / s, (impl_->whiteY + kWhiteSize * 0.5f) / s};
+}
 
 std::string Font::filePath(FontStyle style) const {
   const auto& sf = impl_->styles[static_cast<int>(style)];

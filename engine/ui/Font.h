@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace zelv {
 
 class Texture;
@@ -65,6 +67,10 @@ class Font {
 
   // Atlas textures: white with the glyphs' coverage in alpha.
   const std::vector<std::shared_ptr<Texture>>& atlasPages() const;
+  // A solid white spot on the first atlas page: plain-coloured interface quads drawn
+  // from it share one texture (one draw) with the text around them.
+  const std::shared_ptr<Texture>& whitePage();
+  Vector2 whiteTexelUV();
   // The file drawn for a style, and whether the style is made up from another face.
   std::string filePath(FontStyle style) const;
   bool IsSynthesized(FontStyle style) const;

@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -26,11 +27,13 @@ Vector4 Graphic::Fade::Value() const {
   return from + (to - from) * t;
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return FastCast<RectTransform>(transform()); }
 
 Canvas* Graphic::canvas() const {
   for (Transform* t = transform(); t; t = t->parent()) {
-    for (Canvas* c : t->gameObject()->GetComponents<Canvas>()) {
+    for (auto& comp_ : t->gameObject()->components()) {
+      auto* c = FastCast<Canvas>(comp_.get());
+      if (!c) continue;
       if (c->enabled()) return c;
     }
   }

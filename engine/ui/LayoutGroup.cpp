@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -13,16 +14,16 @@ void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
   t.Field("padding", &LayoutGroup::padding).Field("childAlignment", &LayoutGroup::childAlignment);
 }
 
-RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const { return FastCast<RectTransform>(transform()); }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   rectChildren_.clear();
   for (Transform* t : transform()->children()) {
-    auto* r = dynamic_cast<RectTransform*>(t);
+    auto* r = FastCast<RectTransform>(t);
     if (!r || !r->gameObject()->activeInHierarchy()) continue;
     bool ignored = false;
     for (auto& c : r->gameObject()->components()) {
-      auto* ig = dynamic_cast<ILayoutIgnorer*>(c.get());
+      auto* ig = FastCast<ILayoutIgnorer>(c.get());
       if (ig && c->enabled() && ig->ignoreLayout()) ignored = true;
     }
     if (!ignored) rectChildren_.push_back(r);

@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/FastCast.h"
 
 #include <vector>
 
@@ -15,20 +16,20 @@ void Collect(RectTransform* t, std::vector<RectTransform*>& out, bool& anyContro
   out.push_back(t);
   if (!anyController) {
     for (auto& c : t->gameObject()->components()) {
-      if (dynamic_cast<ILayoutController*>(c.get()) && c->enabled()) anyController = true;
+      if (FastCast<ILayoutController>(c.get()) && c->enabled()) anyController = true;
     }
   }
   for (Transform* c : t->children()) {
-    if (auto* r = dynamic_cast<RectTransform*>(c)) Collect(r, out, anyController);
+    if (auto* r = FastCast<RectTransform>(c)) Collect(r, out, anyController);
   }
 }
 
 template <class F>
 void ForEach(RectTransform* t, F&& f) {
-  // Components may add or remove others while laid out; go over a copy.
-  std::vector<Component*> comps;
-  for (auto& c : t->gameObject()->components()) comps.push_back(c.get());
-  for (Component* c : comps) {
+  // By index: a component added while laying out joins at the end.
+  const auto& comps = t->gameObject()->components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
     if (c->isActiveAndEnabled()) f(c);
   }
 }
@@ -36,7 +37,7 @@ void ForEach(RectTransform* t, F&& f) {
 void Pass(const std::vector<RectTransform*>& order, int axis) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     ForEach(*it, [axis](Component* c) {
-      if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
+      if (auto* e = FastCast<ILayoutElement>(c)) {
         if (axis == 0) e->CalculateLayoutInputHorizontal(); else e->CalculateLayoutInputVertical();
       }
     });
@@ -44,13 +45,13 @@ void Pass(const std::vector<RectTransform*>& order, int axis) {
   for (RectTransform* t : order) {
     // The object's own size first, then the placing of its children.
     ForEach(t, [axis](Component* c) {
-      if (auto* s = dynamic_cast<ILayoutSelfController*>(c)) {
+      if (auto* s = FastCast<ILayoutSelfController>(c)) {
         if (axis == 0) s->SetLayoutHorizontal(); else s->SetLayoutVertical();
       }
     });
     ForEach(t, [axis](Component* c) {
-      auto* l = dynamic_cast<ILayoutController*>(c);
-      if (l && !dynamic_cast<ILayoutSelfController*>(c)) {
+      auto* l = FastCast<ILayoutController>(c);
+      if (l && !FastCast<ILayoutSelfController>(c)) {
         if (axis == 0) l->SetLayoutHorizontal(); else l->SetLayoutVertical();
       }
     });

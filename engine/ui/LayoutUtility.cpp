@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/FastCast.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +18,7 @@ float Property(const RectTransform* rect, F&& get, float fallback) {
   float best = fallback;
   int bestPriority = INT_MIN;
   for (auto& c : rect->gameObject()->components()) {
-    auto* e = dynamic_cast<ILayoutElement*>(c.get());
+    auto* e = FastCast<ILayoutElement>(c.get());
     if (!e || !c->isActiveAndEnabled()) continue;
     float v = get(*e);
     if (v < 0) continue;

@@ -1,4 +1,5 @@
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -10,6 +11,6 @@ ZELV_REGISTER_COMPONENT(RectMask2D)
 
 void RectMask2D::Reflect(TypeBuilder<RectMask2D>& t) { t.Field("padding", &RectMask2D::padding); }
 
-RectTransform* RectMask2D::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* RectMask2D::rectTransform() const { return FastCast<RectTransform>(transform()); }
 
 }  // namespace zelv

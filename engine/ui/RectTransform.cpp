@@ -1,4 +1,5 @@
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -18,7 +19,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 
 RectTransform::RectTransform() = default;
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const { return FastCast<RectTransform>(parent()); }
 
 Vector2 RectTransform::ParentSize() const {
   RectTransform* p = parentRect();
@@ -78,7 +79,7 @@ void RectTransform::Apply() {
 void RectTransform::ApplySubtree() {
   Apply();
   for (Transform* c : children()) {
-    if (auto* r = dynamic_cast<RectTransform*>(c)) r->ApplySubtree();
+    if (auto* r = FastCast<RectTransform>(c)) r->ApplySubtree();
   }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -59,7 +60,7 @@ float RubberDelta(float over, float viewSize) {
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport.get()) return v;
-  return dynamic_cast<RectTransform*>(transform());
+  return FastCast<RectTransform>(transform());
 }
 
 void ScrollRect::EnsureClipping() {

@@ -1,4 +1,5 @@
 #include "engine/ui/Slider.h"
+#include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
 
@@ -112,7 +113,7 @@ void Slider::UpdateDrag(const PointerEventData& e, const Camera* cam) {
   if (!clickRect) {
     if (RectTransform* f = fillRect.get()) clickRect = f->parentRect();
   }
-  if (!clickRect) clickRect = dynamic_cast<RectTransform*>(transform());
+  if (!clickRect) clickRect = FastCast<RectTransform>(transform());
   if (!clickRect) return;
   int a = axis();
   Rect r = clickRect->rect();

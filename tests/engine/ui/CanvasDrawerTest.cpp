@@ -33,14 +33,20 @@ TEST_F(CanvasDrawerTest, GraphicsAreDrawnInHierarchyOrderWithCanvasesBySortOrder
   Image* hidden = Box("hidden", root(), 0, 0, Color::white());
   hidden->gameObject()->SetActive(false);
   Box("second", root(), 50, 50, Color::green());
+  RectTransform* label = MakeRect("label", root(), 0, 300, 300, 40);
+  label->gameObject()->AddComponent<Text>()->text = "Пауза";
   OverlayBatch b = Draw();
-  // Untextured quads of one clip join into one draw: six vertices each, in order.
+  // Plain quads and text in the default font share one texture: one draw, six
+  // vertices a quad, in drawing order.
   ASSERT_EQ(b.draws().size(), 1u);
   const auto& v = b.draws()[0].vertices;
-  ASSERT_EQ(v.size(), 18u);
+  ASSERT_EQ(v.size(), 18u + 5 * 6);
   EXPECT_EQ(v[0].color, Color::red());
   EXPECT_EQ(v[6].color, Color::green());
-  EXPECT_EQ(v[12].color, Color::blue());
+  // Plain colour samples solid white.
+  const Texture& page = *b.draws()[0].texture;
+  EXPECT_EQ(page.GetPixelBilinear(v[0].uv.x, v[0].uv.y), Color(1, 1, 1, 1));
+  EXPECT_EQ(v[18 + 5 * 6 - 1].color, Color::blue());
   EXPECT_EQ(v[6].position, Vector2(50, 50));
 }
 
