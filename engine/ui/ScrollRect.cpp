@@ -24,7 +24,11 @@ void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
       .Field("elasticity", &ScrollRect::elasticity)
       .Field("inertia", &ScrollRect::inertia)
       .Field("decelerationRate", &ScrollRect::decelerationRate)
-      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+      .Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
+      .Field("verticalScrollbar", &ScrollRect::verticalScrollbar)
+      .Field("horizontalScrollbarVisibility", &ScrollRect::horizontalScrollbarVisibility)
+      .Field("verticalScrollbarVisibility", &ScrollRect::verticalScrollbarVisibility);
   t.Method("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition)
       .Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition)
       .Method("StopMovement", &ScrollRect::StopMovement);
@@ -74,6 +78,49 @@ void ScrollRect::OnEnable() {
   velocity_ = {0, 0};
   dragging_ = false;
   havePrev_ = false;
+  HookScrollbars();
+}
+
+void ScrollRect::OnDisable() { UnhookScrollbars(); }
+
+void ScrollRect::HookScrollbars() {
+  UnhookScrollbars();
+  Ref<ScrollRect> self(this);
+  if (Scrollbar* h = horizontalScrollbar.get()) {
+    hookedH_ = h;
+    hookH_ = h->onValueChanged.AddListener([self](float v) {
+      if (ScrollRect* s = self.get(); s && !s->updatingBars_) s->SetHorizontalNormalizedPosition(v);
+    });
+  }
+  if (Scrollbar* v = verticalScrollbar.get()) {
+    hookedV_ = v;
+    hookV_ = v->onValueChanged.AddListener([self](float value) {
+      if (ScrollRect* s = self.get(); s && !s->updatingBars_) s->SetVerticalNormalizedPosition(value);
+    });
+  }
+}
+
+void ScrollRect::UnhookScrollbars() {
+  if (Scrollbar* h = hookedH_.get()) h->onValueChanged.RemoveListener(hookH_);
+  if (Scrollbar* v = hookedV_.get()) v->onValueChanged.RemoveListener(hookV_);
+  hookedH_ = nullptr;
+  hookedV_ = nullptr;
+}
+
+void ScrollRect::UpdateScrollbars() {
+  if (hookedH_.get() != horizontalScrollbar.get() || hookedV_.get() != verticalScrollbar.get()) HookScrollbars();
+  updatingBars_ = true;
+  auto apply = [&](Scrollbar* bar, int axis, ScrollbarVisibility vis) {
+    if (!bar) return;
+    float view = viewBounds_.size()[axis], whole = contentBounds_.size()[axis];
+    bool fits = whole <= view + 0.5f;
+    if (vis == ScrollbarVisibility::AutoHide && bar->gameObject()->activeSelf() == fits) bar->gameObject()->SetActive(!fits);
+    bar->SetSize(whole > 0 ? Mathf::Clamp01(view / whole) : 1.0f);
+    bar->SetValueWithoutNotify(axis == 0 ? horizontalNormalizedPosition() : verticalNormalizedPosition());
+  };
+  apply(horizontalScrollbar.get(), 0, horizontalScrollbarVisibility);
+  apply(verticalScrollbar.get(), 1, verticalScrollbarVisibility);
+  updatingBars_ = false;
 }
 
 void ScrollRect::UpdateBounds() const {
@@ -267,6 +314,7 @@ void ScrollRect::LateUpdate() {
     velocity_ = velocity_ + (v - velocity_) * Mathf::Clamp01(dt * 10);
   }
   UpdateBounds();
+  UpdateScrollbars();
   if (!havePrev_ || viewBounds_ != prevView_ || contentBounds_ != prevContent_ || c->anchoredPosition() != prevPosition_) {
     if (havePrev_) onValueChanged.Invoke(normalizedPosition());
     prevView_ = viewBounds_;

@@ -7,6 +7,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/core/Event.h"
 
 namespace zelv {
@@ -31,6 +32,11 @@ class ScrollRect : public Component,
   bool inertia = true;
   float decelerationRate = 0.135f;
   float scrollSensitivity = 40;  // canvas units per mouse wheel notch
+  enum class ScrollbarVisibility { Permanent, AutoHide };
+  Ref<Scrollbar> horizontalScrollbar;
+  Ref<Scrollbar> verticalScrollbar;
+  ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+  ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
   Event<Vector2> onValueChanged;
 
   RectTransform* viewRect() const;
@@ -47,6 +53,7 @@ class ScrollRect : public Component,
 
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
   void OnInitializePotentialDrag(PointerEventData& e) override;
   void OnBeginDrag(PointerEventData& e) override;
@@ -60,6 +67,9 @@ class ScrollRect : public Component,
   void SetContentAnchoredPosition(Vector2 p);
   void SetNormalizedPositionOnAxis(float v, int axis);
   void EnsureClipping();
+  void UpdateScrollbars();
+  void HookScrollbars();
+  void UnhookScrollbars();
   Vector2 ViewToContentParent(Vector2 d) const;
 
   mutable Rect viewBounds_, contentBounds_;
@@ -71,8 +81,13 @@ class ScrollRect : public Component,
   Vector2 prevPosition_{0, 0};
   Rect prevView_, prevContent_;
   bool havePrev_ = false;
+  Ref<Scrollbar> hookedH_, hookedV_;
+  int hookH_ = 0, hookV_ = 0;
+  bool updatingBars_ = false;
 };
 
+ZELV_ENUM_NAMES(ScrollRect::ScrollbarVisibility, {{"Permanent", ScrollRect::ScrollbarVisibility::Permanent},
+                                                  {"AutoHide", ScrollRect::ScrollbarVisibility::AutoHide}})
 ZELV_ENUM_NAMES(ScrollRect::MovementType, {{"Unrestricted", ScrollRect::MovementType::Unrestricted}, {"Elastic", ScrollRect::MovementType::Elastic}, {"Clamped", ScrollRect::MovementType::Clamped}})
 
 }  // namespace zelv

@@ -6,6 +6,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -103,6 +104,37 @@ TEST_F(ScrollListTest, WheelAndDragScrollWithinTheEdges) {
   Frames(60);
   EXPECT_NEAR(content->anchoredPosition().y, maxY, 1.0f);
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3f);
+}
+
+TEST_F(ScrollListTest, TheScrollbarShowsTheViewAndDragsTheList) {
+  // A 20 x 300 bar right of the view.
+  RectTransform* barRect = MakeRect("bar", root(), 300, 100, 20, 300);
+  barRect->gameObject()->AddComponent<Image>();
+  RectTransform* area = MakeRect("area", barRect, 0, 0, 20, 300);
+  GameObject* h = GameObject::CreateWith<RectTransform>("handle", area);
+  static_cast<RectTransform*>(h->transform())->SetSizeDelta({0, 0});
+  h->AddComponent<Image>();
+  auto* bar = barRect->gameObject()->AddComponent<Scrollbar>();
+  bar->direction = Scrollbar::Direction::BottomToTop;
+  bar->handleRect = static_cast<RectTransform*>(h->transform());
+  scroll->verticalScrollbar = bar;
+  Frame();
+  float content = 665;
+  EXPECT_NEAR(bar->size(), 300 / content, 1e-3f);
+  EXPECT_NEAR(bar->value(), 1, 1e-3f);
+  Vector3 w[4];
+  bar->handleRect->GetWorldCorners(w);
+  EXPECT_NEAR(w[1].y, 400, 0.5f);  // the handle sits at the top
+  // Drag the handle all the way down: the list shows its end.
+  float mid = (w[0].y + w[1].y) / 2;
+  Drag({310, mid}, {310, mid - 400});
+  Frame();
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3f);
+  EXPECT_NEAR(bar->value(), 0, 1e-3f);
+  // Scrolling the list moves the bar.
+  scroll->SetVerticalNormalizedPosition(0.5f);
+  Frame();
+  EXPECT_NEAR(bar->value(), 0.5f, 1e-3f);
 }
 
 TEST(GridLayoutTest, CellsFillRowsFromTheTopLeft) {
