@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/render/OverlayBatch.h"
+#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/InputField.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -152,6 +155,39 @@ TEST_F(InputFieldTest, HeldBackspaceRepeats) {
   // One at once, then after half a second one every 50 ms.
   EXPECT_GE(field->text().size(), 2u);
   EXPECT_LE(field->text().size(), 5u);
+}
+
+TEST_F(InputFieldTest, TheFocusedFieldDrawsItsCaretAfterTheTextAndItsSelectionUnderIt) {
+  auto count = [&](const Color& c, float* minX = nullptr) {
+    OverlayBatch b;
+    CanvasDrawer::Fill(b, 800, 600);
+    int n = 0;
+    for (auto& d : b.draws()) {
+      for (auto& v : d.vertices) {
+        if (v.color == c) {
+          ++n;
+          if (minX) *minX = std::min(*minX, v.position.x);
+        }
+      }
+    }
+    return n;
+  };
+  field->caretColor = Color(1, 0, 0, 1);
+  field->selectionColor = Color(0, 0, 1, 0.5f);
+  EXPECT_EQ(count(field->caretColor), 0);  // not focused
+  Click({250, 120});
+  Type("Тест");
+  float caretX = 1e9f;
+  EXPECT_EQ(count(field->caretColor, &caretX), 6);
+  EXPECT_NEAR(caretX, 105 + text->preferredWidth(), 1.5f);
+  Input::system().QueueKey(KeyCode::LeftControl, true);
+  Key(KeyCode::A);
+  Input::system().QueueKey(KeyCode::LeftControl, false);
+  Frame();
+  EXPECT_EQ(count(field->caretColor), 0);
+  EXPECT_EQ(count(field->selectionColor), 6);
+  Type("X");  // typing replaces the selection
+  EXPECT_EQ(field->text(), "X");
 }
 
 }  // namespace
