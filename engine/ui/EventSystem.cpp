@@ -51,6 +51,8 @@ EventSystem::EventSystem() { InstallLoopEntry(World::Get().playerLoop()); }
 
 EventSystem::~EventSystem() = default;
 
+void EventSystem::OnBeginFrame() { InstallLoopEntry(World::Get().playerLoop()); }
+
 EventSystem& EventSystem::current() { return World::Get().Service<EventSystem>(); }
 
 void EventSystem::SetSelectedGameObject(GameObject* g) {

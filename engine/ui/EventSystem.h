@@ -50,6 +50,9 @@ class EventSystem : public EngineService {
 
   // One frame of pointer processing; the frame loop calls it.
   void Process();
+  // Puts the processing step back into the frame loop if a new loop was installed
+  // without it (it then misses that one frame).
+  void OnBeginFrame() override;
 
  private:
   void ProcessMouse();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/PlayerLoop.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -240,6 +241,16 @@ TEST_F(EventSystemTest, DispatcherCallsItsEntriesAndLetsOtherKindsPassOn) {
   float before = content->anchoredPosition().y;
   Drag({150, 150}, {150, 220});
   EXPECT_NEAR(content->anchoredPosition().y - before, 70, 0.5f);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, ClicksSurviveANewFrameLoopBeingInstalled) {
+  int clicks = 0;
+  MakeButton("b", root(), 100, 100, 100, 100, &clicks);
+  Frame();
+  world.SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop());
+  Frame();  // the event step comes back for the frames after this one
+  Click({150, 150});
   EXPECT_EQ(clicks, 1);
 }
 
