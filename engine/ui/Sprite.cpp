@@ -1,6 +1,7 @@
 #include "engine/ui/Sprite.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
@@ -10,26 +11,32 @@ namespace zelv {
 
 namespace {
 
-std::shared_ptr<Texture> LoadTextureAsset(const std::string& path, ReadContext& ctx) {
+// The image behind sprites, read here rather than through the renderer's texture
+// loader so that interface files do not depend on which loaders a program links.
+std::shared_ptr<Texture> LoadSpriteTexture(const Json& v, ReadContext& ctx) {
+  if (!v.is_string()) ctx.Fail("expected an image file, got " + JsonTypeName(v));
+  const std::string path = v.get<std::string>();
+  static std::map<std::string, std::weak_ptr<Texture>> cache;
+  if (auto it = cache.find(path); it != cache.end()) {
+    if (auto t = it->second.lock()) return t;
+  }
   std::string error;
   auto t = Texture::LoadPNG(SceneFile::AssetPath(path), &error);
   if (!t) ctx.Fail("cannot read image \"" + path + "\": " + error);
   t->name = path;
+  t->wrapMode = WrapMode::Clamp;
+  cache[path] = t;
   return t;
 }
 
 // In scene files a sprite is an image file of the assets folder (the whole image), or
 // {"texture": file, "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n,
 //  "border": [left, bottom, right, top]} for a part of one.
-const bool g_loaders = [] {
-  AssetLoaders::Register<Texture>([](const Json& v, ReadContext& ctx) {
-    if (!v.is_string()) ctx.Fail("expected an image file, got " + JsonTypeName(v));
-    return LoadTextureAsset(v.get<std::string>(), ctx);
-  });
+const bool g_spriteLoader = [] {
   AssetLoaders::Register<Sprite>([](const Json& v, ReadContext& ctx) -> std::shared_ptr<Sprite> {
-    if (v.is_string()) return Sprite::FromTexture(AssetLoaders::Load<Texture>(v, ctx));
+    if (v.is_string()) return Sprite::FromTexture(LoadSpriteTexture(v, ctx));
     if (!v.is_object() || !v.contains("texture")) ctx.Fail("expected an image file or {\"texture\": ...}, got " + JsonTypeName(v));
-    auto tex = AssetLoaders::Load<Texture>(v["texture"], ctx);
+    auto tex = LoadSpriteTexture(v["texture"], ctx);
     Rect r(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
     Vector2 pivot(0.5f, 0.5f);
     float ppu = 100;
