@@ -179,6 +179,8 @@ void Dropdown::Show() {
   Transform* parent = tpl && tpl->parent() ? tpl->parent() : transform();
   RectTransform* listRect = NewRect("Dropdown List", parent);
   GameObject* list = listRect->gameObject();
+  // Built switched off, so that every control wakes with its graphics in place.
+  list->SetActive(false);
   const int n = static_cast<int>(options.size());
   if (tpl) {
     CopyRect(tpl, listRect);
@@ -338,6 +340,7 @@ void Dropdown::Show() {
       }
     }
   }
+  list->SetActive(true);
   if (n > 1 && n * itemHeight > viewport->rect().height) {
     scroll->SetVerticalNormalizedPosition(1.0f - static_cast<float>(value()) / (n - 1));
   }

@@ -51,9 +51,12 @@ Selectable::SelectionState Selectable::Evaluate() const {
 
 void Selectable::EvaluateAndTransition(bool instant) {
   SelectionState s = Evaluate();
+  // A target graphic set after the control was enabled takes the state at once.
+  if (targetGraphic.get() != tinted_.get()) instant = true;
   if (applied_ && s == state_ && !instant) return;
   state_ = s;
   applied_ = true;
+  tinted_ = targetGraphic.get();
   if (isActiveAndEnabled() || instant) DoStateTransition(s, instant);
 }
 

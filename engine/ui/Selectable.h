@@ -81,6 +81,7 @@ class Selectable : public Component,
   bool hasSelection_ = false;
   SelectionState state_ = SelectionState::Normal;
   bool applied_ = false;
+  Ref<Graphic> tinted_;  // the graphic the current state was applied to
 };
 
 ZELV_ENUM_NAMES(Selectable::Transition, {{"None", Selectable::Transition::None}, {"ColorTint", Selectable::Transition::ColorTint}})

@@ -40,6 +40,7 @@ void Toggle::Set(bool on, bool notify) {
 
 void Toggle::PlayEffect(bool instant) {
   Graphic* g = graphic.get();
+  shown_ = g;
   if (!g) return;
   g->CrossFadeAlpha(isOn_ ? 1.0f : 0.0f, instant || !isActiveAndEnabled() ? 0.0f : 0.1f, true);
 }
@@ -48,6 +49,12 @@ void Toggle::OnEnable() {
   Selectable::OnEnable();
   if (ToggleGroup* g = group_.get()) g->RegisterToggle(this);
   PlayEffect(true);
+}
+
+void Toggle::LateUpdate() {
+  Selectable::LateUpdate();
+  // A check graphic set after the toggle was enabled shows the state at once.
+  if (graphic.get() != shown_.get()) PlayEffect(true);
 }
 
 void Toggle::OnDisable() {

@@ -27,6 +27,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
 
   void OnEnable() override;
   void OnDisable() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   void OnPointerClick(PointerEventData& e) override;
   void OnSubmit(BaseEventData& e) override;
@@ -37,6 +38,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   void PlayEffect(bool instant);
   bool isOn_ = false;
   Ref<ToggleGroup> group_;
+  Ref<Graphic> shown_;  // the check graphic the state was last shown on
 };
 
 ZELV_ENUM_NAMES(Toggle::ToggleTransition, {{"None", Toggle::ToggleTransition::None}, {"Fade", Toggle::ToggleTransition::Fade}})

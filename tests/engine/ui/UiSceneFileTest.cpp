@@ -8,7 +8,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Texture.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -89,6 +94,41 @@ TEST_F(UiSceneFileTest, UnknownEnumNamesAreLoadErrorsNamingTheField) {
   EXPECT_NE(error.find("alignment"), std::string::npos) << error;
   EXPECT_NE(error.find("MiddleCenter"), std::string::npos) << error;
   Debug::SetStderrSink(true);
+}
+
+}  // namespace
+}  // namespace zelv::test
+
+namespace zelv::test {
+namespace {
+
+TEST_F(UiSceneFileTest, TheShowcaseCanvasHasEveryWidgetKindAndWorks) {
+  Screen::SetSize(1280, 720);
+  std::string error;
+  TemplateRef t = SceneFile::LoadTemplate("templates/ShowcaseCanvas.json", &error);
+  ASSERT_TRUE(t.valid()) << error;
+  GameObject* root = SceneFile::Instantiate(t, nullptr, &error);
+  ASSERT_NE(root, nullptr) << error;
+  Frames(2);
+  EXPECT_NE(root->GetComponentInChildren<Button>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<Toggle>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<RawImage>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<Scrollbar>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<InputField>(), nullptr);
+  auto* dropdown = root->GetComponentInChildren<Dropdown>();
+  ASSERT_NE(dropdown, nullptr);
+  EXPECT_EQ(dropdown->captionText->text, "Высоко");
+  auto* slider = root->GetComponentInChildren<Slider>();
+  ASSERT_NE(slider, nullptr);
+  // The slider's handle stands at its value; clicking the track's far end moves it there.
+  Vector3 w[4];
+  static_cast<RectTransform*>(slider->transform())->GetWorldCorners(w);
+  Click({w[2].x - 12, (w[0].y + w[1].y) / 2});
+  EXPECT_GT(slider->value(), 0.95f);
+  OverlayBatch b;
+  CanvasDrawer::Fill(b, 1280, 720);
+  EXPECT_LE(b.draws().size(), 24u);
+  EXPECT_GE(b.draws().size(), 1u);
 }
 
 }  // namespace

@@ -130,10 +130,10 @@ class DropdownTest : public UiFixture {
     tpl->gameObject()->AddComponent<Image>();
     RectTransform* item = MakeRect("item", tpl, 0, 120, 200, 30);
     auto* toggle = item->gameObject()->AddComponent<Toggle>();
+    toggle->colors.normalColor = Color(0.2f, 0.25f, 0.3f, 1);
     RectTransform* label = MakeRect("label", item, 20, 0, 180, 30);
     auto* itemLabel = label->gameObject()->AddComponent<Text>();
     itemLabel->fontSize = 18;
-    (void)toggle;
     dropdown = rt->gameObject()->AddComponent<Dropdown>();
     dropdown->templateRect = tpl;
     dropdown->captionText = captionText;
@@ -156,6 +156,10 @@ TEST_F(DropdownTest, ChoosingAnOptionFiresItsIndexAndClosesTheList) {
   EXPECT_TRUE(items[0]->isOn());
   EXPECT_EQ(items[2]->GetComponentInChildren<Text>()->text, "4x MS");
   EXPECT_EQ(items[2]->GetComponentInChildren<Text>()->fontSize, 18);  // the template's label style
+  // The items take the template's tint, and only the chosen one shows its check.
+  EXPECT_EQ(items[1]->targetGraphic->tint(), Color(0.2f, 0.25f, 0.3f, 1));
+  EXPECT_FLOAT_EQ(items[0]->graphic->tint().a, 1);
+  EXPECT_FLOAT_EQ(items[1]->graphic->tint().a, 0);
   // Items sit 30 units apart from the top of the list, which hangs under the dropdown.
   Vector3 w[4];
   static_cast<RectTransform*>(items[2]->transform())->GetWorldCorners(w);
