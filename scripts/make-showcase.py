@@ -290,7 +290,7 @@ def scene():
         {"name": "Stand", "position": [0, -1.8, 0.1], "components": [
             {"component": "MeshRenderer", "mesh": {"cylinder": {"radius": 0.08, "height": 1.6}},
              "material": pole_mat}]}]})
-    objects.append({"name": "Beacon", "position": [3.6, 0, -6], "children": [
+    objects.append({"name": "Beacon", "position": [-3.0, 0, -6.5], "children": [
         {"name": "Post", "position": [0, 1.0, 0], "components": [
             {"component": "MeshRenderer", "mesh": {"cylinder": {"radius": 0.06, "height": 2}}, "material": pole_mat}]},
         {"name": "Light", "position": [0, 2.2, 0], "components": [
@@ -304,6 +304,10 @@ def scene():
          "direction": [0, -1, 0], "startSpeed": [1.6, 2.4], "startLifetime": 14, "startSize": [0.07, 0.13],
          "rateOverTime": 450, "maxParticles": 7000, "prewarm": True, "duration": 14, "swayStrength": 0.35,
          "swayFrequency": 0.3, "startColor": [1, 1, 1, 0.9], "randomSeed": 11}]})
+    # The interface: a canvas with every widget kind; its preview shows the monitor
+    # camera's picture too.
+    objects.append({"template": "templates/ShowcaseCanvas.json", "name": "ShowcaseCanvas",
+                    "set": {"Panel/Gauges/Preview:RawImage": {"texture": monitor_rt, "color": [1, 1, 1, 1]}}})
     return {"name": "Showcase",
             "comment": "Written by scripts/make-showcase.py; the renderer's features in one view.",
             "objects": objects}
