@@ -141,7 +141,8 @@ std::shared_ptr<Mesh> MeshBuilder::GroundGrid(float sizeX, float sizeZ, int cell
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Extrude(const std::vector<Vector2>& profile, const std::vector<Vector3>& path,
-                                           bool closed, bool caps, const Vector3& upHint, float metresPerV) {
+                                           bool closed, bool caps, const Vector3& upHint, float metresPerV,
+                                           bool uvAlongPath) {
   Builder b;
   const size_t np = profile.size(), nk = path.size();
   if (np < 2 || nk < 2) return b.Build("Extrusion");
@@ -182,8 +183,10 @@ std::shared_ptr<Mesh> MeshBuilder::Extrude(const std::vector<Vector2>& profile, 
     std::vector<uint32_t> a(nk), c(nk);
     for (size_t k = 0; k < nk; ++k) {
       Vector3 n = Vec3::Normalized(rights[k] * n2.x + ups[k] * n2.y);
-      a[k] = b.Add(place(k, p0), n, {u0, vOf(k)});
-      c[k] = b.Add(place(k, p1), n, {u1, vOf(k)});
+      Vector2 uvA = uvAlongPath ? Vector2(vOf(k), u0) : Vector2(u0, vOf(k));
+      Vector2 uvC = uvAlongPath ? Vector2(vOf(k), u1) : Vector2(u1, vOf(k));
+      a[k] = b.Add(place(k, p0), n, uvA);
+      c[k] = b.Add(place(k, p1), n, uvC);
     }
     for (size_t k = 0; k + 1 < nk; ++k) b.Quad(a[k], c[k], c[k + 1], a[k + 1]);
   }

@@ -35,10 +35,11 @@ class MeshBuilder {
   // smooth along the path. u runs 0..1 around the profile; v runs 0..1 along the path,
   // or in metres divided by `metresPerV` when that is above 0. With `closed` the
   // last profile point joins the first; with `caps` (closed, convex profiles) the two
-  // ends are filled.
+  // ends are filled. With `uvAlongPath` the two swap: u runs along the path and v
+  // around the profile, so a picture's width lies along a vehicle body (liveries).
   static std::shared_ptr<Mesh> Extrude(const std::vector<Vector2>& profile, const std::vector<Vector3>& path,
                                        bool closed = true, bool caps = false, const Vector3& up = Vec3::up,
-                                       float metresPerV = 0);
+                                       float metresPerV = 0, bool uvAlongPath = false);
 
   // A UV sphere around the origin.
   static std::shared_ptr<Mesh> Sphere(float radius, int segments = 16, int rings = 8);

@@ -269,15 +269,17 @@ std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
     bool closed = true, caps = false;
     Vector3 up(0, 1, 0);
     float perV = 0;
+    bool uvAlongPath = false;
     k.Read("profile", profile);
     k.Read("path", path);
     k.Read("closed", closed);
     k.Read("caps", caps);
     k.Read("up", up);
     k.Read("metresPerV", perV);
+    k.Read("uvAlongPath", uvAlongPath);
     k.Done();
     if (profile.size() < 2 || path.size() < 2) ctx.Fail("an extrusion needs at least 2 profile and 2 path points");
-    return MeshBuilder::Extrude(profile, path, closed, caps, up, perV);
+    return MeshBuilder::Extrude(profile, path, closed, caps, up, perV, uvAlongPath);
   }
   ctx.Fail("unknown mesh kind \"" + kind + "\"");
 }

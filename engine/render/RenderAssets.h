@@ -17,7 +17,8 @@
 //                   {"grid": {"size": [x, z], "cells": [x, z], "metresPerTile": m}},
 //                   {"sphere": {"radius", "segments", "rings"}},
 //                   {"extrude": {"profile": [[x, y], ...], "path": [[x, y, z], ...],
-//                                "closed": true, "caps": false, "up": [0, 1, 0], "metresPerV": 0}}
+//                                "closed": true, "caps": false, "up": [0, 1, 0], "metresPerV": 0,
+//                                "uvAlongPath": false}}
 namespace zelv {
 
 // Makes sure the loaders and the render components are registered (they register

@@ -81,6 +81,11 @@ TEST(MeshBuilder, ExtrusionCoordinatesRunAroundTheProfileAndAlongThePath) {
   EXPECT_FLOAT_EQ(maxU, 1.0f);
   // v in metres / 2: the path is 5 + sqrt(50) metres long.
   EXPECT_NEAR(maxV, (5.0f + std::sqrt(50.0f)) / 2.0f, 1e-4f);
+  // Swapped for liveries: u along the body, v around it.
+  auto livery = MeshBuilder::Extrude(profile, {{0, 0, 0}, {0, 0, 4}}, false, false, Vec3::up, 0, true);
+  for (size_t i = 0; i < livery->uv().size(); ++i) {
+    EXPECT_NEAR(livery->uv()[i].x, livery->vertices()[i].z / 4.0f, 1e-5f);
+  }
   // The profile's x is to the right of the direction of travel: along +Z that is +X.
   auto straight = MeshBuilder::Extrude({{1, 0}, {1, 1}}, {{0, 0, 0}, {0, 0, 1}}, false);
   for (const Vector3& p : straight->vertices()) EXPECT_NEAR(p.x, 1.0f, 1e-5f);
