@@ -1,0 +1,565 @@
+#!/usr/bin/env python3
+"""Writes the vehicle templates (assets/templates/T3SU.json, LMLVS.json, ZiU-9.json),
+their standard liveries (assets/textures/liveries/*.png) and shared vehicle materials.
+
+Every car template has the same shape:
+  Model (top-level object, the copy of the template)
+    Model (the car body: the Tram, its collider, meshes, doors, collector, couplers,
+           lamps, cameras, sounds; placed on its bogies every fixed step)
+    FrontBogie, RearBogie (Bogie components; they run along the track on their own)
+    [Section, SectionBogie for an articulated car]
+The body's origin sits on the rail at the rear bogie and it faces +Z, the front bogie.
+
+A livery picture lies along the body: its width runs from the rear (left edge) to the
+front (right edge); its height runs around the body from the bottom edge of the right
+side up over the roof and down the left side (so the left side is upside down).
+
+Run from the repository root: python3 scripts/make_vehicles.py
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from zelvgen import ASSETS, clamp8, mesh_renderer, obj, value_noise, vec, write_json, write_png  # noqa: E402
+
+# ------------------------------------------------------------------ shared materials
+
+MATERIALS = {
+    "materials/VehicleUnderframe.json": {"shader": "Standard", "name": "Underframe", "color": [0.13, 0.13, 0.14, 1],
+                                          "floats": {"_Glossiness": 0.15}},
+    "materials/VehicleMetal.json": {"shader": "Standard", "name": "Metal", "color": [0.42, 0.43, 0.45, 1],
+                                     "floats": {"_Glossiness": 0.45}},
+    "materials/VehicleGlass.json": {"shader": "Standard", "name": "Glass", "color": [0.10, 0.15, 0.20, 1],
+                                     "floats": {"_Glossiness": 0.92}},
+    "materials/VehicleRubber.json": {"shader": "Standard", "name": "Rubber", "color": [0.06, 0.06, 0.06, 1],
+                                      "floats": {"_Glossiness": 0.05}},
+    "materials/VehicleDoor.json": {"shader": "Standard", "name": "Door", "color": [0.16, 0.17, 0.19, 1],
+                                    "floats": {"_Glossiness": 0.6}},
+    "materials/VehicleHeadlight.json": {"shader": "Standard", "name": "Headlight", "color": [1, 0.97, 0.85, 1],
+                                         "colors": {"_EmissionColor": [0.9, 0.85, 0.7, 1]}, "keywords": ["_EMISSION"]},
+    "materials/VehicleTaillight.json": {"shader": "Standard", "name": "Taillight", "color": [0.8, 0.05, 0.04, 1],
+                                         "colors": {"_EmissionColor": [0.6, 0.02, 0.02, 1]}, "keywords": ["_EMISSION"]},
+    "materials/VehicleBlinker.json": {"shader": "Standard", "name": "Blinker", "color": [1, 0.6, 0.05, 1],
+                                       "colors": {"_EmissionColor": [1, 0.55, 0.05, 1]}, "keywords": ["_EMISSION"]},
+    "materials/VehicleRouteBoard.json": {"shader": "Unlit", "name": "Route board", "color": [0.95, 0.75, 0.2, 1]},
+    "materials/VehicleBellows.json": {"shader": "Standard", "name": "Bellows", "color": [0.09, 0.09, 0.1, 1],
+                                       "floats": {"_Glossiness": 0.1}},
+}
+
+UNDER = "materials/VehicleUnderframe.json"
+METAL = "materials/VehicleMetal.json"
+GLASS = "materials/VehicleGlass.json"
+RUBBER = "materials/VehicleRubber.json"
+DOOR = "materials/VehicleDoor.json"
+HEAD = "materials/VehicleHeadlight.json"
+TAIL = "materials/VehicleTaillight.json"
+BLINK = "materials/VehicleBlinker.json"
+BOARD = "materials/VehicleRouteBoard.json"
+BELLOWS = "materials/VehicleBellows.json"
+
+
+def box(size, center=None):
+    if center is None:
+        return {"box": vec(*size)}
+    return {"box": {"size": vec(*size), "center": vec(*center)}}
+
+
+def cylinder(radius, height, segments=16):
+    return {"cylinder": {"radius": radius, "height": height, "segments": segments, "caps": True}}
+
+
+# ------------------------------------------------------------------ body shape and livery
+
+def body_profile(half_width, floor, roof, shoulder=2.5, skirt_in=0.05):
+    """Cross-section of a body, counter-clockwise seen looking forward, from the bottom
+    right corner up the right side, over the roof and down the left side."""
+    hw = half_width
+    right = [(hw - skirt_in, floor), (hw, floor + 0.37), (hw, shoulder), (hw - 0.12, shoulder + 0.4),
+             (hw * 0.6, roof - 0.02), (hw * 0.3, roof)]
+    left = [(-x, y) for (x, y) in reversed(right)]
+    return right + left
+
+
+def perimeter_map(profile):
+    """For an open profile (the underside left out): list of (s0, s1, p0, p1) edges
+    with s in 0..1 of the length around it."""
+    edges = []
+    n = len(profile)
+    lengths = [math.dist(profile[i], profile[i + 1]) for i in range(n - 1)]
+    total = sum(lengths)
+    s = 0.0
+    for i in range(n - 1):
+        s1 = s + lengths[i] / total
+        edges.append((s, s1, profile[i], profile[i + 1]))
+        s = s1
+    return edges
+
+
+def point_at(edges, s):
+    for s0, s1, p0, p1 in edges:
+        if s <= s1 or (s1 == edges[-1][1]):
+            t = 0 if s1 == s0 else (s - s0) / (s1 - s0)
+            return (p0[0] + (p1[0] - p0[0]) * t, p0[1] + (p1[1] - p0[1]) * t)
+    return edges[-1][3]
+
+
+def paint_livery(path, width, height, z0, z1, profile, paint):
+    """paint(side, z, y) -> (r, g, b): side is 'right', 'left', 'roof' or 'under'."""
+    edges = perimeter_map(profile)
+    floor = min(p[1] for p in profile)
+    roof = max(p[1] for p in profile)
+    noise = value_noise(7, 64)
+    rows = []
+    for yy in range(height):
+        s = (yy + 0.5) / height
+        x, y = point_at(edges, s)
+        if y >= roof - 0.35:
+            side = "roof"
+        else:
+            side = "right" if x > 0 else "left"
+        rows.append((side, y))
+
+    def pixel(px, py):
+        side, y = rows[py]
+        z = z0 + (px + 0.5) / width * (z1 - z0)
+        r, g, b = paint(side, z, y)
+        grain = (noise(px / 16.0, py / 16.0) - 0.5) * 10
+        return (clamp8(r + grain), clamp8(g + grain), clamp8(b + grain), 255)
+
+    write_png(path, width, height, pixel)
+
+
+def in_any(z, spans):
+    return any(a <= z <= b for a, b in spans)
+
+
+def make_painter(colors, windows, doors, window_band, lower_band, cab_z=None):
+    """A livery: lower colour below `lower_band`, windows in `window_band` at the
+    `windows` spans, door panels at the `doors` spans (right side only)."""
+    wy0, wy1 = window_band
+
+    def paint(side, z, y):
+        if side == "under":
+            return colors["under"]
+        if side == "roof":
+            return colors["roof"]
+        if side == "right" and in_any(z, doors):
+            # Door leaves are separate objects; the opening behind them is dark.
+            return (40, 42, 46)
+        in_window = wy0 <= y <= wy1 and in_any(z, windows)
+        if in_window:
+            t = (y - wy0) / (wy1 - wy0)
+            return tuple(int(c * (0.75 + 0.35 * t)) for c in colors["glass"])
+        if y < 0.75:
+            return colors["skirt"]
+        if y < lower_band:
+            return colors["lower"]
+        if abs(y - lower_band) < 0.05:
+            return colors["stripe"]
+        return colors["upper"]
+
+    return paint
+
+
+def windows_between(z0, z1, doors, width=1.25, pillar=0.16, margin=0.25):
+    """Window spans filling the length outside the doors, split by pillars."""
+    spans = []
+    blocks = []
+    cur = z0 + margin
+    for a, b in sorted(doors) + [(z1 - margin, z1 - margin)]:
+        if a - cur > 0.3:
+            blocks.append((cur, a - 0.12))
+        cur = b + 0.12
+    for a, b in blocks:
+        n = max(1, round((b - a) / (width + pillar)))
+        w = (b - a - pillar * (n - 1)) / n
+        for i in range(n):
+            s = a + i * (w + pillar)
+            spans.append((s, s + w))
+    return spans
+
+
+# ------------------------------------------------------------------ parts
+
+def extrude(profile, z0, z1, caps=False, uv_along=False, closed=True):
+    m = {"extrude": {"profile": [vec(x, y) for x, y in profile], "path": [vec(0, 0, z0), vec(0, 0, z1)]}}
+    if not closed:
+        m["extrude"]["closed"] = False
+    if caps:
+        m["extrude"]["caps"] = True
+    if uv_along:
+        m["extrude"]["uvAlongPath"] = True
+    return m
+
+
+def wheelset(name, z, radius, gauge=1.524, tyre=False):
+    """Two wheels on an axle; the object's own Y is the axle, so spinning it about Y rolls it."""
+    half = gauge / 2
+    wheel_mesh = cylinder(radius, 0.32 if tyre else 0.12, 18)
+    mat = RUBBER if tyre else METAL
+    return obj(name, position=(0, radius, z), rotation=(0, 0, 90), children=[
+        obj("WheelL", position=(0, half, 0), components=[mesh_renderer(wheel_mesh, mat)]),
+        obj("WheelR", position=(0, -half, 0), components=[mesh_renderer(wheel_mesh, mat)]),
+        obj("Axle", components=[mesh_renderer(cylinder(0.07, gauge, 8), UNDER)]),
+    ])
+
+
+def bogie(name, model, z, frame_length=2.6, wheel_radius=0.33, tyre=False, frame=True):
+    parts = [wheelset("Wheelset1", 0.95 if frame else 0.0, wheel_radius, tyre=tyre)]
+    if frame:
+        parts.append(wheelset("Wheelset2", -0.95, wheel_radius, tyre=tyre))
+        parts.append(obj("Frame", position=(0, 0.42, 0), components=[
+            mesh_renderer(box((1.9, 0.36, frame_length)), UNDER)]))
+    wheels = [f"{model}/{name}/Wheelset1"] + ([f"{model}/{name}/Wheelset2"] if frame else [])
+    return obj(name, position=(0, 0, z), components=[{
+        "component": "Bogie", "Wheels": wheels, "axis": [0, 1, 0], "wheelsSpeedMultiplier": 1.7 / (wheel_radius * 2)
+    }], children=parts)
+
+
+def door_leaf_animator(leaves, slide, duration=1.2):
+    tracks = []
+    for leaf_path, direction in leaves:
+        tracks.append({"path": leaf_path, "property": "Position", "from": [0, 0, 0],
+                       "to": vec(0.06, 0, slide * direction)})
+    return {"component": "Animator", "controller": {
+        "name": "Door", "defaultState": "Close",
+        "states": [
+            {"name": "Open", "parameter": "Open", "duration": duration, "easing": "EaseInOut",
+             "tracks": tracks},
+            {"name": "Close", "parameter": "Close", "duration": duration, "easing": "EaseInOut",
+             "tracks": [dict(t, **{"from": t["to"], "to": [0, 0, 0]}) for t in tracks]},
+        ]}}
+
+
+def door(index, model, z, side_x, width=1.3, height=2.05, floor=0.85):
+    """A double sliding door on the right side, with its passenger point and trigger zone."""
+    name = f"Door{index}"
+    leaf_w = width / 2
+    leaves = []
+    children = []
+    for k, sign in (("L", -1), ("R", 1)):
+        leaf = f"Leaf{k}"
+        leaves.append((leaf, sign))
+        children.append(obj(leaf, position=(0, 0, sign * leaf_w / 2), children=[
+            obj("Panel", position=(0, floor + height / 2, 0), components=[
+                mesh_renderer(box((0.04, height, leaf_w - 0.03)), DOOR)]),
+            obj("Window", position=(0.025, floor + height * 0.66, 0), rotation=(0, 90, 0), components=[
+                mesh_renderer({"quad": vec(leaf_w - 0.2, height * 0.45)}, GLASS, shadows=False)]),
+        ]))
+    return obj(name, position=(side_x + 0.02, 0, z), components=[door_leaf_animator(leaves, leaf_w * 0.95)],
+               children=children)
+
+
+def door_point(index, z, side_x):
+    return obj(f"DoorPoint{index}", position=(side_x + 0.9, 0, z))
+
+
+def door_zone(index, z, side_x):
+    return obj(f"DoorZone{index}", tag="Door", layer=2, position=(side_x + 0.45, 1.3, z), components=[
+        {"component": "BoxCollider", "isTrigger": True, "size": [0.9, 2.4, 1.5]}])
+
+
+def pantograph(model, z, roof):
+    """A single-arm pantograph: the arm swings up from the roof, the head stays level."""
+    arm_len = 2.35
+    return obj("Pantograph", position=(0, roof, z), components=[{
+        "component": "Animator", "controller": {
+            "name": "Pantograph", "defaultState": "Off",
+            "states": [
+                {"name": "On", "parameter": "On", "duration": 2.0, "easing": "EaseOut", "tracks": [
+                    {"path": "Arm", "property": "Rotation", "from": [-4, 0, 0], "to": [-58, 0, 0]},
+                    {"path": "Arm/Head", "property": "Rotation", "from": [4, 0, 0], "to": [58, 0, 0]}]},
+                {"name": "Off", "parameter": "Off", "duration": 1.6, "easing": "EaseIn", "tracks": [
+                    {"path": "Arm", "property": "Rotation", "from": [-58, 0, 0], "to": [-4, 0, 0]},
+                    {"path": "Arm/Head", "property": "Rotation", "from": [58, 0, 0], "to": [4, 0, 0]}]},
+            ]}}], children=[
+        obj("Base", position=(0, 0.06, 0), components=[mesh_renderer(box((1.4, 0.12, 1.2)), METAL)]),
+        obj("Arm", position=(0, 0.15, -0.9), rotation=(-4, 0, 0), children=[
+            obj("Bar", position=(0, 0, arm_len / 2), components=[mesh_renderer(box((0.08, 0.08, arm_len)), METAL)]),
+            obj("Head", position=(0, 0, arm_len), rotation=(4, 0, 0), children=[
+                obj("Strip", position=(0, 0.05, 0), components=[mesh_renderer(box((1.6, 0.05, 0.12)), METAL)]),
+            ]),
+        ]),
+    ])
+
+
+def trolley_poles(roof, z):
+    """Two poles hinged at the rear of the roof; raised they reach forward to the wires."""
+    poles = []
+    for name, x in (("PoleL", -0.3), ("PoleR", 0.3)):
+        poles.append(obj(name, position=(x, 0.25, 0), rotation=(-3, 0, 0), children=[
+            obj("Rod", position=(0, 0, 2.9), components=[mesh_renderer(box((0.05, 0.05, 5.8)), METAL)]),
+            obj("Shoe", position=(0, 0.06, 5.8), components=[mesh_renderer(box((0.1, 0.1, 0.3)), UNDER)]),
+        ]))
+    tracks_on = [{"path": p, "property": "Rotation", "from": [-3, 0, 0], "to": [-19, 0, 0]} for p in ("PoleL", "PoleR")]
+    tracks_off = [{"path": p, "property": "Rotation", "from": [-19, 0, 0], "to": [-3, 0, 0]} for p in ("PoleL", "PoleR")]
+    return obj("Poles", position=(0, roof, z), components=[{
+        "component": "Animator", "controller": {
+            "name": "Trolley poles", "defaultState": "Off",
+            "states": [
+                {"name": "On", "parameter": "On", "duration": 2.4, "easing": "EaseOut", "tracks": tracks_on},
+                {"name": "Off", "parameter": "Off", "duration": 1.8, "easing": "EaseIn", "tracks": tracks_off},
+            ]}}], children=[obj("Base", position=(0, 0.1, 0.2), components=[
+                mesh_renderer(box((1.0, 0.2, 0.8)), METAL)])] + poles)
+
+
+def coupler(name, z, forward):
+    """A tow bar whose +Z points away from the car; shown only when coupled."""
+    return obj(name, position=(0, 0.65, z), rotation=(0, 0 if forward else 180, 0), active=False, children=[
+        obj("Bar", position=(0, 0, 0.45), components=[mesh_renderer(box((0.14, 0.14, 0.9)), UNDER)]),
+    ])
+
+
+def lamp(name, position, material, size=(0.06, 0.16, 0.16)):
+    return obj(name, position=position, components=[mesh_renderer(box(size), material, shadows=False),
+                                                     {"component": "Blinkers"}])
+
+
+def cameras(model, front_z, roof, driver_x=-0.45, eye=2.25, chase_back=17.0, chase_up=6.5):
+    cab = obj("CabCamera", tag="MainCamera", position=(driver_x, eye, front_z - 0.9), components=[
+        {"component": "Camera", "fieldOfView": 62, "nearClipPlane": 0.1, "farClipPlane": 1200},
+        {"component": "AudioListener"}, {"component": "CAL"}])
+    look_down = math.degrees(math.atan2(chase_up - 2.0, chase_back + front_z * 0.5))
+    chase = obj("OutsideCamera", tag="MainCamera", position=(0, chase_up, -chase_back), rotation=(look_down, 0, 0),
+                components=[{"component": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 1500},
+                            {"component": "AudioListener"}, {"component": "CAL"}])
+    for c in (cab, chase):
+        c["components"][0]["enabled"] = False
+        c["components"][1]["enabled"] = False
+    return [cab, chase]
+
+
+def end_faces(profile, z0, z1, cap_material):
+    return [
+        obj("RearEnd", components=[mesh_renderer(extrude(profile, z0 - 0.03, z0, caps=True), cap_material)]),
+        obj("FrontEnd", components=[mesh_renderer(extrude(profile, z1, z1 + 0.03, caps=True), cap_material)]),
+    ]
+
+
+def front_details(z, half_width, windscreen_y, width_scale=0.82, route=True, headlight_y=1.05):
+    parts = [
+        obj("Windscreen", position=(0, windscreen_y, z + 0.035), components=[
+            mesh_renderer({"quad": vec(half_width * 2 * width_scale, 1.05)}, GLASS, shadows=False)]),
+        obj("HeadlightL", position=(-half_width + 0.35, headlight_y, z + 0.05), components=[
+            mesh_renderer(box((0.26, 0.2, 0.04)), HEAD, shadows=False)]),
+        obj("HeadlightR", position=(half_width - 0.35, headlight_y, z + 0.05), components=[
+            mesh_renderer(box((0.26, 0.2, 0.04)), HEAD, shadows=False)]),
+    ]
+    if route:
+        parts.append(obj("RouteBoard", position=(0, windscreen_y + 0.78, z + 0.04), components=[
+            mesh_renderer(box((1.1, 0.26, 0.04)), BOARD, shadows=False)]))
+    return parts
+
+
+def rear_details(z, half_width, y=1.0):
+    return [
+        obj("TaillightL", position=(-half_width + 0.3, y, z - 0.05), components=[
+            mesh_renderer(box((0.22, 0.16, 0.04)), TAIL, shadows=False)]),
+        obj("TaillightR", position=(half_width - 0.3, y, z - 0.05), components=[
+            mesh_renderer(box((0.22, 0.16, 0.04)), TAIL, shadows=False)]),
+        obj("RearWindow", position=(0, 2.0, z - 0.035), rotation=(0, 180, 0), components=[
+            mesh_renderer({"quad": vec(half_width * 1.5, 0.9)}, GLASS, shadows=False)]),
+    ]
+
+
+def sounds(model):
+    return [
+        obj("DoorSound", components=[{"component": "AudioSource", "clip": "DoorChime", "playOnAwake": False,
+                                      "spatialBlend": 1, "minDistance": 3, "maxDistance": 60, "volume": 0.8}]),
+        obj("MotorSound", components=[{"component": "AudioSource", "clip": "MotorHum", "loop": True,
+                                       "playOnAwake": False, "spatialBlend": 1, "minDistance": 4, "maxDistance": 120,
+                                       "volume": 0.0}]),
+        obj("HornSound", components=[{"component": "AudioSource", "enabled": False, "clip": "Horn", "loop": True,
+                                      "playOnAwake": True, "spatialBlend": 1, "minDistance": 5,
+                                      "maxDistance": 200}]),
+    ]
+
+
+def livery_material(model):
+    return {"shader": "Standard", "name": f"{model} livery",
+            "mainTexture": {"file": f"textures/liveries/{model}.png", "filter": "Trilinear", "anisoLevel": 4},
+            "floats": {"_Glossiness": 0.5}}
+
+
+# ------------------------------------------------------------------ the car body
+
+def car_body(model, spec, body_name=None, tram=True, extra_children=(), tram_fields=None):
+    """The body object of one car, with its Tram unless tram is False."""
+    body_name = body_name or model
+    hw, z0, z1, floor, roof = spec["halfWidth"], spec["z0"], spec["z1"], spec["floor"], spec["roof"]
+    profile = body_profile(hw, floor, roof, shoulder=spec.get("shoulder", 2.5))
+    base = f"{model}/{body_name}"
+    children = [
+        obj("Shell", components=[mesh_renderer(extrude(profile, z0, z1, uv_along=True, closed=False), livery_material(model))]),
+        obj("Skirt", position=(0, floor * 0.5 + 0.1, (z0 + z1) / 2), components=[
+            mesh_renderer(box((hw * 1.7, floor, (z1 - z0) * 0.92)), UNDER)]),
+    ]
+    children += end_faces(profile, z0, z1, spec["capMaterial"])
+    door_objs, points, zones = [], [], []
+    for i, dz in enumerate(spec["doors"], start=1):
+        door_objs.append(door(i, model, dz, hw, width=spec.get("doorWidth", 1.3), floor=floor + 0.45))
+        points.append(door_point(i, dz, hw))
+        zones.append(door_zone(i, dz, hw))
+    children += door_objs + points + zones
+    children += list(extra_children)
+    fields = {}
+    if tram:
+        lamps_left = [lamp("BlinkerFL", (-hw - 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRL", (-hw - 0.02, 1.2, z0 + 0.3), BLINK)]
+        lamps_right = [lamp("BlinkerFR", (hw + 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRR", (hw + 0.02, 1.2, z0 + 0.3), BLINK)]
+        children += lamps_left + lamps_right
+        children += front_details(z1, hw, spec["windscreenY"], route=spec.get("routeBoard", True))
+        if spec.get("rearCab", True):
+            children += rear_details(z0, hw)
+        children += cameras(model, z1, roof)
+        children += sounds(model)
+        children.append(coupler("CouplerFront", z1 + 0.05, True))
+        children.append(coupler("CouplerRear", z0 - 0.05, False))
+        if spec["collector"] == "pantograph":
+            children.append(pantograph(model, spec["collectorZ"], roof))
+            pant = f"{base}/Pantograph"
+        else:
+            children.append(trolley_poles(roof, spec["collectorZ"]))
+            pant = f"{base}/Poles"
+        fields = {
+            "component": "Tram",
+            "prefab": model,
+            "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(spec["doors"]) + 1)],
+            "move": {"frontBogie": f"{model}/FrontBogie", "rearBogie": f"{model}/RearBogie", "rotateSpeed": 1},
+            "playerControl": {"maxSpeed": spec["maxSpeed"]},
+            "lights": {"leftBlinkers": [f"{base}/BlinkerFL", f"{base}/BlinkerRL"],
+                       "rightBlinkers": [f"{base}/BlinkerFR", f"{base}/BlinkerRR"]},
+            "animParts": {
+                "doors": [f"{base}/Door{i}" for i in range(1, len(spec["doors"]) + 1)] + spec.get("extraDoors", []),
+                "pant": pant,
+                "doorSound": f"{base}/DoorSound",
+                "scepkaFront": f"{base}/CouplerFront",
+                "scepkaRear": f"{base}/CouplerRear",
+            },
+            "tramSound": {"tramSound": f"{base}/MotorSound", "bell": f"{base}/HornSound"},
+            "cameras": [f"{base}/CabCamera", f"{base}/OutsideCamera"],
+            "camIndex": 1,
+        }
+        if tram_fields:
+            fields.update(tram_fields)
+    components = [{"component": "BoxCollider", "center": vec(0, (roof + 0.3) / 2, (z0 + z1) / 2),
+                   "size": vec(hw * 2, roof - 0.3, z1 - z0)}]
+    if tram:
+        components.append(fields)
+    return obj(body_name, tag="Tram", components=components, children=children), profile
+
+
+# ------------------------------------------------------------------ models
+
+T3SU = {
+    "halfWidth": 1.25, "z0": -3.8, "z1": 10.2, "floor": 0.38, "roof": 3.08, "shoulder": 2.5,
+    "bogieZ": 6.4, "doors": [-2.55, 3.2, 8.7], "collector": "pantograph", "collectorZ": 3.4,
+    "windscreenY": 1.95, "maxSpeed": 7.5, "capMaterial": {"shader": "Standard", "name": "T3SU ends",
+                                                          "color": [0.93, 0.89, 0.78, 1], "floats": {"_Glossiness": 0.5}},
+    "colors": {"upper": (236, 226, 198), "lower": (196, 32, 36), "stripe": (120, 18, 20), "skirt": (70, 62, 60),
+               "roof": (176, 176, 172), "under": (40, 40, 42), "glass": (38, 54, 70)},
+    "lowerBand": 1.55, "windowBand": (1.62, 2.42),
+}
+
+LMLVS = {
+    "halfWidth": 1.25, "z0": -3.5, "z1": 9.6, "floor": 0.3, "roof": 3.2, "shoulder": 2.6,
+    "bogieZ": 6.8, "doors": [-2.3, 2.6, 8.1], "collector": "pantograph", "collectorZ": 2.4,
+    "windscreenY": 2.0, "maxSpeed": 8.5, "rearCab": False,
+    "capMaterial": {"shader": "Standard", "name": "LMLVS ends", "color": [0.2, 0.45, 0.75, 1],
+                    "floats": {"_Glossiness": 0.5}},
+    "colors": {"upper": (232, 236, 240), "lower": (40, 104, 176), "stripe": (250, 200, 40), "skirt": (52, 60, 70),
+               "roof": (190, 194, 198), "under": (36, 38, 40), "glass": (30, 46, 62)},
+    "lowerBand": 1.25, "windowBand": (1.35, 2.55),
+}
+
+ZIU9 = {
+    "halfWidth": 1.25, "z0": -2.9, "z1": 8.9, "floor": 0.45, "roof": 3.05, "shoulder": 2.45,
+    "bogieZ": 6.0, "doors": [-1.6, 3.0, 7.9], "collector": "poles", "collectorZ": -2.2,
+    "windscreenY": 1.9, "maxSpeed": 9.0,
+    "capMaterial": {"shader": "Standard", "name": "ZiU-9 ends", "color": [0.9, 0.9, 0.86, 1],
+                    "floats": {"_Glossiness": 0.5}},
+    "colors": {"upper": (232, 232, 224), "lower": (34, 120, 70), "stripe": (220, 220, 210), "skirt": (60, 66, 62),
+               "roof": (186, 186, 182), "under": (36, 38, 36), "glass": (34, 50, 64)},
+    "lowerBand": 1.45, "windowBand": (1.55, 2.45),
+}
+
+
+def write_livery(model, spec):
+    windows = windows_between(spec["z0"], spec["z1"], [(d - 0.7, d + 0.7) for d in spec["doors"]])
+    # The cab end has a wider windscreen zone and no side windows right at the end.
+    doors = [(d - spec.get("doorWidth", 1.3) / 2, d + spec.get("doorWidth", 1.3) / 2) for d in spec["doors"]]
+    paint = make_painter(spec["colors"], windows, doors, spec["windowBand"], spec["lowerBand"])
+    profile = body_profile(spec["halfWidth"], spec["floor"], spec["roof"], spec.get("shoulder", 2.5))
+    paint_livery(os.path.join(ASSETS, "textures", "liveries", f"{model}.png"), 1024, 512,
+                 spec["z0"], spec["z1"], profile, paint)
+
+
+def single_car(model, spec, tyre=False, frame=True, wheel_radius=0.33):
+    body, _ = car_body(model, spec)
+    return {"root": obj(model, children=[
+        body,
+        bogie("FrontBogie", model, spec["bogieZ"], tyre=tyre, frame=frame, wheel_radius=wheel_radius),
+        bogie("RearBogie", model, 0.0, tyre=tyre, frame=frame, wheel_radius=wheel_radius),
+    ])}
+
+
+def articulated(model, spec):
+    """A motor car with a rear section that hangs from a hitch behind it and runs on a
+    bogie of its own."""
+    hitch_z = spec["z0"] - 0.55
+    section = dict(spec, z0=-3.0, z1=7.0, doors=[-1.7, 3.4], rearCab=True)
+    base = f"{model}/{model}"
+    extra = [
+        obj("Hitch", position=(0, 0.9, hitch_z)),
+        obj("JointPivot", position=(0, 0, hitch_z)),
+    ]
+    body, profile = car_body(model, spec, extra_children=extra, tram_fields={
+        "animParts": {
+            "doors": [f"{base}/Door{i}" for i in range(1, len(spec["doors"]) + 1)] +
+                     [f"{model}/Section/Door{i}" for i in range(1, 3)],
+            "pant": f"{base}/Pantograph", "doorSound": f"{base}/DoorSound",
+            "scepkaFront": f"{base}/CouplerFront", "scepkaRear": f"{model}/Section/CouplerRear",
+        },
+        "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(spec["doors"]) + 1)] +
+                 [f"{model}/Section/DoorPoint{i}" for i in range(1, 3)],
+    })
+    # The section: no Tram of its own; the Pricep places it every fixed step.
+    sec_body, _ = car_body(model, section, body_name="Section", tram=False, extra_children=[
+        obj("Joint", position=(0, 0, section["z1"] + 0.55), children=[
+            obj("Bellows", position=(0, 1.75, 0), components=[mesh_renderer(box((2.3, 2.7, 1.0)), BELLOWS)])]),
+        obj("JointTarget", position=(0, 0.9, section["z1"] + 0.55)),
+        coupler("CouplerRear", section["z0"] - 0.05, False),
+    ] + rear_details(section["z0"], spec["halfWidth"]))
+    section_length_to_hitch = section["z1"] + 0.55
+    sec_body["position"] = vec(0, 0, hitch_z - section_length_to_hitch)
+    sec_body["components"].append({
+        "component": "Pricep", "tram": base, "uzelSochleneniya": f"{model}/Section/Joint",
+        "uzelPivot": f"{base}/JointPivot", "lookTarget": f"{base}/Hitch", "bogie": f"{model}/SectionBogie",
+        "doors": [f"{model}/Section/DoorPoint{i}" for i in range(1, 3)],
+        "doorPoses": [f"{model}/Section/DoorPose{i}" for i in range(1, 3)],
+    })
+    sec_body["children"] += [obj(f"DoorPose{i}", position=(section["halfWidth"] + 0.9, 0, dz))
+                             for i, dz in enumerate(section["doors"], start=1)]
+    section_bogie = bogie("SectionBogie", model, hitch_z - section_length_to_hitch)
+    return {"root": obj(model, children=[
+        body,
+        bogie("FrontBogie", model, spec["bogieZ"]),
+        bogie("RearBogie", model, 0.0),
+        sec_body,
+        section_bogie,
+    ])}
+
+
+def main():
+    for rel, mat in MATERIALS.items():
+        write_json(rel, mat)
+    write_livery("T3SU", T3SU)
+    write_livery("LMLVS", LMLVS)
+    write_livery("ZiU-9", ZIU9)
+    print(write_json("templates/T3SU.json", single_car("T3SU", T3SU)))
+    print(write_json("templates/LMLVS.json", articulated("LMLVS", LMLVS)))
+    print(write_json("templates/ZiU-9.json", single_car("ZiU-9", ZIU9, tyre=True, frame=False, wheel_radius=0.5)))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
