@@ -294,6 +294,31 @@ std::string SceneFile::AssetPath(const std::string& path) {
   return Application::assetsPath() + "/" + path;
 }
 
+bool SceneFile::LoadBuildList(const std::string& path, std::string* error) {
+  std::string err;
+  auto doc = ReadJsonFile(path, &err);
+  std::vector<SceneEntry> entries;
+  if (doc) {
+    const Json& list = doc->contains("scenes") ? (*doc)["scenes"] : Json();
+    if (!list.is_array()) err = path + ": a build list holds {\"scenes\": [...]}";
+    for (const Json& e : list.is_array() ? list : Json::array()) {
+      if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+          !e["file"].is_string()) {
+        err = path + ": each scene needs a \"name\" and a \"file\"";
+        break;
+      }
+      entries.push_back({e["name"].get<std::string>(), e["file"].get<std::string>(), nullptr});
+    }
+  }
+  if (!err.empty()) {
+    Debug::LogError(err);
+    if (error) *error = err;
+    return false;
+  }
+  SceneManager::SetBuildList(std::move(entries));
+  return true;
+}
+
 bool SceneFile::Load(const std::string& path, std::string* error) {
   std::string err;
   auto doc = ReadJsonFile(path, &err);

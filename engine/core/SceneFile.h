@@ -45,6 +45,8 @@ class SceneFile {
   // Copies a template into the scene (under `parent` if given); null (error logged) on failure.
   static GameObject* Instantiate(const TemplateRef& t, Transform* parent = nullptr, std::string* error = nullptr,
                                  const Vector3* position = nullptr, const Quaternion* rotation = nullptr);
+  // Reads the build list {"scenes": [{"name": ..., "file": ...}, ...]} into the scene manager.
+  static bool LoadBuildList(const std::string& path, std::string* error = nullptr);
   // Resolves a path relative to the assets folder (absolute paths stay as they are).
   static std::string AssetPath(const std::string& path);
   static void ClearCaches();
