@@ -159,7 +159,7 @@ void CollectSceneKeys(const nlohmann::json& v, const std::string& type, std::set
     }
   };
   if (v.is_object()) {
-    if (v.contains("type") && v["type"].is_string()) fields(v["type"].get<std::string>(), v);
+    if (v.contains("component") && v["component"].is_string()) fields(v["component"].get<std::string>(), v);
     // Template overrides: "set": { "Path:Type": { fields } }.
     if (v.contains("set") && v["set"].is_object()) {
       for (auto& [target, c] : v["set"].items()) {
@@ -194,9 +194,9 @@ TEST(LanguageFilesTest, KeysThatScenesGiveAreInTheCatalogue) {
   // The collector itself, on a small document of every shape it reads.
   std::set<std::string> sample;
   CollectSceneKeys(nlohmann::json::parse(R"({"objects": [
-      {"components": [{"type": "LocalizedText", "entry": "играть"}, {"type": "LocalizedDropdown", "entry": ["мало", "много"]},
-                      {"type": "SingleMapDescription", "properties": [{"mapName": "картагород", "description": "описаниекартыгород"}]},
-                      {"type": "RoutesMenu", "routeProperties": [{"routeName": "1", "routeDecscription": "описаниемаршрута1"}]}]},
+      {"components": [{"component": "LocalizedText", "entry": "играть"}, {"component": "LocalizedDropdown", "entry": ["мало", "много"]},
+                      {"component": "SingleMapDescription", "properties": [{"mapName": "картагород", "description": "описаниекартыгород"}]},
+                      {"component": "RoutesMenu", "routeProperties": [{"routeName": "1", "routeDecscription": "описаниемаршрута1"}]}]},
       {"template": "templates/Button.json", "set": {"Label:LocalizedText": {"entry": "выход"}}}]})"),
                    "", sample);
   EXPECT_EQ(sample, (std::set<std::string>{"играть", "мало", "много", "картагород", "описаниекартыгород",
