@@ -1,0 +1,58 @@
+#pragma once
+// The process-wide language table: key to text for the chosen language, read from
+// <streaming assets>/Localization/<Language>.xml and kept across scene loads.
+// Every player-visible text comes through GetLocalizedValue; a key that is not in the
+// table, and every key while the table is not loaded, yields missingTextString.
+//
+//   label->text = LocalizationManager::Instance()->GetLocalizedValue("кмч");
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+class LocalizationManager : public Component {
+ public:
+  ZELV_COMPONENT(LocalizationManager)
+
+  // The single manager; empty until first created or found.
+  static inline Ref<LocalizationManager> instance;
+
+  std::unordered_map<std::string, std::string> localizedText;
+  std::string missingTextString = "noloc";
+  // Set once a language file has been read completely; never reset on a living manager.
+  bool isInitialized = false;
+
+  // The manager: the current instance, else the first one in the loaded scenes,
+  // else a new object "LocalizationManager". It survives scene loads. Finding or
+  // creating it loads nothing.
+  static LocalizationManager* Instance();
+
+  // Starts reading `fileName` (such as "Russian.xml") unless a table is loaded.
+  void LoadLocalizedText(const std::string& fileName);
+  // The text for `key`, or missingTextString. Never fails.
+  std::string GetLocalizedValue(const std::string& key) const;
+
+  // The folder the language files are read from.
+  static std::string LocalizationFolder();
+  // True while a load runs.
+  bool isLoading() const { return loadTask_.IsRunning(); }
+
+  void Awake() override;
+
+  static void Reflect(TypeBuilder<LocalizationManager>& t) {
+    t.Field("missingTextString", &LocalizationManager::missingTextString);
+  }
+
+ private:
+  Task LoadTask(std::string fileName);
+  // Fills localizedText from a file's text; false (error logged) on a fault.
+  bool ReadTable(const std::string& path, const std::string& text);
+
+  std::string loadingFile_;
+  TaskHandle loadTask_;
+};
+
+}  // namespace zelv

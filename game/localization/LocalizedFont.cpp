@@ -1,0 +1,44 @@
+#include "game/localization/LocalizedFont.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Debug.h"
+#include "game/storage/FilePrefs.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(LocalizedFont)
+
+LocalizedFont* LocalizedFont::Instance() {
+  if (!instance) {
+    LocalizedFont* found = FindObjectOfType<LocalizedFont>();
+    if (!found) found = GameObject::Create("LocalizedFont")->AddComponent<LocalizedFont>();
+    Object::DontDestroyOnLoad(found->gameObject());
+    instance = found;
+  }
+  return instance.get();
+}
+
+void LocalizedFont::Awake() {
+  if (!instance) {
+    instance = this;
+    Object::DontDestroyOnLoad(gameObject());
+  } else if (instance.get() != this) {
+    Object::Destroy(gameObject());
+  }
+}
+
+std::pair<std::shared_ptr<Font>, FontStyle> LocalizedFont::GetLocalizedFont() {
+  const std::string language = FilePrefs::GetString("language", "Russian");
+  for (const LanguageFont& row : languageFonts) {
+    if (row.languageName == language) return {row.font, row.style};
+  }
+  // Labels ask every step; one warning per language is enough to find the gap.
+  if (warned_.insert(language).second) {
+    Debug::LogWarning("Font for language " + language + " not found, using default font.");
+  }
+  if (languageFonts.empty()) return {nullptr, FontStyle::Normal};
+  return {languageFonts.front().font, FontStyle::Normal};
+}
+
+}  // namespace zelv

@@ -1,0 +1,40 @@
+#include "game/localization/LocalizedText.h"
+
+#include "engine/platform/Debug.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/localization/LocalizedFont.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(LocalizedText)
+
+void LocalizedText::Start() {
+  text = GetComponent<Text>();
+  if (!text) {
+    Debug::LogWarning("LocalizedText on '" + gameObject()->name + "' has no text label to fill.");
+    return;
+  }
+  if (!entry.empty()) {
+    // In the first scene the table may still be on its way; fill the label as soon as
+    // it is there rather than leave "noloc" on screen. A failed load still shows it.
+    if (LocalizationManager::Instance()->isLoading()) {
+      StartCoroutine(ApplyWhenLoaded(), "ApplyWhenLoaded");
+    } else {
+      ApplyText();
+    }
+  }
+  auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
+  text->font = font;
+  text->fontStyle = style;
+}
+
+Task LocalizedText::ApplyWhenLoaded() {
+  co_await WaitWhile([] { return LocalizationManager::Instance()->isLoading(); });
+  ApplyText();
+}
+
+void LocalizedText::ApplyText() {
+  if (text) text->text = before + LocalizationManager::Instance()->GetLocalizedValue(entry) + after;
+}
+
+}  // namespace zelv
