@@ -1,0 +1,58 @@
+#include "game/vehicle/Controller.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Time.h"
+
+namespace zelv {
+
+void Controller::Start() {
+  dragHandler = FindObjectOfType<DragHandler>();
+  currentAngle = 0;
+}
+
+void Controller::SetHandleRotation(float angle, bool instant) {
+  if (instant) currentAngle = Mathf::Clamp(angle, minAngle, maxAngle);
+  if (handle) handle->SetLocalRotation(Quat::Euler(0, 0, currentAngle));
+  const float t = maxAngle != minAngle ? Mathf::Clamp01((currentAngle - minAngle) / (maxAngle - minAngle)) : 0.0f;
+  value = minAngle < 0 ? 2 * t - 1 : t;
+}
+
+void Controller::Update() {
+  if (!isDragging && !isResetting) {
+    const float axis = VirtualInput::GetAxis("Vertical");
+    if (std::fabs(axis) > kAxisDeadZone) {
+      const float target = minAngle + Mathf::Clamp01((axis + 1) * 0.5f) * (maxAngle - minAngle);
+      currentAngle += (target - currentAngle) * Mathf::Clamp01(Time::deltaTime());
+      SetHandleRotation(currentAngle, false);
+    }
+  }
+  if (Input::GetKeyDown(KeyCode::X) && !isResetting) StartCoroutine(ResetController(), "ResetController");
+}
+
+void Controller::OnDisable() {
+  // Disabling ends the return-to-zero task and loses the finger; without this the
+  // handle would stay deaf to the axis and to key X once enabled again.
+  isResetting = false;
+  if (isDragging && dragHandler) dragHandler->isDragging = false;
+  isDragging = false;
+}
+
+Task Controller::ResetController() {
+  isResetting = true;
+  while (true) {
+    if (std::fabs(currentAngle) <= kResetSnap) {
+      currentAngle = 0;
+      SetHandleRotation(0, true);
+      isResetting = false;
+      co_return;
+    }
+    currentAngle -= currentAngle * Mathf::Clamp01(Time::deltaTime() * 5);
+    SetHandleRotation(currentAngle, false);
+    co_await WaitForNextFrame();
+  }
+}
+
+}  // namespace zelv

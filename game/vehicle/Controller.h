@@ -1,0 +1,42 @@
+#pragma once
+// The on-screen controller handle (master controller): turned by a finger or the mouse,
+// or by the "Vertical" axis; its position `value` runs from -1 (full brake) to +1 (full
+// power). Key X returns it to zero.
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "game/ui/DragHandler.h"
+
+namespace zelv {
+
+class Controller : public Component {
+ public:
+  ZELV_COMPONENT(Controller)
+  Ref<RectTransform> handle;
+  float minAngle = -90;
+  float maxAngle = 90;
+  float value = 0;
+  bool isDragging = false;
+  Ref<DragHandler> dragHandler;
+  float currentAngle = 0;
+  Ref<Slider> reversor;
+  bool isResetting = false;
+
+  // Axis readings up to this magnitude leave the handle where it is.
+  static constexpr float kAxisDeadZone = 0.05f;
+  // The return to zero ends within this many degrees of it.
+  static constexpr float kResetSnap = 0.5f;
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+  // Turns the handle (to `angle` clamped to the limits when `instant`, otherwise to the
+  // current angle) and recomputes `value`.
+  void SetHandleRotation(float angle, bool instant);
+
+ private:
+  Task ResetController();
+};
+
+}  // namespace zelv

@@ -1,0 +1,1 @@
+#include "game/vehicle/ControllerUI.h"

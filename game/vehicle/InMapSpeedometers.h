@@ -1,0 +1,30 @@
+#pragma once
+// The map's set of speed gauges, one per vehicle model; shows the gauge of the model
+// the player sits in. The gauge switching comes with the speedometer work.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace zelv {
+
+class Switcher;
+class Tram;
+
+// One gauge of the map, for the cars whose object is named `tramName`.
+struct SpeedometerProperties {
+  std::string tramName;
+  Ref<GameObject> speedometer;
+};
+
+class InMapSpeedometers : public Component {
+ public:
+  ZELV_COMPONENT(InMapSpeedometers)
+  std::vector<SpeedometerProperties> properties;
+  Ref<Switcher> switcher;
+  Ref<Tram> currentTram;
+  Ref<Tram> prevTram;
+};
+
+}  // namespace zelv
