@@ -1,8 +1,23 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/HeadlessRunner.h"
+#include "app/RunOptions.h"
 #include "engine/platform/Application.h"
 
 int main(int argc, char** argv) {
-  std::printf("Zelv %s\n", zelv::Application::version().c_str());
-  return 0;
+  std::vector<std::string> args(argv, argv + argc);
+  zelv::Application::ParseCommandLine(args);
+  zelv::RunOptions options = zelv::ParseRunOptions(args);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zelv: %s\n", options.error.c_str());
+    return 64;
+  }
+  if (options.help) {
+    std::fputs(zelv::RunOptionsHelp(), stdout);
+    return 0;
+  }
+  if (!options.viewFile.empty()) zelv::Application::SetLaunchFile(options.viewFile);
+  return zelv::RunHeadless(options);
 }

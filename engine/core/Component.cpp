@@ -87,9 +87,7 @@ TaskHandle Component::StartCoroutine(Task task, std::string name) {
                     (gameObject_ ? gameObject_->name : std::string("?")) + "' is inactive!");
     return {};
   }
-  TaskHandle h = World::Get().tasks().Start(this, std::move(task), std::move(name));
-  if (h.IsRunning()) tasks_.push_back(h.state());
-  return h;
+  return World::Get().tasks().Start(this, std::move(task), std::move(name));
 }
 
 void Component::StopCoroutine(const TaskHandle& handle) {

@@ -80,6 +80,7 @@ class Component : public Object {
 
   // Internal: used by the loop and the task scheduler.
   void ForgetTask(TaskState* s);
+  void AdoptTask(const std::shared_ptr<TaskState>& s) { tasks_.push_back(s); }
   const StepFlags& stepFlags() const { return steps_; }
 
  protected:

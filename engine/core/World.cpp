@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Debug.h"
 
@@ -26,6 +27,7 @@ World::World() : tasks_(std::make_unique<TaskScheduler>()) {
   persistentScene_->persistent = true;
   persistentScene_->isLoaded = true;
   playerLoop_ = PlayerLoop::GetDefaultPlayerLoop();
+  fileSceneBuilder_ = [](Scene&, const std::string& path) { return SceneFile::Load(path); };
 }
 
 World::~World() {

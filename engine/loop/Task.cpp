@@ -84,6 +84,8 @@ TaskHandle TaskScheduler::Start(Component* owner, Task task, std::string name) {
   s->root.promise().state = s.get();
   s->current = s->root;
   all_.push_back(s);
+  // Known to the owner before it runs, so a task that disables its own component ends.
+  if (owner) owner->AdoptTask(s);
   Resume(s);
   return TaskHandle(s);
 }
@@ -167,8 +169,10 @@ bool TaskScheduler::Ready(const TaskState& s) const {
   if (frame <= s.issuedFrame) return false;
   switch (s.wait) {
     case TaskWait::NextFrame: return true;
-    case TaskWait::GameTime: return Time::timeAsDouble() >= s.until;
-    case TaskWait::RealTime: return Time::realtimeSinceStartupAsDouble() >= s.until;
+    // Frame lengths such as 0.02 are not exact in binary; a microsecond of slack keeps
+    // "0.1 s at 0.02 s per frame" at five frames instead of six.
+    case TaskWait::GameTime: return Time::timeAsDouble() >= s.until - 1e-6;
+    case TaskWait::RealTime: return Time::realtimeSinceStartupAsDouble() >= s.until - 1e-6;
     case TaskWait::Condition: return !s.predicate || s.predicate();
     default: return false;
   }

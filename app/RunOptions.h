@@ -1,0 +1,28 @@
+#pragma once
+// Command line of the zelv program.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelv {
+
+struct RunOptions {
+  bool headless = false;    // no window, no renderer, no sound
+  bool offscreen = false;   // render without a display
+  std::string scene;        // scene name from the build list (default: the first)
+  double seconds = -1;      // run for this long (game time at the fixed frame length), then quit
+  int frames = -1;          // or for this many frames
+  float frameTime = 1.0f / 60.0f;
+  uint32_t seed = 0;        // 0: random
+  std::string screenshot;   // PNG of the last frame (offscreen or window)
+  std::string viewFile;     // a file handed over by another program
+  bool stats = false;       // print frame-time statistics
+  int width = 1280, height = 720;
+  bool help = false;
+  std::string error;        // set when the command line is wrong
+};
+
+RunOptions ParseRunOptions(const std::vector<std::string>& args);
+const char* RunOptionsHelp();
+
+}  // namespace zelv

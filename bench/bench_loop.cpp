@@ -1,0 +1,64 @@
+// The cost of the frame loop: one fixed step of 1,000 objects with one stepping
+// component each, and a frame with its Update and timed tasks.
+#include <benchmark/benchmark.h>
+
+#include "engine/Engine.h"
+
+namespace zelv {
+namespace {
+
+class Drifter : public Component {
+ public:
+  ZELV_COMPONENT(Drifter)
+  Vector3 velocity{1, 0, 0.5f};
+  void FixedUpdate() override {
+    Transform* t = transform();
+    t->SetPosition(t->position() + velocity * Time::deltaTime());
+  }
+};
+
+void BuildObjects(int n) {
+  for (int i = 0; i < n; ++i) {
+    auto* g = GameObject::Create("obj" + std::to_string(i));
+    g->transform()->SetPosition(Vector3(i % 100, 0, i / 100));
+    g->AddComponent<Drifter>();
+  }
+}
+
+void BM_FixedStep1000(benchmark::State& state) {
+  World world;
+  BuildObjects(static_cast<int>(state.range(0)));
+  world.RunFrame(0.02f);  // starts everything
+  for (auto _ : state) {
+    world.RunFrame(0.02f);  // exactly one fixed step per frame
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FixedStep1000)->Arg(1000);
+
+class Ticker : public Component {
+ public:
+  ZELV_COMPONENT(Ticker)
+  int ticks = 0;
+  void OnEnable() override {
+    StartCoroutine([](Ticker* self) -> Task {
+      while (true) {
+        self->ticks++;
+        co_await WaitForSeconds(0.1);
+      }
+    }(this));
+  }
+};
+
+void BM_FrameWithTasks(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < state.range(0); ++i) GameObject::Create("t")->AddComponent<Ticker>();
+  for (auto _ : state) world.RunFrame(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameWithTasks)->Arg(1000);
+
+}  // namespace
+}  // namespace zelv
+
+BENCHMARK_MAIN();

@@ -1,0 +1,441 @@
+#include "engine/core/SceneFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+
+namespace zelv {
+
+void ClearAssetCache();
+
+namespace {
+
+std::map<std::string, std::shared_ptr<const Json>>& TemplateCache() {
+  static std::map<std::string, std::shared_ptr<const Json>> cache;
+  return cache;
+}
+
+std::shared_ptr<const Json> ReadJsonFile(const std::string& path, std::string* error) {
+  std::ifstream in(SceneFile::AssetPath(path), std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot open the file";
+    return nullptr;
+  }
+  try {
+    auto doc = std::make_shared<Json>(Json::parse(in, nullptr, true, true));
+    return doc;
+  } catch (const Json::parse_error& e) {
+    if (error) *error = path + ": not valid JSON: " + e.what();
+    return nullptr;
+  }
+}
+
+// Resolution of object paths: the top-level objects of one file (or one template copy).
+struct Namespace {
+  std::vector<std::pair<std::string, GameObject*>> roots;
+  GameObject* Resolve(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string top = path.substr(0, slash);
+    for (auto& [name, g] : roots) {
+      if (name != top) continue;
+      if (slash == std::string::npos) return g;
+      if (Transform* t = g->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+  }
+};
+
+struct ComponentRecord {
+  Component* component;
+  const ComponentType* type;
+  const Json* json;
+  std::string objectPath;
+  std::string file;
+  const Namespace* ns;
+};
+
+struct OverrideRecord {
+  GameObject* instance;
+  const Json* set;
+  std::string objectPath;
+  std::string file;
+  const Namespace* ns;  // of the file the overrides are written in
+};
+
+class Builder {
+ public:
+  std::vector<std::unique_ptr<Namespace>> namespaces;
+  std::vector<ComponentRecord> components;
+  std::vector<OverrideRecord> overrides;
+  std::vector<std::pair<GameObject*, bool>> tops;  // created top objects and their wanted active flag
+  int depth = 0;
+
+  // Creates an object (and everything below it) without reading component fields.
+  GameObject* Create(const Json& obj, Transform* parent, Namespace& ns, bool top, const std::string& parentPath,
+                     const std::string& file) {
+    ReadContext ctx;
+    ctx.file = file;
+    if (!obj.is_object()) {
+      ctx.objectPath = parentPath;
+      ctx.Fail("expected an object, got " + JsonTypeName(obj));
+    }
+    if (++depth > 64) ctx.Fail("templates nest too deeply (a template that contains itself?)");
+    GameObject* g = nullptr;
+    std::string name;
+    if (obj.contains("name")) {
+      if (!obj["name"].is_string()) ctx.Fail("\"name\" must be a text");
+      name = obj["name"].get<std::string>();
+    }
+    std::string path;
+    if (obj.contains("template")) {
+      std::string err;
+      if (!obj["template"].is_string()) ctx.Fail("\"template\" must be a path");
+      TemplateRef t = SceneFile::LoadTemplate(obj["template"].get<std::string>(), &err);
+      if (!t.valid()) ctx.Fail(err);
+      auto tns = std::make_unique<Namespace>();
+      const Json& root = (*t.data)["root"];
+      g = Create(root, parent, *tns, true, parentPath, t.path);
+      tns->roots.push_back({root.value("name", std::string("GameObject")), g});
+      namespaces.push_back(std::move(tns));
+      if (!name.empty()) g->name = name;
+      path = parentPath.empty() ? g->name : parentPath + "/" + g->name;
+      ctx.objectPath = path;
+      ApplyObjectKeys(obj, g, ctx, /*instance=*/true);
+      // The copy's top object is one of the created tops: it wakes with the rest.
+      if (obj.contains("active")) tops.back().second = ReadBool(obj["active"], ctx, "active");
+      if (obj.contains("set")) {
+        if (!obj["set"].is_object()) ctx.Fail("\"set\" must map \"Path:Type\" to fields");
+        overrides.push_back({g, &obj["set"], path, file, &ns});
+      }
+    } else {
+      if (name.empty()) name = "GameObject";
+      path = parentPath.empty() ? name : parentPath + "/" + name;
+      ctx.objectPath = path;
+      std::unique_ptr<Transform> transform;
+      const ComponentType* transformType = nullptr;
+      if (obj.contains("transform")) {
+        const Json& tj = obj["transform"];
+        if (!tj.is_object() || !tj.contains("type") || !tj["type"].is_string())
+          ctx.Fail("\"transform\" needs a \"type\"");
+        transformType = ComponentRegistry::Find(tj["type"].get<std::string>());
+        if (!transformType || !transformType->createTransform)
+          ctx.Fail("unknown transform type \"" + tj["type"].get<std::string>() + "\"");
+        transform = transformType->createTransform();
+      } else {
+        transform = std::make_unique<Transform>();
+      }
+      g = GameObject::CreateWithTransform(name, parent, std::move(transform));
+      if (top) {
+        // Nothing wakes until every field of the file is read.
+        tops.push_back({g, true});
+        g->SetActive(false);
+      }
+      if (transformType) components.push_back({g->transform(), transformType, &obj["transform"], path, file, &ns});
+      ApplyObjectKeys(obj, g, ctx, false);
+      if (top) {
+        tops.back().second = obj.contains("active") ? ReadBool(obj["active"], ctx, "active") : true;
+      } else if (obj.contains("active")) {
+        g->SetActive(ReadBool(obj["active"], ctx, "active"));
+      }
+    }
+    if (obj.contains("components")) {
+      const Json& list = obj["components"];
+      if (!list.is_array()) ctx.Fail("\"components\" must be a list");
+      for (const Json& cj : list) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+          ctx.Fail("each component needs a \"type\"");
+        const ComponentType* ct = ComponentRegistry::Find(cj["type"].get<std::string>());
+        if (!ct || !ct->create) ctx.Fail("unknown component type \"" + cj["type"].get<std::string>() + "\"");
+        Component* c = g->AddComponent(ct->create(), ct->steps);
+        if (cj.contains("enabled")) {
+          ReadContext cc = ctx;
+          cc.fieldStack.push_back(ct->name + ".enabled");
+          c->SetEnabled(ReadBool(cj["enabled"], cc, "enabled"));
+        }
+        components.push_back({c, ct, &cj, path, file, &ns});
+      }
+    }
+    if (obj.contains("children")) {
+      const Json& list = obj["children"];
+      if (!list.is_array()) ctx.Fail("\"children\" must be a list");
+      for (const Json& child : list) Create(child, g->transform(), ns, false, path, file);
+    }
+    depth--;
+    return g;
+  }
+
+  static bool ReadBool(const Json& v, ReadContext& ctx, const char* key) {
+    if (!v.is_boolean()) ctx.Fail(std::string("\"") + key + "\" must be true or false");
+    return v.get<bool>();
+  }
+
+  static void ApplyObjectKeys(const Json& obj, GameObject* g, ReadContext& ctx, bool instance) {
+    static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                  "transform", "components", "children", "template", "set"};
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || it.key() == k;
+      if (!ok) ctx.Fail("unknown object key \"" + it.key() + "\"");
+    }
+    if (instance && obj.contains("transform")) ctx.Fail("a template copy cannot change its transform kind");
+    if (obj.contains("tag")) {
+      if (!obj["tag"].is_string()) ctx.Fail("\"tag\" must be a text");
+      g->tag = obj["tag"].get<std::string>();
+    }
+    if (obj.contains("layer")) {
+      const Json& l = obj["layer"];
+      if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) ctx.Fail("\"layer\" must be 0 to 31");
+      g->layer = l.get<int>();
+    }
+    Transform* t = g->transform();
+    if (obj.contains("position")) {
+      Vector3 p;
+      ReadFloats(obj["position"], &p.x, 3, ctx, "a position [x, y, z]");
+      t->SetLocalPosition(p);
+    }
+    if (obj.contains("rotation")) {
+      Quaternion q;
+      ReadContext::FieldScope scope(ctx, "rotation");
+      FieldCodec<Quaternion>::Read(obj["rotation"], q, ctx);
+      t->SetLocalRotation(q);
+    }
+    if (obj.contains("scale")) {
+      Vector3 s;
+      ReadFloats(obj["scale"], &s.x, 3, ctx, "a scale [x, y, z]");
+      t->SetLocalScale(s);
+    }
+  }
+
+  void ReadFields() {
+    for (const ComponentRecord& r : components) {
+      ReadContext ctx;
+      ctx.file = r.file;
+      ctx.objectPath = r.objectPath;
+      const Namespace* ns = r.ns;
+      ctx.resolve = [ns](const std::string& p) { return ns->Resolve(p); };
+      for (auto it = r.json->begin(); it != r.json->end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        ReadContext::FieldScope scope(ctx, r.type->name + "." + it.key());
+        const FieldInfo* f = r.type->info->FindField(it.key());
+        if (!f) ctx.Fail("unknown field");
+        f->read(r.component, it.value(), ctx);
+      }
+    }
+    for (const OverrideRecord& o : overrides) {
+      ReadContext ctx;
+      ctx.file = o.file;
+      const Namespace* ns = o.ns;
+      ctx.resolve = [ns](const std::string& p) { return ns->Resolve(p); };
+      for (auto it = o.set->begin(); it != o.set->end(); ++it) {
+        const std::string& key = it.key();
+        auto colon = key.rfind(':');
+        ctx.objectPath = o.objectPath;
+        if (colon == std::string::npos) ctx.Fail("override \"" + key + "\" must be \"Path:Type\" (\":Type\" for the copy's top)");
+        std::string sub = key.substr(0, colon), typeName = key.substr(colon + 1);
+        GameObject* target = o.instance;
+        if (!sub.empty()) {
+          Transform* t = o.instance->transform()->Find(sub);
+          if (!t) ctx.Fail("override target \"" + sub + "\" does not exist in the copy");
+          target = t->gameObject();
+          ctx.objectPath = o.objectPath + "/" + sub;
+        }
+        const ComponentType* ct = ComponentRegistry::Find(typeName);
+        if (!ct) ctx.Fail("unknown component type \"" + typeName + "\"");
+        Component* c = nullptr;
+        if (ct->createTransform) {
+          c = target->transform();
+        } else {
+          for (auto& comp : target->components()) {
+            if (typeName == comp->TypeName()) {
+              c = comp.get();
+              break;
+            }
+          }
+        }
+        if (!c) ctx.Fail("the object has no " + typeName);
+        if (!it.value().is_object()) ctx.Fail("override \"" + key + "\" must hold fields");
+        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+          ReadContext::FieldScope scope(ctx, typeName + "." + f.key());
+          if (f.key() == "enabled") {
+            c->SetEnabled(ReadBool(f.value(), ctx, "enabled"));
+            continue;
+          }
+          const FieldInfo* fi = ct->info->FindField(f.key());
+          if (!fi) ctx.Fail("unknown field");
+          fi->read(c, f.value(), ctx);
+        }
+      }
+    }
+  }
+
+  // Inner copies first (nothing wakes while an outer top is off), then the outer tops,
+  // so components wake in hierarchy order.
+  void Activate() {
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) it->first->SetActive(it->second);
+  }
+
+  void Discard() {
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) Object::DestroyImmediate(it->first);
+    tops.clear();
+  }
+};
+
+}  // namespace
+
+std::string SceneFile::AssetPath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return Application::assetsPath() + "/" + path;
+}
+
+bool SceneFile::LoadBuildList(const std::string& path, std::string* error) {
+  std::string err;
+  auto doc = ReadJsonFile(path, &err);
+  std::vector<SceneEntry> entries;
+  if (doc) {
+    const Json& list = doc->contains("scenes") ? (*doc)["scenes"] : Json();
+    if (!list.is_array()) err = path + ": a build list holds {\"scenes\": [...]}";
+    for (const Json& e : list.is_array() ? list : Json::array()) {
+      if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+          !e["file"].is_string()) {
+        err = path + ": each scene needs a \"name\" and a \"file\"";
+        break;
+      }
+      entries.push_back({e["name"].get<std::string>(), e["file"].get<std::string>(), nullptr});
+    }
+  }
+  if (!err.empty()) {
+    Debug::LogError(err);
+    if (error) *error = err;
+    return false;
+  }
+  SceneManager::SetBuildList(std::move(entries));
+  return true;
+}
+
+bool SceneFile::Load(const std::string& path, std::string* error) {
+  std::string err;
+  auto doc = ReadJsonFile(path, &err);
+  if (!doc) {
+    Debug::LogError(err);
+    if (error) *error = err;
+    return false;
+  }
+  return Build(*doc, path, error);
+}
+
+bool SceneFile::Build(const Json& document, const std::string& fileName, std::string* error) {
+  Builder b;
+  try {
+    ReadContext ctx;
+    ctx.file = fileName;
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+      ctx.Fail("a scene file holds {\"objects\": [...]}");
+    for (auto it = document.begin(); it != document.end(); ++it) {
+      if (it.key() != "objects" && it.key() != "name" && it.key() != "comment")
+        ctx.Fail("unknown key \"" + it.key() + "\"");
+    }
+    auto ns = std::make_unique<Namespace>();
+    Namespace& scene = *ns;
+    b.namespaces.push_back(std::move(ns));
+    for (const Json& obj : document["objects"]) {
+      GameObject* g = b.Create(obj, nullptr, scene, true, "", fileName);
+      scene.roots.push_back({g->name, g});
+    }
+    b.ReadFields();
+  } catch (const SceneLoadError& e) {
+    b.Discard();
+    Debug::LogError(e.what());
+    if (error) *error = e.what();
+    return false;
+  }
+  b.Activate();
+  return true;
+}
+
+TemplateRef SceneFile::LoadTemplate(const std::string& path, std::string* error) {
+  TemplateRef t;
+  t.path = path;
+  auto& cache = TemplateCache();
+  if (auto it = cache.find(path); it != cache.end()) {
+    t.data = it->second;
+    return t;
+  }
+  std::string err;
+  auto doc = ReadJsonFile(path, &err);
+  if (doc && (!doc->is_object() || !doc->contains("root") || !(*doc)["root"].is_object())) {
+    err = path + ": a template file holds {\"root\": {...}}";
+    doc.reset();
+  }
+  if (!doc) {
+    if (error) *error = err;
+    return t;
+  }
+  cache[path] = doc;
+  t.data = doc;
+  return t;
+}
+
+GameObject* SceneFile::Instantiate(const TemplateRef& t, Transform* parent, std::string* error, const Vector3* position,
+                                   const Quaternion* rotation) {
+  if (!t.valid()) {
+    std::string msg = "Instantiate: the template \"" + t.path + "\" is not loaded";
+    Debug::LogError(msg);
+    if (error) *error = msg;
+    return nullptr;
+  }
+  Builder b;
+  GameObject* g = nullptr;
+  try {
+    auto ns = std::make_unique<Namespace>();
+    const Json& root = (*t.data)["root"];
+    g = b.Create(root, parent, *ns, true, parent ? parent->HierarchyPath() : "", t.path);
+    ns->roots.push_back({root.value("name", std::string("GameObject")), g});
+    b.namespaces.push_back(std::move(ns));
+    b.ReadFields();
+  } catch (const SceneLoadError& e) {
+    b.Discard();
+    Debug::LogError(e.what());
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  // The pose is set before anything wakes.
+  if (position && rotation) g->transform()->SetPositionAndRotation(*position, *rotation);
+  b.Activate();
+  return g;
+}
+
+void SceneFile::ClearCaches() {
+  TemplateCache().clear();
+  ClearAssetCache();
+}
+
+std::string TemplateRef::rootName() const {
+  if (!data) return {};
+  return (*data)["root"].value("name", std::string("GameObject"));
+}
+
+void FieldCodec<TemplateRef>::Read(const Json& v, TemplateRef& out, ReadContext& ctx) {
+  if (v.is_null()) {
+    out = TemplateRef{};
+    return;
+  }
+  if (!v.is_string()) ctx.Fail("expected a template path, got " + JsonTypeName(v));
+  std::string err;
+  out = SceneFile::LoadTemplate(v.get<std::string>(), &err);
+  if (!out.valid()) ctx.Fail(err);
+}
+
+GameObject* Instantiate(const TemplateRef& t, Transform* parent) { return SceneFile::Instantiate(t, parent); }
+
+GameObject* Instantiate(const TemplateRef& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+  return SceneFile::Instantiate(t, parent, nullptr, &position, &rotation);
+}
+
+}  // namespace zelv

@@ -1,0 +1,20 @@
+#include "game/sample/SampleZoneCounter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Debug.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(SampleZoneCounter)
+
+void SampleZoneCounter::OnTriggerEnter(Collider&) {
+  enters++;
+  Debug::Log(name() + ": something entered (" + std::to_string(enters) + ")");
+}
+
+void SampleZoneCounter::OnTriggerExit(Collider&) {
+  exits++;
+  Debug::Log(name() + ": something left (" + std::to_string(exits) + ")");
+}
+
+}  // namespace zelv

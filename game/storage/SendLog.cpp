@@ -1,0 +1,55 @@
+#include "game/storage/SendLog.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/Reflection.h"
+#include "engine/formats/AtomicFile.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(SendLog)
+
+void SendLog::Reflect(TypeBuilder<SendLog>& t) {
+  t.Method("SendLogFile", &SendLog::SendLogFile);
+}
+
+namespace fs = std::filesystem;
+
+std::string SendLog::ExportFolder(const std::string& persistentDataPath) {
+  return Application::isMobilePlatform() ? SharedDownloadFolder(persistentDataPath) : Application::downloadsPath();
+}
+
+std::string SendLog::SharedDownloadFolder(const std::string& persistentDataPath) {
+  return fs::absolute(fs::path(persistentDataPath) / ".." / ".." / ".." / ".." / "Download").lexically_normal().string();
+}
+
+void SendLog::Start() {
+  if (text) text->ApplyLanguageFont();
+  logFilePath = (fs::path(Application::persistentDataPath()) / "Zelv.log").string();
+  outputPath = ExportFolder(Application::persistentDataPath());
+  if (text) text->SetText(localizedValue("экспортжурнала") + ": " + outputPath);
+}
+
+void SendLog::SendLogFile() {
+  const std::string target = (fs::path(outputPath) / "Zelv.log").string();
+  Debug::Log("Журнал Zelv.log был экспортирован по пути: " + target);
+  try {
+    // A desktop download folder may not exist yet on a fresh account.
+    if (!Application::isMobilePlatform()) {
+      std::error_code ec;
+      fs::create_directories(outputPath, ec);
+    }
+    std::string bytes, error;
+    if (!AtomicFile::ReadAll(logFilePath, bytes, &error) || !AtomicFile::Write(target, bytes, &error))
+      throw std::runtime_error("Could not copy " + logFilePath + " to " + target + ": " + error);
+  } catch (const std::exception& e) {
+    // The button's caller has nobody to hand this to; the log (and so the
+    // log file itself) gets it, as any uncaught failure would.
+    Debug::LogException(e);
+  }
+}
+
+}  // namespace zelv
