@@ -9,10 +9,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class BotControl {
  public:
+  static void Reflect(TypeBuilder<BotControl>& t);
   Ref<Tram> main;
   Ref<Transform> lookPos;
   float sensorSideOffset = 0.4f;

@@ -6,10 +6,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class TramStatistic {
  public:
+  static void Reflect(TypeBuilder<TramStatistic>& t);
   Ref<Tram> main;
   float totalDistance = 0;
   float odometerMultiplier = 1;

@@ -10,10 +10,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class TramRepaint {
  public:
+  static void Reflect(TypeBuilder<TramRepaint>& t);
   Ref<Tram> main;
   bool applyRandomRepaint = false;
   std::string folderName = "ZiU";

@@ -1,5 +1,6 @@
 #include "game/fleet/Switcher.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
@@ -8,6 +9,19 @@
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Switcher)
+
+void Switcher::Reflect(TypeBuilder<Switcher>& t) {
+  t.Field("trams", &Switcher::trams)
+      .Field("currentTram", &Switcher::currentTram)
+      .Field("canSwitch", &Switcher::canSwitch)
+      .Field("randomTram", &Switcher::randomTram)
+      .Field("_canSwitch", &Switcher::_canSwitch)
+      .Method("Switch", &Switcher::Switch)
+      .Method("SwitchBack", &Switcher::SwitchBack)
+      .Method("UpdateTramsList", &Switcher::UpdateTramsList);
+}
 
 void Switcher::Awake() {
   if (!randomTram) return;

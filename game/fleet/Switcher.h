@@ -9,11 +9,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class Switcher : public Component {
  public:
   ZELV_COMPONENT(Switcher)
+  static void Reflect(TypeBuilder<Switcher>& t);
   std::vector<Ref<Tram>> trams;
   // -1: none chosen yet (the last car is taken at the next frame step).
   int32_t currentTram = -1;

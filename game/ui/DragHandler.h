@@ -6,9 +6,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class DragHandler : public Component {
  public:
   ZELV_COMPONENT(DragHandler)
+  static void Reflect(TypeBuilder<DragHandler>& t);
   bool isDragging = false;
 };
 

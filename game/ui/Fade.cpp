@@ -1,8 +1,15 @@
 #include "game/ui/Fade.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Fade)
+
+void Fade::Reflect(TypeBuilder<Fade>& t) {
+  t.Field("animator", &Fade::animator);
+}
 
 void Fade::Awake() { animator = GetComponent<Animator>(); }
 

@@ -8,9 +8,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Fade : public Component {
  public:
   ZELV_COMPONENT(Fade)
+  static void Reflect(TypeBuilder<Fade>& t);
   Ref<Animator> animator;
 
   void Awake() override;

@@ -1,10 +1,23 @@
 #include "game/vehicle/AnimParts.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
+
+void AnimParts::Reflect(TypeBuilder<AnimParts>& t) {
+  t.Field("main", &AnimParts::main)
+      .Field("doors", &AnimParts::doors)
+      .Field("pant", &AnimParts::pant)
+      .Field("doorsOpened", &AnimParts::doorsOpened)
+      .Field("pantUp", &AnimParts::pantUp)
+      .Field("doorSound", &AnimParts::doorSound)
+      .Field("scepkaFront", &AnimParts::scepkaFront)
+      .Field("scepkaRear", &AnimParts::scepkaRear)
+      .Field("scepkaInitialized", &AnimParts::scepkaInitialized);
+}
 
 void AnimParts::Init(Tram* tram) {
   main = tram;

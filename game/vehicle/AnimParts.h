@@ -12,10 +12,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class AnimParts {
  public:
+  static void Reflect(TypeBuilder<AnimParts>& t);
   Ref<Tram> main;
   std::vector<Ref<Animator>> doors;
   Ref<Animator> pant;

@@ -1,9 +1,29 @@
 #include "game/vehicle/Bogie.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/loop/Time.h"
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Bogie)
+
+void Bogie::Reflect(TypeBuilder<Bogie>& t) {
+  t.Field("speed", &Bogie::speed)
+      .Field("direction", &Bogie::direction)
+      .Field("rotateSpeed", &Bogie::rotateSpeed)
+      .Field("railsEnd", &Bogie::railsEnd)
+      .Field("smooth", &Bogie::smooth)
+      .Field("prevContainers", &Bogie::prevContainers)
+      .Field("waypointContainer", &Bogie::waypointContainer)
+      .Field("nextContainer", &Bogie::nextContainer)
+      .Field("currentWaypointIndex", &Bogie::currentWaypointIndex)
+      .Field("currentPrevContainer", &Bogie::currentPrevContainer)
+      .Field("axis", &Bogie::axis)
+      .Field("Wheels", &Bogie::Wheels)
+      .Field("wheelsSpeedMultiplier", &Bogie::wheelsSpeedMultiplier)
+      .Field("pivot", &Bogie::pivot);
+}
 
 void Bogie::OnEnable() {
   _transform = transform();

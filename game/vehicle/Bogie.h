@@ -12,9 +12,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Bogie : public Component {
  public:
   ZELV_COMPONENT(Bogie)
+  static void Reflect(TypeBuilder<Bogie>& t);
   float speed = 1;
   int direction = 1;
   float rotateSpeed = 2;

@@ -1,5 +1,6 @@
 #include "game/vehicle/Controller.h"
 
+#include "engine/core/Reflection.h"
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -7,6 +8,20 @@
 #include "engine/loop/Time.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Controller)
+
+void Controller::Reflect(TypeBuilder<Controller>& t) {
+  t.Field("handle", &Controller::handle)
+      .Field("minAngle", &Controller::minAngle)
+      .Field("maxAngle", &Controller::maxAngle)
+      .Field("value", &Controller::value)
+      .Field("isDragging", &Controller::isDragging)
+      .Field("dragHandler", &Controller::dragHandler)
+      .Field("currentAngle", &Controller::currentAngle)
+      .Field("reversor", &Controller::reversor)
+      .Field("isResetting", &Controller::isResetting);
+}
 
 void Controller::Start() {
   dragHandler = FindObjectOfType<DragHandler>();

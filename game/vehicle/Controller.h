@@ -9,9 +9,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Controller : public Component {
  public:
   ZELV_COMPONENT(Controller)
+  static void Reflect(TypeBuilder<Controller>& t);
   Ref<RectTransform> handle;
   float minAngle = -90;
   float maxAngle = 90;

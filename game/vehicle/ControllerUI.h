@@ -6,9 +6,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class ControllerUI : public Component {
  public:
   ZELV_COMPONENT(ControllerUI)
+  static void Reflect(TypeBuilder<ControllerUI>& t);
   Ref<Controller> controller;
   Ref<Slider> reversor;
 };

@@ -9,11 +9,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Switcher;
 class Tram;
 
 // One gauge of the map, for the cars whose object is named `tramName`.
 struct SpeedometerProperties {
+  static void Reflect(TypeBuilder<SpeedometerProperties>& t);
   std::string tramName;
   Ref<GameObject> speedometer;
 };
@@ -21,6 +25,7 @@ struct SpeedometerProperties {
 class InMapSpeedometers : public Component {
  public:
   ZELV_COMPONENT(InMapSpeedometers)
+  static void Reflect(TypeBuilder<InMapSpeedometers>& t);
   std::vector<SpeedometerProperties> properties;
   Ref<Switcher> switcher;
   Ref<Tram> currentTram;

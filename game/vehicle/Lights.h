@@ -9,10 +9,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class Lights {
  public:
+  static void Reflect(TypeBuilder<Lights>& t);
   Ref<Tram> main;
   std::vector<Ref<GameObject>> leftBlinkers;
   std::vector<Ref<GameObject>> rightBlinkers;

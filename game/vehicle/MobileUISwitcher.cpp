@@ -1,9 +1,17 @@
 #include "game/vehicle/MobileUISwitcher.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(MobileUISwitcher)
+
+void MobileUISwitcher::Reflect(TypeBuilder<MobileUISwitcher>& t) {
+  t.Field("mobileUI", &MobileUISwitcher::mobileUI)
+      .Field("canSwitch", &MobileUISwitcher::canSwitch);
+}
 
 void MobileUISwitcher::Awake() {
   // The controls may start hidden in the scene, so inactive objects are searched too;

@@ -6,9 +6,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class MobileUISwitcher : public Component {
  public:
   ZELV_COMPONENT(MobileUISwitcher)
+  static void Reflect(TypeBuilder<MobileUISwitcher>& t);
   Ref<GameObject> mobileUI;
   bool canSwitch = true;
 

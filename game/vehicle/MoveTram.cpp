@@ -1,10 +1,21 @@
 #include "game/vehicle/MoveTram.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/loop/Time.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
+
+void MoveTram::Reflect(TypeBuilder<MoveTram>& t) {
+  t.Field("main", &MoveTram::main)
+      .Field("frontBogie", &MoveTram::frontBogie)
+      .Field("rearBogie", &MoveTram::rearBogie)
+      .Field("_frontBogie", &MoveTram::_frontBogie)
+      .Field("_rearBogie", &MoveTram::_rearBogie)
+      .Field("rotateSpeed", &MoveTram::rotateSpeed)
+      .Field("railsEnd", &MoveTram::railsEnd);
+}
 
 void MoveTram::Init(Tram* tram) {
   main = tram;

@@ -7,11 +7,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 class Bogie;
 
 class MoveTram {
  public:
+  static void Reflect(TypeBuilder<MoveTram>& t);
   Ref<Tram> main;
   Ref<GameObject> frontBogie;
   Ref<GameObject> rearBogie;

@@ -1,5 +1,6 @@
 #include "game/vehicle/PlayerControl.h"
 
+#include "engine/core/Reflection.h"
 #include <algorithm>
 
 #include "engine/ui/Slider.h"
@@ -7,6 +8,16 @@
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
+
+void PlayerControl::Reflect(TypeBuilder<PlayerControl>& t) {
+  t.Field("main", &PlayerControl::main)
+      .Field("controller", &PlayerControl::controller)
+      .Field("reversor", &PlayerControl::reversor)
+      .Field("speed", &PlayerControl::speed)
+      .Field("maxSpeed", &PlayerControl::maxSpeed)
+      .Field("targetSpeed", &PlayerControl::targetSpeed)
+      .Field("prevReversor", &PlayerControl::prevReversor);
+}
 
 void PlayerControl::Init(Tram* tram) { main = tram; }
 

@@ -6,12 +6,16 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 class Controller;
 class Slider;
 
 class PlayerControl {
  public:
+  static void Reflect(TypeBuilder<PlayerControl>& t);
   Ref<Tram> main;
   Ref<Controller> controller;
   Ref<Slider> reversor;

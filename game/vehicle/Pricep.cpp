@@ -1,11 +1,25 @@
 #include "game/vehicle/Pricep.h"
 
+#include "engine/core/Reflection.h"
 #include <algorithm>
 
 #include "engine/loop/Time.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Pricep)
+
+void Pricep::Reflect(TypeBuilder<Pricep>& t) {
+  t.Field("tram", &Pricep::tram)
+      .Field("uzelSochleneniya", &Pricep::uzelSochleneniya)
+      .Field("uzelPivot", &Pricep::uzelPivot)
+      .Field("lookTarget", &Pricep::lookTarget)
+      .Field("bogie", &Pricep::bogie)
+      .Field("speed", &Pricep::speed)
+      .Field("doors", &Pricep::doors)
+      .Field("doorPoses", &Pricep::doorPoses);
+}
 
 void Pricep::Start() {
   _transform = transform();

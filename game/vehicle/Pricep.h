@@ -9,11 +9,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class Pricep : public Component {
  public:
   ZELV_COMPONENT(Pricep)
+  static void Reflect(TypeBuilder<Pricep>& t);
   Ref<Tram> tram;
   Ref<Transform> uzelSochleneniya;
   Ref<Transform> uzelPivot;

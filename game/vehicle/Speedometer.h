@@ -6,11 +6,15 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 class InMapSpeedometers;
 
 class Speedometer {
  public:
+  static void Reflect(TypeBuilder<Speedometer>& t);
   Ref<Tram> main;
   float maxSpeed = 0;
   float minSpeedArrowAngle = 0;

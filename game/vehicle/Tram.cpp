@@ -1,5 +1,6 @@
 #include "game/vehicle/Tram.h"
 
+#include "engine/core/Reflection.h"
 #include <algorithm>
 
 #include "engine/core/World.h"
@@ -10,6 +11,37 @@
 #include "game/vehicle/InMapSpeedometers.h"
 
 namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Tram)
+
+void Tram::Reflect(TypeBuilder<Tram>& t) {
+  t.Field("prefab", &Tram::prefab)
+      .Field("playerHere", &Tram::playerHere)
+      .Field("isOn", &Tram::isOn)
+      .Field("AI", &Tram::AI)
+      .Field("doors", &Tram::doors)
+      .Field("speed", &Tram::speed)
+      .Field("normalSpeed", &Tram::normalSpeed)
+      .Field("currentRoute", &Tram::currentRoute)
+      .Field("route", &Tram::route)
+      .Field("canHaveRoute", &Tram::canHaveRoute)
+      .Field("move", &Tram::move)
+      .Field("playerControl", &Tram::playerControl)
+      .Field("botControl", &Tram::botControl)
+      .Field("lights", &Tram::lights)
+      .Field("animParts", &Tram::animParts)
+      .Field("speedometer", &Tram::speedometer)
+      .Field("tramSound", &Tram::tramSound)
+      .Field("tramStatistic", &Tram::tramStatistic)
+      .Field("tramRepaint", &Tram::tramRepaint)
+      .Field("tramMirror", &Tram::tramMirror)
+      .Field("cameras", &Tram::cameras)
+      .Field("camIndex", &Tram::camIndex)
+      .Field("tail", &Tram::tail)
+      .Field("head", &Tram::head)
+      .Field("slave", &Tram::slave)
+      .Method("ResetPoint", &Tram::ResetPoint);
+}
 
 void Tram::OnEnable() {
   _transform = transform();

@@ -28,9 +28,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram : public Component {
  public:
   ZELV_COMPONENT(Tram)
+  static void Reflect(TypeBuilder<Tram>& t);
   // The top-level object of this vehicle (the copy of its template).
   Ref<GameObject> prefab;
   bool playerHere = false;

@@ -10,10 +10,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class TramMirror {
  public:
+  static void Reflect(TypeBuilder<TramMirror>& t);
   Ref<Tram> main;
   std::shared_ptr<Texture> renderTexture;
   Ref<Camera> mirror;

@@ -7,10 +7,14 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class Tram;
 
 class TramSound {
  public:
+  static void Reflect(TypeBuilder<TramSound>& t);
   Ref<Tram> main;
   Ref<AudioSource> tramSound;
   Ref<AudioSource> bell;

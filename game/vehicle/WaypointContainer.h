@@ -10,9 +10,13 @@
 
 namespace zelv {
 
+template <class T>
+class TypeBuilder;
+
 class WaypointContainer : public Component {
  public:
   ZELV_COMPONENT(WaypointContainer)
+  static void Reflect(TypeBuilder<WaypointContainer>& t);
   std::vector<Ref<Waypoint>> waypoints;
   // Display properties of track-editing tools; the game does not read them.
   bool connectWaypoints = true;
