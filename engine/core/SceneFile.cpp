@@ -122,11 +122,11 @@ class Builder {
       const ComponentType* transformType = nullptr;
       if (obj.contains("transform")) {
         const Json& tj = obj["transform"];
-        if (!tj.is_object() || !tj.contains("type") || !tj["type"].is_string())
-          ctx.Fail("\"transform\" needs a \"type\"");
-        transformType = ComponentRegistry::Find(tj["type"].get<std::string>());
+        if (!tj.is_object() || !tj.contains("component") || !tj["component"].is_string())
+          ctx.Fail("\"transform\" needs a \"component\" kind");
+        transformType = ComponentRegistry::Find(tj["component"].get<std::string>());
         if (!transformType || !transformType->createTransform)
-          ctx.Fail("unknown transform type \"" + tj["type"].get<std::string>() + "\"");
+          ctx.Fail("unknown transform type \"" + tj["component"].get<std::string>() + "\"");
         transform = transformType->createTransform();
       } else {
         transform = std::make_unique<Transform>();
@@ -149,10 +149,10 @@ class Builder {
       const Json& list = obj["components"];
       if (!list.is_array()) ctx.Fail("\"components\" must be a list");
       for (const Json& cj : list) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-          ctx.Fail("each component needs a \"type\"");
-        const ComponentType* ct = ComponentRegistry::Find(cj["type"].get<std::string>());
-        if (!ct || !ct->create) ctx.Fail("unknown component type \"" + cj["type"].get<std::string>() + "\"");
+        if (!cj.is_object() || !cj.contains("component") || !cj["component"].is_string())
+          ctx.Fail("each component needs its kind: {\"component\": \"Name\", ...}");
+        const ComponentType* ct = ComponentRegistry::Find(cj["component"].get<std::string>());
+        if (!ct || !ct->create) ctx.Fail("unknown component type \"" + cj["component"].get<std::string>() + "\"");
         Component* c = g->AddComponent(ct->create(), ct->steps);
         if (cj.contains("enabled")) {
           ReadContext cc = ctx;
@@ -221,7 +221,7 @@ class Builder {
       const Namespace* ns = r.ns;
       ctx.resolve = [ns](const std::string& p) { return ns->Resolve(p); };
       for (auto it = r.json->begin(); it != r.json->end(); ++it) {
-        if (it.key() == "type" || it.key() == "enabled") continue;
+        if (it.key() == "component" || it.key() == "enabled") continue;
         ReadContext::FieldScope scope(ctx, r.type->name + "." + it.key());
         const FieldInfo* f = r.type->info->FindField(it.key());
         if (!f) ctx.Fail("unknown field");

@@ -7,8 +7,8 @@
 //
 //   { "name": "Bogie", "tag": "Untagged", "layer": 0, "active": true,
 //     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],   (local)
-//     "transform": { "type": "RectTransform", ...fields },                   (optional kind)
-//     "components": [ { "type": "Bogie", "enabled": true, ...fields } ],
+//     "transform": { "component": "RectTransform", ...fields },                   (optional kind)
+//     "components": [ { "component": "Bogie", "enabled": true, ...fields } ],
 //     "children": [ object, ... ] }
 //
 // or an instance of a template, whose keys override the template's top object:

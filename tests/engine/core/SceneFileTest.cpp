@@ -94,11 +94,11 @@ class SceneFileTest : public ::testing::Test {
 TEST_F(SceneFileTest, ReadsEveryFieldKindBeforeAnythingWakes) {
   ASSERT_TRUE(Build(R"({"objects": [
     {"name": "A", "tag": "Tram", "layer": 6, "position": [1, 2, 3], "rotation": [0, 90, 0],
-     "components": [{"type": "Part", "speed": 2.5, "count": 3, "flag": true, "label": "set",
+     "components": [{"component": "Part", "speed": 2.5, "count": 3, "flag": true, "label": "set",
        "color": [1, 0, 0, 1], "turn": [0, 180, 0], "kind": "Razvodnaya",
        "pose": {"offset": 4, "at": [1, 1, 1]}, "poses": [{"offset": 1}, {"offset": 2}],
        "other": "B/C", "point": "B", "peer": "B/C", "peers": ["B/C", "A"]}]},
-    {"name": "B", "active": false, "children": [{"name": "C", "components": [{"type": "Part"}]}]}
+    {"name": "B", "active": false, "children": [{"name": "C", "components": [{"component": "Part"}]}]}
   ]})"));
   GameObject* a = GameObject::Find("A");
   ASSERT_NE(a, nullptr);
@@ -137,19 +137,19 @@ struct BadCase {
 
 TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
   const BadCase cases[] = {
-      {"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Part", "speed": "fast"}]}]}]})",
+      {"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"component": "Part", "speed": "fast"}]}]}]})",
        "test.json: object \"A/B\", field \"Part.speed\": expected a number"},
-      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Part", "sped": 1}]}]})",
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"component": "Part", "sped": 1}]}]})",
        "object \"A\", field \"Part.sped\": unknown field"},
-      {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+      {"unknown type", R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})",
        "object \"A\": unknown component type \"Nope\""},
-      {"unresolved", R"({"objects": [{"name": "A", "components": [{"type": "Part", "peer": "A/Missing"}]}]})",
+      {"unresolved", R"({"objects": [{"name": "A", "components": [{"component": "Part", "peer": "A/Missing"}]}]})",
        "field \"Part.peer\": reference \"A/Missing\" does not resolve"},
-      {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Part", "peer": "B"}]}, {"name": "B"}]})",
+      {"wrong kind", R"({"objects": [{"name": "A", "components": [{"component": "Part", "peer": "B"}]}, {"name": "B"}]})",
        "has no component of the field's kind"},
-      {"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "Part", "kind": "Krug"}]}]})",
+      {"bad enum", R"({"objects": [{"name": "A", "components": [{"component": "Part", "kind": "Krug"}]}]})",
        "unknown value \"Krug\""},
-      {"nested", R"({"objects": [{"name": "A", "components": [{"type": "Part", "poses": [{}, {"offset": true}]}]}]})",
+      {"nested", R"({"objects": [{"name": "A", "components": [{"component": "Part", "poses": [{}, {"offset": true}]}]}]})",
        "field \"Part.poses[1].offset\": expected a number"},
       {"unknown key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown object key \"positon\""},
   };
@@ -164,8 +164,8 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
 }
 
 TEST_F(SceneFileTest, TemplateCopiesRemapReferencesToTheirOwnObjects) {
-  Write("templates/Car.json", R"({"root": {"name": "Car", "components": [{"type": "Part", "peer": "Car/Bogie", "other": "Car"}],
-    "children": [{"name": "Bogie", "components": [{"type": "Part", "label": "bogie"}]}]}})");
+  Write("templates/Car.json", R"({"root": {"name": "Car", "components": [{"component": "Part", "peer": "Car/Bogie", "other": "Car"}],
+    "children": [{"name": "Bogie", "components": [{"component": "Part", "label": "bogie"}]}]}})");
   TemplateRef t = SceneFile::LoadTemplate(Path("templates/Car.json"));
   ASSERT_TRUE(t.valid());
   GameObject* parent = GameObject::Create("Switcher");
@@ -183,14 +183,14 @@ TEST_F(SceneFileTest, TemplateCopiesRemapReferencesToTheirOwnObjects) {
 }
 
 TEST_F(SceneFileTest, SceneFileInstancesWithOverridesAndEvents) {
-  Write("templates/Car.json", R"({"root": {"name": "Car", "components": [{"type": "Part", "label": "template"}],
-    "children": [{"name": "Cab", "components": [{"type": "Part"}]}]}})");
+  Write("templates/Car.json", R"({"root": {"name": "Car", "components": [{"component": "Part", "label": "template"}],
+    "children": [{"name": "Cab", "components": [{"component": "Part"}]}]}})");
   Write("scene.json", R"({"objects": [
     {"name": "Track"},
     {"name": "Fleet", "children": [
       {"template": ")" + Path("templates/Car.json") + R"(", "name": "Car7", "position": [0, 0, 9],
        "set": {":Part": {"label": "set", "other": "Track"}, "Cab:Part": {"count": 4}}}]},
-    {"name": "Button", "components": [{"type": "Clicker",
+    {"name": "Button", "components": [{"component": "Clicker",
        "onClick": [{"target": "Fleet/Car7", "component": "Part", "method": "Bump", "argument": 2}],
        "onValue": [{"target": "Fleet/Car7/Cab", "method": "Bump"}]}]}
   ]})");
