@@ -14,25 +14,25 @@ TEST(VehicleSceneFileTest, ACarFromSceneDataWiresItselfAndRunsAlongItsSegment) {
   World world;
   std::string error;
   const bool built = SceneFile::Build(Json::parse(R"({"objects": [
-    {"name": "Line", "components": [{"type": "WaypointContainer",
+    {"name": "Line", "components": [{"component": "WaypointContainer",
         "waypoints": ["Line/P0", "Line/P1", "Line/P2", "Line/P3"], "connectWaypoints": false}],
      "children": [
-       {"name": "P0", "position": [0, 0, 0], "components": [{"type": "Waypoint"}]},
-       {"name": "P1", "position": [0, 0, 10], "components": [{"type": "Waypoint"}]},
-       {"name": "P2", "position": [0, 0, 20], "components": [{"type": "Waypoint"}]},
-       {"name": "P3", "position": [0, 0, 30], "components": [{"type": "Waypoint"}]}]},
-    {"name": "Trams", "components": [{"type": "Switcher", "trams": ["Trams/T3SU/T3SU"], "currentTram": 0}],
+       {"name": "P0", "position": [0, 0, 0], "components": [{"component": "Waypoint"}]},
+       {"name": "P1", "position": [0, 0, 10], "components": [{"component": "Waypoint"}]},
+       {"name": "P2", "position": [0, 0, 20], "components": [{"component": "Waypoint"}]},
+       {"name": "P3", "position": [0, 0, 30], "components": [{"component": "Waypoint"}]}]},
+    {"name": "Trams", "components": [{"component": "Switcher", "trams": ["Trams/T3SU/T3SU"], "currentTram": 0}],
      "children": [
        {"name": "T3SU", "children": [
-         {"name": "T3SU", "components": [{"type": "Tram", "prefab": "Trams/T3SU", "currentRoute": "Line",
+         {"name": "T3SU", "components": [{"component": "Tram", "prefab": "Trams/T3SU", "currentRoute": "Line",
             "route": "5", "speed": 4,
             "move": {"frontBogie": "Trams/T3SU/Front", "rearBogie": "Trams/T3SU/Rear", "rotateSpeed": 2},
             "playerControl": {"maxSpeed": 9},
             "animParts": {"pantUp": true}}]},
-         {"name": "Rear", "position": [0, 0, 0], "components": [{"type": "Bogie", "currentWaypointIndex": 1,
+         {"name": "Rear", "position": [0, 0, 0], "components": [{"component": "Bogie", "currentWaypointIndex": 1,
             "Wheels": ["Trams/T3SU/Rear/Wheel"]}],
           "children": [{"name": "Wheel"}]},
-         {"name": "Front", "position": [0, 0, 8], "components": [{"type": "Bogie", "currentWaypointIndex": 1}]}]}]}
+         {"name": "Front", "position": [0, 0, 8], "components": [{"component": "Bogie", "currentWaypointIndex": 1}]}]}]}
   ]})"),
                                        "vehicle.json", &error);
   ASSERT_TRUE(built) << error;
@@ -57,7 +57,7 @@ TEST(VehicleSceneFileTest, AnUnknownFieldOfASubObjectIsALoadErrorNamingIt) {
   World world;
   std::string error;
   EXPECT_FALSE(SceneFile::Build(Json::parse(R"({"objects": [
-    {"name": "Car", "components": [{"type": "Tram", "move": {"frontBogy": null}}]}]})"),
+    {"name": "Car", "components": [{"component": "Tram", "move": {"frontBogy": null}}]}]})"),
                                 "bad.json", &error));
   EXPECT_NE(error.find("frontBogy"), std::string::npos) << error;
   EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
