@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/Random.h"
 #include "game/Game.h"
 
 namespace zelv {
 
 int RunHeadless(const RunOptions& o) {
+  AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
   RegisterGame();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());

@@ -1,22 +1,109 @@
 #pragma once
 // An animator: named bool parameters that drive simple states of its object
 // (a door leaf sliding or swinging, a pantograph rising, a fade overlay).
+//
+// Each frame step the animator picks its state from the parameters: a parameter that
+// turned true since the last step enters its state (the latest such one wins); if
+// none did and the current state's parameter is now false, the first state whose
+// parameter is true takes over. A new state starts from the pose the objects are in,
+// at the point of its own run that pose matches, so a door told to close while still
+// opening turns back from where it is rather than jumping. Time is game time (a
+// paused game holds the pose) unless updateMode says otherwise.
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace zelv {
+
+class Transform;
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+ZELV_ENUM_NAMES(AnimatorUpdateMode,
+                {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}})
 
 class Animator : public Component {
  public:
   ZELV_COMPONENT(Animator)
+  static void Reflect(TypeBuilder<Animator>& t);
+  AnimatorController controller;
+  float speed = 1;
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
   const std::map<std::string, bool>& parameters() const { return parameters_; }
 
+  // Replaces the controller; the new states start from the pose the objects are in.
+  // (Assigning `controller` directly works too; call Rebind if only its paths changed.)
+  void SetController(AnimatorController c);
+  // Finds the tracks' objects again (after the hierarchy below or the paths changed).
+  void Rebind();
+
+  // Connects a Float track's target to whatever it drives; `get`, when given, tells
+  // a new state where the value stands so it can start from there.
+  void BindFloat(const std::string& name, std::function<void(float)> set, std::function<float()> get = {});
+  // The value Float tracks last gave the target (bound or not); 0 before any.
+  float GetFloat(const std::string& name) const;
+
+  // Enters a state at once, whatever the parameters say.
+  void Play(const std::string& stateName);
+  // The current state's name; empty before the first state.
+  const std::string& currentStateName() const;
+  bool IsInState(const std::string& stateName) const { return currentStateName() == stateName; }
+  // The current state has not reached its pose yet (a looping state: is still
+  // blending in from the pose it started from).
+  bool IsInTransition() const;
+  // Progress through the current state's run, 0 to 1 (looping states count on).
+  float normalizedTime() const { return static_cast<float>(time_); }
+
+  // Advances by `seconds`; Update does this with the frame's time.
+  void Evaluate(float seconds);
+
+  void Update() override;
+
  private:
+  struct Channel {
+    std::string path;
+    AnimProperty property = AnimProperty::Position;
+    std::string floatName;
+    Ref<Transform> target;
+    bool missing = false;
+    Vector3 value{0, 0, 0};  // last value written
+    bool written = false;
+  };
+  struct FloatTarget {
+    std::function<void(float)> set;
+    std::function<float()> get;
+    float value = 0;
+  };
+
+  void Bind();
+  bool BindingFitsController() const;
+  void ResolveState();
+  void Enter(int stateIndex);
+  void Apply();
+  Vector3 ReadCurrent(Channel& c, const AnimTrack& track);
+  void Write(Channel& c, const Vector3& value);
+  double Phase() const;
+
   std::map<std::string, bool> parameters_;
+  std::vector<std::string> rises_;  // parameters that turned true since the last step
+  std::map<std::string, FloatTarget> floats_;
+  std::vector<Channel> channels_;
+  std::vector<std::vector<int>> trackChannels_;  // per state, per track
+  bool bound_ = false;
+  int current_ = -1;
+  double time_ = 0;  // normalized, unwrapped
+  std::vector<Vector3> offsets_;  // per track: start pose minus the state's own curve
+  double blendTime_ = 0, blendElapsed_ = 0;
+  bool settled_ = false;
 };
 
 }  // namespace zelv

@@ -1,0 +1,182 @@
+#include "engine/audio/AudioClip.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/audio/SoundSynth.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+
+namespace zelv {
+
+namespace {
+
+std::atomic<uint64_t> g_nextClipId{1};
+
+uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+std::shared_ptr<AudioClip> Fail(std::string* error, const std::string& name, const std::string& why) {
+  if (error) *error = name + ": " + why;
+  return nullptr;
+}
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+}  // namespace
+
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, std::vector<int16_t> samples)
+    : name(std::move(clipName)), channels_(channels), frequency_(frequency), data_(std::move(samples)),
+      id_(g_nextClipId++) {
+  if (channels != 1 && channels != 2) throw std::invalid_argument("audio clip needs 1 or 2 channels");
+  if (frequency <= 0) throw std::invalid_argument("audio clip needs a positive frequency");
+  // A trailing half frame would shift the channels of everything after it.
+  data_.resize(data_.size() - data_.size() % channels_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeWAV(const std::vector<uint8_t>& bytes, const std::string& name,
+                                                std::string* error) {
+  const size_t size = bytes.size();
+  const uint8_t* b = bytes.data();
+  if (size < 12 || std::string(reinterpret_cast<const char*>(b), 4) != "RIFF" ||
+      std::string(reinterpret_cast<const char*>(b + 8), 4) != "WAVE") {
+    return Fail(error, name, "not a RIFF/WAVE file");
+  }
+  bool haveFormat = false;
+  uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
+  uint32_t rate = 0;
+  const uint8_t* pcm = nullptr;
+  size_t pcmSize = 0;
+  size_t pos = 12;
+  while (pos + 8 <= size) {
+    const std::string tag(reinterpret_cast<const char*>(b + pos), 4);
+    const size_t chunk = U32(b + pos + 4);
+    const size_t body = pos + 8;
+    if (chunk > size - body) return Fail(error, name, "truncated: chunk '" + tag + "' runs past the end of the file");
+    if (tag == "fmt ") {
+      if (chunk < 16) return Fail(error, name, "format chunk too short");
+      format = U16(b + body);
+      channels = U16(b + body + 2);
+      rate = U32(b + body + 4);
+      blockAlign = U16(b + body + 12);
+      bits = U16(b + body + 14);
+      if (format == kFormatExtensible) {
+        // The real format is the first two bytes of the sub-format GUID.
+        if (chunk < 40) return Fail(error, name, "extensible format chunk too short");
+        format = U16(b + body + 24);
+      }
+      haveFormat = true;
+    } else if (tag == "data") {
+      pcm = b + body;
+      pcmSize = chunk;
+      break;  // nothing after the samples matters
+    }
+    pos = body + chunk + (chunk & 1);  // chunks are padded to an even size
+  }
+  if (!haveFormat) return Fail(error, name, "no format chunk");
+  if (format != kFormatPcm) return Fail(error, name, "unsupported encoding " + std::to_string(format) + " (PCM only)");
+  if (channels != 1 && channels != 2) return Fail(error, name, std::to_string(channels) + " channels (1 or 2 supported)");
+  if (bits != 8 && bits != 16) return Fail(error, name, std::to_string(bits) + "-bit samples (8 or 16 supported)");
+  if (rate == 0 || rate > 384000) return Fail(error, name, "bad sample rate " + std::to_string(rate));
+  if (blockAlign != channels * bits / 8) return Fail(error, name, "inconsistent block size");
+  if (!pcm) return Fail(error, name, pos >= size ? "truncated: no data chunk" : "no data chunk");
+  const size_t frames = pcmSize / blockAlign;
+  if (frames == 0) return Fail(error, name, "no samples");
+
+  std::vector<int16_t> samples(frames * channels);
+  if (bits == 16) {
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(U16(pcm + 2 * i));
+  } else {
+    // 8-bit WAV samples are unsigned with the midpoint at 128.
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((pcm[i] - 128) << 8);
+  }
+  return std::make_shared<AudioClip>(name, channels, static_cast<int>(rate), std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string name = std::filesystem::path(path).stem().string();
+  if (!in) return Fail(error, path, "cannot open file");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Fail(error, path, "read error");
+  std::string why;
+  auto clip = DecodeWAV(bytes, name, &why);
+  if (!clip) return Fail(error, path, why.substr(name.size() + 2));
+  return clip;
+}
+
+std::vector<uint8_t> AudioClip::EncodeWAV() const {
+  const uint32_t dataBytes = static_cast<uint32_t>(data_.size() * 2);
+  std::vector<uint8_t> out;
+  out.reserve(44 + dataBytes);
+  PutTag(out, "RIFF");
+  PutU32(out, 36 + dataBytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  PutU32(out, 16);
+  PutU16(out, kFormatPcm);
+  PutU16(out, static_cast<uint16_t>(channels_));
+  PutU32(out, static_cast<uint32_t>(frequency_));
+  PutU32(out, static_cast<uint32_t>(frequency_ * channels_ * 2));
+  PutU16(out, static_cast<uint16_t>(channels_ * 2));
+  PutU16(out, 16);
+  PutTag(out, "data");
+  PutU32(out, dataBytes);
+  for (int16_t s : data_) PutU16(out, static_cast<uint16_t>(s));
+  return out;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
+  static std::unordered_map<std::string, std::weak_ptr<AudioClip>> cache;
+  if (auto hit = cache[nameOrPath].lock()) return hit;
+
+  namespace fs = std::filesystem;
+  std::vector<fs::path> candidates;
+  const fs::path given(nameOrPath);
+  const fs::path assets(Application::assetsPath());
+  auto addWithExtension = [&](const fs::path& p) {
+    candidates.push_back(p);
+    if (p.extension().empty()) candidates.push_back(fs::path(p).replace_extension(".wav"));
+  };
+  if (given.is_absolute()) {
+    addWithExtension(given);
+  } else if (!nameOrPath.empty()) {
+    addWithExtension(assets / given);
+    addWithExtension(assets / "sounds" / given);
+  }
+  std::shared_ptr<AudioClip> clip;
+  for (const fs::path& p : candidates) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) continue;
+    std::string error;
+    clip = LoadWAV(p.string(), &error);
+    if (!clip) {
+      Debug::LogError("Audio clip '" + nameOrPath + "' could not be read: " + error);
+      return nullptr;
+    }
+    break;
+  }
+  if (!clip) clip = SoundSynth::ByName(nameOrPath);
+  if (!clip) {
+    Debug::LogError("Audio clip '" + nameOrPath + "' not found (no such sound file or synthesised sound).");
+    return nullptr;
+  }
+  cache[nameOrPath] = clip;
+  return clip;
+}
+
+}  // namespace zelv

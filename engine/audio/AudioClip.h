@@ -1,0 +1,51 @@
+#pragma once
+// A sound clip: 16-bit PCM samples kept on the CPU, mono or stereo, interleaved.
+// Clips come from WAV files or are synthesised in code (SoundSynth); they are
+// immutable once made and shared between every source that plays them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelv {
+
+class AudioClip {
+ public:
+  // `samples` holds channels × frames values, interleaved. Channels must be 1 or 2
+  // and the frequency positive; anything else throws std::invalid_argument.
+  AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples);
+
+  std::string name;
+  int channels() const { return channels_; }
+  int frequency() const { return frequency_; }
+  // Sample frames per channel.
+  int samples() const { return static_cast<int>(data_.size() / channels_); }
+  // Seconds at pitch 1.
+  float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
+  const std::vector<int16_t>& data() const { return data_; }
+  // Unique for the life of the process; the audio backend keys its device buffers on it.
+  uint64_t id() const { return id_; }
+
+  // Reads a RIFF/WAVE file: PCM, 8 or 16 bits, mono or stereo (plain or extensible
+  // format header). Returns null and sets `error` on anything else, including a file
+  // shorter than its headers promise.
+  static std::shared_ptr<AudioClip> LoadWAV(const std::string& path, std::string* error = nullptr);
+  static std::shared_ptr<AudioClip> DecodeWAV(const std::vector<uint8_t>& bytes, const std::string& name,
+                                              std::string* error = nullptr);
+  // 16-bit PCM WAV bytes of this clip.
+  std::vector<uint8_t> EncodeWAV() const;
+
+  // The clip a scene or template names: a WAV file (absolute, relative to the assets
+  // folder, or in its "sounds" folder, ".wav" optional), else a synthesised sound of
+  // that name (SoundSynth::Names()). Clips are cached while anything holds them.
+  // Logs an error and returns null when nothing matches.
+  static std::shared_ptr<AudioClip> Load(const std::string& nameOrPath);
+
+ private:
+  int channels_ = 1;
+  int frequency_ = 44100;
+  std::vector<int16_t> data_;
+  uint64_t id_ = 0;
+};
+
+}  // namespace zelv

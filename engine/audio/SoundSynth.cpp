@@ -1,0 +1,234 @@
+#include "engine/audio/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "engine/audio/AudioClip.h"
+
+namespace zelv {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRate = SoundSynth::kSampleRate;
+
+// Small deterministic noise source, so every run makes the same clip.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
+  // Uniform in [-1, 1).
+  double Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<double>(state_) / 2147483648.0 - 1.0;
+  }
+  double Range(double lo, double hi) { return lo + (Next() * 0.5 + 0.5) * (hi - lo); }
+
+ private:
+  uint32_t state_;
+};
+
+// Two-pole resonator (constant peak gain band-pass).
+struct Resonator {
+  double b0 = 0, a1 = 0, a2 = 0, y1 = 0, y2 = 0, x1 = 0, x2 = 0;
+  void Tune(double freq, double q) {
+    double w = kTwoPi * freq / kRate;
+    double alpha = std::sin(w) / (2 * q);
+    double a0 = 1 + alpha;
+    b0 = alpha / a0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  double Step(double x) {
+    double y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+
+// Scales to the given peak and converts to 16-bit samples.
+std::shared_ptr<AudioClip> Finish(const char* name, std::vector<double> buffer, double peak) {
+  double maxAbs = 0;
+  for (double v : buffer) maxAbs = std::max(maxAbs, std::fabs(v));
+  double gain = maxAbs > 0 ? peak / maxAbs : 0;
+  std::vector<int16_t> samples(buffer.size());
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    samples[i] = static_cast<int16_t>(std::lround(std::clamp(buffer[i] * gain, -1.0, 1.0) * 32767.0));
+  }
+  return std::make_shared<AudioClip>(name, 1, SoundSynth::kSampleRate, std::move(samples));
+}
+
+// Runs a stateful filter twice around a looping buffer and keeps the second pass, so
+// the filter state at the loop point carries over and the seam is inaudible.
+template <class Filter>
+std::vector<double> FilterLooped(const std::vector<double>& in, Filter filter) {
+  for (double v : in) filter(v);
+  std::vector<double> out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) out[i] = filter(in[i]);
+  return out;
+}
+
+double Sine(double freq, double t) { return std::sin(kTwoPi * freq * t); }
+
+}  // namespace
+
+std::shared_ptr<AudioClip> SoundSynth::MotorHum() {
+  // Every frequency is a multiple of 0.5 Hz: whole cycles in 2 s.
+  const int n = Frames(2.0);
+  std::vector<double> rumbleSource(n);
+  Noise noise(0x9e3779b9u);
+  for (double& v : rumbleSource) v = noise.Next();
+  double lp = 0;
+  std::vector<double> rumble = FilterLooped(rumbleSource, [&lp](double x) {
+    lp += 0.02 * (x - lp);
+    return lp;
+  });
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    double hum = 0.55 * Sine(100, t) + 0.30 * Sine(200, t) + 0.18 * Sine(300, t) + 0.08 * Sine(400, t);
+    double whineLevel = 0.75 + 0.25 * Sine(1.5, t);
+    double whine = whineLevel * (0.12 * Sine(850, t) + 0.04 * Sine(1700, t));
+    out[i] = hum + whine + 2.5 * rumble[i];
+  }
+  return Finish("MotorHum", std::move(out), 0.7);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::Horn() {
+  // Two reedy tones a major third apart; whole-hertz partials loop in 1 s.
+  const int n = Frames(1.0);
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    double v = 0;
+    for (int k = 1; k <= 8; ++k) v += (Sine(370.0 * k, t) + 0.8 * Sine(466.0 * k, t)) / k;
+    out[i] = std::tanh(1.6 * v);
+  }
+  return Finish("Horn", std::move(out), 0.7);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::DoorChime() {
+  const int n = Frames(1.2);
+  std::vector<double> out(n, 0.0);
+  struct Note {
+    double start, freq;
+  };
+  const Note notes[] = {{0.0, 659.25}, {0.45, 523.25}};
+  for (const Note& note : notes) {
+    for (int i = Frames(note.start); i < n; ++i) {
+      double t = i / kRate - note.start;
+      double env = std::min(1.0, t / 0.005) * std::exp(-t / 0.35);
+      double bell = Sine(note.freq, t) + 0.3 * Sine(note.freq * 2.0, t) + 0.15 * Sine(note.freq * 2.76, t);
+      out[i] += env * bell;
+    }
+  }
+  // Fade the tail so the clip ends on silence.
+  const int fade = Frames(0.05);
+  for (int i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<double>(i) / fade;
+  return Finish("DoorChime", std::move(out), 0.8);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::Click() {
+  const int n = Frames(0.04);
+  std::vector<double> out(n);
+  Noise noise(12345);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    out[i] = 0.6 * noise.Next() * std::exp(-t / 0.004) + Sine(1800, t) * std::exp(-t / 0.008);
+  }
+  out[n - 1] = 0;
+  return Finish("Click", std::move(out), 0.8);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::HoverTick() {
+  const int n = Frames(0.02);
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    out[i] = Sine(3200, t) * std::min(1.0, t / 0.0005) * std::exp(-t / 0.003);
+  }
+  out[n - 1] = 0;
+  return Finish("HoverTick", std::move(out), 0.45);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::PassengersMurmur() {
+  // A handful of voices, each a train of syllables: a voiced buzz plus breath noise
+  // through two formant resonators whose vowel changes per syllable. The syllable
+  // envelope wraps around the loop and the filters run twice around it.
+  const double seconds = 4.0;
+  const int n = Frames(seconds);
+  std::vector<double> mix(n, 0.0);
+  Noise rng(0xC0FFEEu);
+  const double vowels[][2] = {{730, 1090}, {530, 1840}, {270, 2290}, {570, 840}, {440, 1020}, {660, 1720}};
+  for (int voice = 0; voice < 7; ++voice) {
+    std::vector<double> env(n, 0.0), f1(n, 500.0), f2(n, 1500.0);
+    const double f0Base = rng.Range(95, 230);
+    double t = rng.Range(0, 0.5);
+    const double level = rng.Range(0.4, 1.0);
+    while (t < seconds) {
+      double len = rng.Range(0.10, 0.28);
+      const auto& vowel = vowels[static_cast<int>(rng.Range(0, 5.999))];
+      double loud = level * rng.Range(0.6, 1.0);
+      for (int i = Frames(t); i < Frames(t + len); ++i) {
+        int k = i % n;
+        double phase = (i / kRate - t) / len;
+        env[k] += loud * 0.5 * (1 - std::cos(kTwoPi * phase));
+        f1[k] = vowel[0];
+        f2[k] = vowel[1];
+      }
+      t += len + (rng.Next() > 0.7 ? rng.Range(0.3, 0.9) : rng.Range(0.02, 0.12));
+    }
+    std::vector<double> source(n);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+      double f0 = f0Base * (1 + 0.08 * env[i]);
+      phase += f0 / kRate;
+      double pulse = 0;
+      if (phase >= 1) {
+        phase -= 1;
+        pulse = 1;
+      }
+      source[i] = env[i] * (pulse + 0.15 * rng.Next());
+    }
+    Resonator r1, r2;
+    int index = 0;
+    std::vector<double> voiced = FilterLooped(source, [&](double x) {
+      int k = index++ % n;
+      if (k % 64 == 0) {
+        r1.Tune(f1[k], 6);
+        r2.Tune(f2[k], 9);
+      }
+      return r1.Step(x) + 0.6 * r2.Step(x);
+    });
+    for (int i = 0; i < n; ++i) mix[i] += voiced[i];
+  }
+  return Finish("PassengersMurmur", std::move(mix), 0.6);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::ByName(const std::string& name) {
+  static const std::pair<const char*, std::shared_ptr<AudioClip> (*)()> table[] = {
+      {"MotorHum", &MotorHum}, {"Horn", &Horn},           {"DoorChime", &DoorChime},
+      {"Click", &Click},       {"HoverTick", &HoverTick}, {"PassengersMurmur", &PassengersMurmur},
+  };
+  for (const auto& [key, make] : table) {
+    if (name == key) return make();
+  }
+  return nullptr;
+}
+
+const std::vector<std::string>& SoundSynth::Names() {
+  static const std::vector<std::string> names = {"MotorHum", "Horn", "DoorChime", "Click", "HoverTick",
+                                                 "PassengersMurmur"};
+  return names;
+}
+
+}  // namespace zelv
