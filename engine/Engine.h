@@ -1,6 +1,6 @@
 #pragma once
 // What a game component usually needs: objects and components, field declarations,
-// time and timed tasks, input, the log and the world's lookups.
+// time and timed tasks, input, physics, the log and the world's lookups.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
@@ -10,5 +10,9 @@
 #include "engine/input/Input.h"
 #include "engine/loop/Task.h"
 #include "engine/loop/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"

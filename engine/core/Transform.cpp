@@ -128,6 +128,7 @@ void Transform::RemoveChild(Transform* c) {
 }
 
 void Transform::MarkDirty() {
+  ++globalChangeStamp_;
   if (!dirty_) {
     dirty_ = true;
     ++changeStamp_;

@@ -82,6 +82,9 @@ class Transform : public Component {
   // Grows whenever the world transform may have changed; consumers (physics,
   // renderer) compare it with the value they saw last.
   uint32_t changeStamp() const { return changeStamp_; }
+  // Grows whenever any transform changes; lets consumers skip a scan of their
+  // transforms when nothing moved since they last looked.
+  static uint64_t globalChangeStamp() { return globalChangeStamp_; }
 
  protected:
   bool isTransform() const override { return true; }
@@ -104,6 +107,7 @@ class Transform : public Component {
   mutable Quaternion worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint32_t changeStamp_ = 1;
+  static inline uint64_t globalChangeStamp_ = 1;
 };
 
 }  // namespace zelv

@@ -250,6 +250,8 @@ void World::DestroyGameObjectNow(GameObject* g) {
 
 void World::UnloadScene(Scene* s) {
   if (!s) return;
+  // From here on the scene is going: services stop sending its objects events.
+  s->isLoaded = false;
   std::vector<GameObject*> roots = s->GetRootGameObjects();
   for (GameObject* r : roots) DestroyGameObjectNow(r);
   for (auto& svc : serviceOrder_) svc->OnSceneUnloaded();

@@ -1,0 +1,530 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace zelv {
+
+// The parts of a collider that only the physics world touches.
+struct ColliderAccess {
+  static void ComputeShape(const Collider& c, ColliderShape& out) { c.ComputeShape(*c.transform(), out); }
+  static PhysicsBody*& body(Collider& c) { return c.body_; }
+  static PhysicsWorld*& world(Collider& c) { return c.physicsWorld_; }
+  static uint32_t& seenStamp(Collider& c) { return c.seenStamp_; }
+  static bool& hasBaseline(Collider& c) { return c.hasBaseline_; }
+  static bool& moved(Collider& c) { return c.moved_; }
+};
+
+// One enabled collider as Bullet sees it, with its world shape cached from the last sync.
+struct PhysicsBody {
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;
+  GameObject* gameObject = nullptr;
+  uint32_t id = 0;  // order of joining; sorts contacts so events come in a repeatable order
+  size_t index = 0;
+  bool trigger = false;
+  bool shapeDirty = false;
+  ColliderShape shape;
+  Bounds aabb;
+  // What the Bullet shape was built from; it is rebuilt only when these change.
+  ColliderShape::Kind builtKind = ColliderShape::Kind::Box;
+  Vector3 builtHalfExtents{-1};
+  float builtRadius = -1;
+  float builtHalfSegment = -1;
+  int builtAxis = -1;
+  std::unique_ptr<btCollisionShape> btShape;
+  btCollisionObject object;
+};
+
+namespace {
+
+constexpr int kSolidGroup = 1;
+constexpr int kTriggerGroup = 2;
+// Bullet's shapes misbehave at zero size; flat boxes and points get this much.
+constexpr float kMinExtent = 1e-4f;
+
+btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+
+PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
+  return static_cast<PhysicsBody*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+bool InMask(int mask, int layer) {
+  return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+// Only pairs with a trigger among them enter Bullet's pair cache: without dynamics,
+// an overlap of two solid colliders has no consequence.
+struct TriggerPairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    return ((a->m_collisionFilterGroup | b->m_collisionFilterGroup) & kTriggerGroup) != 0;
+  }
+};
+
+// Nearest (or every) hit of one ray, walking the broadphase tree leaves the ray's box meets.
+struct RayQuery final : btDbvt::ICollide {
+  using btDbvt::ICollide::Process;
+  Vector3 origin{0}, dir{0};
+  float reach = 0;
+  int mask = 0;
+  bool triggers = true;
+  float best = 0;
+  PhysicsBody* bestBody = nullptr;
+  Vector3 bestNormal{0};
+  std::vector<RaycastHit>* all = nullptr;
+
+  void Process(const btDbvtNode* leaf) override {
+    PhysicsBody* body = BodyOf(static_cast<const btBroadphaseProxy*>(leaf->data));
+    if (body->trigger && !triggers) return;
+    if (!InMask(mask, body->gameObject->layer)) return;
+    float t;
+    Vector3 n;
+    if (!body->shape.Raycast(origin, dir, all ? reach : best, t, n)) return;
+    if (all) {
+      RaycastHit h;
+      h.collider = body->collider;
+      h.distance = t;
+      h.point = origin + dir * t;
+      h.normal = n;
+      all->push_back(std::move(h));
+    } else if (!bestBody || t < best) {
+      best = t;
+      bestBody = body;
+      bestNormal = n;
+    }
+  }
+};
+
+struct SphereQuery final : btBroadphaseAabbCallback {
+  Vector3 center{0};
+  float radius = 0;
+  int mask = 0;
+  bool triggers = true;
+  std::vector<Collider*>* out = nullptr;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    PhysicsBody* body = BodyOf(proxy);
+    if (body->trigger && !triggers) return true;
+    if (!InMask(mask, body->gameObject->layer)) return true;
+    Vector3 d = body->shape.ClosestPoint(center) - center;
+    if (glm::dot(d, d) <= radius * radius) out->push_back(body->collider);
+    return true;
+  }
+};
+
+struct Contact {
+  uint64_t key = 0;
+  PhysicsBody* a = nullptr;  // the lower id
+  PhysicsBody* b = nullptr;
+  // Whether each side has heard OnTriggerEnter; only a side that did hears the exit.
+  bool enteredA = false;
+  bool enteredB = false;
+};
+
+struct Leaving {
+  Ref<Collider> a, b;
+  bool enteredA, enteredB;
+};
+
+uint64_t KeyOf(uint32_t lo, uint32_t hi) { return (static_cast<uint64_t>(lo) << 32) | hi; }
+
+// Sends an enter or exit call to every enabled component of `self`'s object.
+void Deliver(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, bool enter) {
+  Collider* self = selfRef.get();
+  if (!self || !otherRef.get()) return;
+  GameObject* g = self->gameObject();
+  // While a scene is being taken down nothing in it reacts any more.
+  if (g->scene() && !g->scene()->isLoaded) return;
+  for (size_t i = 0; i < g->components().size(); ++i) {
+    Component* comp = g->components()[i].get();
+    Collider* other = otherRef.get();
+    if (!other) return;
+    if (!comp->isActiveAndEnabled()) continue;
+    try {
+      if (enter) {
+        comp->OnTriggerEnter(*other);
+      } else {
+        comp->OnTriggerExit(*other);
+      }
+    } catch (const std::exception& e) {
+      World::Get().ReportException(e);
+    }
+    if (!selfRef.get()) return;  // the handler removed the object at once
+  }
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  TriggerPairFilter filter;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  uint32_t nextId = 1;
+  uint64_t seenGlobalStamp = 0;
+  bool scanNeeded = true;
+
+  std::vector<Contact> contacts;  // sorted by key
+  std::vector<Contact> found;
+  std::vector<Leaving> leaving;
+  std::vector<uint64_t> entering;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
+
+  Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
+
+  Contact* FindContact(uint64_t key) {
+    auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                               [](const Contact& c, uint64_t k) { return c.key < k; });
+    return it != contacts.end() && it->key == key ? &*it : nullptr;
+  }
+
+  void BuildShape(PhysicsBody& b) {
+    const ColliderShape& s = b.shape;
+    std::unique_ptr<btCollisionShape> shape;
+    switch (s.kind) {
+      case ColliderShape::Kind::Box: {
+        Vector3 h = glm::max(s.halfExtents, Vector3(kMinExtent));
+        auto box = std::make_unique<btBoxShape>(ToBt(h));
+        // Exact corners: overlaps and rays are tested on the shape itself, not through
+        // Bullet's rounded margins.
+        box->setMargin(0);
+        shape = std::move(box);
+        break;
+      }
+      case ColliderShape::Kind::Sphere:
+        shape = std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
+        break;
+      case ColliderShape::Kind::Capsule: {
+        float r = std::max(s.radius, kMinExtent);
+        float h = 2 * s.halfSegment;
+        if (s.axis == 0) {
+          shape = std::make_unique<btCapsuleShapeX>(r, h);
+        } else if (s.axis == 2) {
+          shape = std::make_unique<btCapsuleShapeZ>(r, h);
+        } else {
+          shape = std::make_unique<btCapsuleShape>(r, h);
+        }
+        break;
+      }
+    }
+    b.object.setCollisionShape(shape.get());
+    b.btShape = std::move(shape);
+    b.builtKind = s.kind;
+    b.builtHalfExtents = s.halfExtents;
+    b.builtRadius = s.radius;
+    b.builtHalfSegment = s.halfSegment;
+    b.builtAxis = s.axis;
+  }
+
+  bool ShapeMatches(const PhysicsBody& b) const {
+    const ColliderShape& s = b.shape;
+    if (s.kind != b.builtKind) return false;
+    switch (s.kind) {
+      case ColliderShape::Kind::Box: return s.halfExtents == b.builtHalfExtents;
+      case ColliderShape::Kind::Sphere: return s.radius == b.builtRadius;
+      case ColliderShape::Kind::Capsule:
+        return s.radius == b.builtRadius && s.halfSegment == b.builtHalfSegment && s.axis == b.builtAxis;
+    }
+    return false;
+  }
+
+  void PlaceObject(PhysicsBody& b) {
+    b.object.setWorldTransform(btTransform(ToBt(b.shape.rotation), ToBt(b.shape.center)));
+    b.aabb = b.shape.Aabb();
+    if (btBroadphaseProxy* proxy = b.object.getBroadphaseHandle()) {
+      broadphase.setAabb(proxy, ToBt(b.aabb.min()), ToBt(b.aabb.max()), &dispatcher);
+    }
+  }
+
+  void UpdatePose(PhysicsBody& b) {
+    ColliderAccess::ComputeShape(*b.collider, b.shape);
+    if (!ShapeMatches(b)) BuildShape(b);
+    PlaceObject(b);
+  }
+
+  void AddToBullet(PhysicsBody& b) {
+    int flags = b.object.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    b.object.setCollisionFlags(flags);
+    world.addCollisionObject(&b.object, b.trigger ? kTriggerGroup : kSolidGroup, -1);
+    PlaceObject(b);
+  }
+
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  Physics::ForgetPhysicsWorld(this);
+  for (auto& b : impl_->bodies) {
+    impl_->world.removeCollisionObject(&b->object);
+    ColliderAccess::body(*b->collider) = nullptr;
+    ColliderAccess::world(*b->collider) = nullptr;
+  }
+  impl_->bodies.clear();
+}
+
+size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::contactCount() const { return impl_->contacts.size(); }
+
+void PhysicsWorld::Add(Collider& c) {
+  if (ColliderAccess::body(c)) return;
+  Impl& im = *impl_;
+  auto owned = std::make_unique<PhysicsBody>();
+  PhysicsBody& b = *owned;
+  b.collider = &c;
+  b.transform = c.transform();
+  b.gameObject = c.gameObject();
+  b.id = im.nextId++;
+  b.trigger = c.isTrigger();
+  ColliderAccess::ComputeShape(c, b.shape);
+  im.BuildShape(b);
+  b.object.setUserPointer(&b);
+  im.AddToBullet(b);
+
+  // A collider that was moved while it was switched off has moved.
+  uint32_t stamp = b.transform->changeStamp();
+  if (ColliderAccess::hasBaseline(c) && stamp != ColliderAccess::seenStamp(c)) ColliderAccess::moved(c) = true;
+  ColliderAccess::seenStamp(c) = stamp;
+
+  b.index = im.bodies.size();
+  im.bodies.push_back(std::move(owned));
+  ColliderAccess::body(c) = &b;
+  ColliderAccess::world(c) = this;
+  // The next sync takes the resting place of the new collider as its baseline.
+  im.scanNeeded = true;
+}
+
+void PhysicsWorld::Remove(Collider& c, bool notify) {
+  PhysicsBody* b = ColliderAccess::body(c);
+  if (!b) return;
+  Impl& im = *impl_;
+  std::vector<Leaving> exits;
+  for (size_t i = 0; i < im.contacts.size();) {
+    Contact& ct = im.contacts[i];
+    if (ct.a == b || ct.b == b) {
+      if (notify && (ct.enteredA || ct.enteredB)) {
+        exits.push_back({ct.a->collider, ct.b->collider, ct.enteredA, ct.enteredB});
+      }
+      im.contacts.erase(im.contacts.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  im.world.removeCollisionObject(&b->object);
+  size_t idx = b->index;
+  std::unique_ptr<PhysicsBody> dying = std::move(im.bodies[idx]);
+  if (idx + 1 != im.bodies.size()) {
+    im.bodies[idx] = std::move(im.bodies.back());
+    im.bodies[idx]->index = idx;
+  }
+  im.bodies.pop_back();
+  ColliderAccess::body(c) = nullptr;
+  ColliderAccess::world(c) = nullptr;
+  dying.reset();
+
+  for (const Leaving& e : exits) {
+    if (e.enteredA) Deliver(e.a, e.b, false);
+    if (e.enteredB) Deliver(e.b, e.a, false);
+  }
+}
+
+void PhysicsWorld::MarkShapeDirty(Collider& c) {
+  if (PhysicsBody* b = ColliderAccess::body(c)) {
+    b->shapeDirty = true;
+    impl_->scanNeeded = true;
+  }
+}
+
+void PhysicsWorld::TriggerFlagChanged(Collider& c) {
+  PhysicsBody* b = ColliderAccess::body(c);
+  if (!b) return;
+  // The pair filter looks at the flag when pairs are made, so the object joins anew.
+  impl_->world.removeCollisionObject(&b->object);
+  b->trigger = c.isTrigger();
+  impl_->AddToBullet(*b);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  Impl& im = *impl_;
+  uint64_t global = Transform::globalChangeStamp();
+  if (global == im.seenGlobalStamp && !im.scanNeeded) return;
+  im.seenGlobalStamp = global;
+  im.scanNeeded = false;
+  for (auto& owned : im.bodies) {
+    PhysicsBody& b = *owned;
+    Collider& c = *b.collider;
+    uint32_t stamp = b.transform->changeStamp();
+    uint32_t& seen = ColliderAccess::seenStamp(c);
+    if (stamp != seen) {
+      if (ColliderAccess::hasBaseline(c)) ColliderAccess::moved(c) = true;
+      seen = stamp;
+      im.UpdatePose(b);
+    } else if (b.shapeDirty) {
+      im.UpdatePose(b);
+    }
+    b.shapeDirty = false;
+    ColliderAccess::hasBaseline(c) = true;
+  }
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                           bool hitTriggers, RaycastHit* hit) {
+  SyncTransforms();
+  Impl& im = *impl_;
+  RayQuery q;
+  q.origin = origin;
+  q.dir = direction;
+  q.reach = maxDistance;
+  q.best = maxDistance;
+  q.mask = layerMask;
+  q.triggers = hitTriggers;
+
+  btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
+  btVector3 inv;
+  unsigned signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inv[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+    signs[i] = inv[i] < 0;
+  }
+  const btVector3 zero(0, 0, 0);
+  for (const btDbvt& set : im.broadphase.m_sets) {
+    if (set.m_root) set.rayTestInternal(set.m_root, from, to, inv, signs, maxDistance, zero, zero, im.rayStack, q);
+  }
+  if (!q.bestBody) {
+    if (hit) *hit = RaycastHit{};
+    return false;
+  }
+  if (hit) {
+    hit->collider = q.bestBody->collider;
+    hit->distance = q.best;
+    hit->point = origin + direction * q.best;
+    hit->normal = q.bestNormal;
+  }
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                              bool hitTriggers, std::vector<RaycastHit>& out) {
+  SyncTransforms();
+  Impl& im = *impl_;
+  RayQuery q;
+  q.origin = origin;
+  q.dir = direction;
+  q.reach = maxDistance;
+  q.mask = layerMask;
+  q.triggers = hitTriggers;
+  q.all = &out;
+  btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
+  btVector3 inv;
+  unsigned signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inv[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+    signs[i] = inv[i] < 0;
+  }
+  const btVector3 zero(0, 0, 0);
+  for (const btDbvt& set : im.broadphase.m_sets) {
+    if (set.m_root) set.rayTestInternal(set.m_root, from, to, inv, signs, maxDistance, zero, zero, im.rayStack, q);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers,
+                                 std::vector<Collider*>& out) {
+  SyncTransforms();
+  SphereQuery q;
+  q.center = center;
+  q.radius = radius;
+  q.mask = layerMask;
+  q.triggers = hitTriggers;
+  q.out = &out;
+  impl_->broadphase.aabbTest(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)), q);
+}
+
+void PhysicsWorld::OnPhysicsStep() {
+  SyncTransforms();
+  Impl& im = *impl_;
+  im.world.computeOverlappingPairs();
+
+  im.found.clear();
+  btBroadphasePairArray& pairs = im.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
+    PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
+    if (!a->trigger && !b->trigger) continue;
+    // Two colliders that have never moved make no contact.
+    if (!ColliderAccess::moved(*a->collider) && !ColliderAccess::moved(*b->collider)) continue;
+    if (a->gameObject == b->gameObject) continue;
+    if (Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
+    if (!a->aabb.Intersects(b->aabb)) continue;
+    if (!a->shape.Overlaps(b->shape)) continue;
+    if (a->id > b->id) std::swap(a, b);
+    im.found.push_back(Contact{KeyOf(a->id, b->id), a, b, false, false});
+  }
+  std::sort(im.found.begin(), im.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+
+  // Compare with the contacts of the last step.
+  im.leaving.clear();
+  im.entering.clear();
+  size_t i = 0, j = 0;
+  while (i < im.contacts.size() || j < im.found.size()) {
+    if (j == im.found.size() || (i < im.contacts.size() && im.contacts[i].key < im.found[j].key)) {
+      const Contact& old = im.contacts[i++];
+      if (old.enteredA || old.enteredB) {
+        im.leaving.push_back({old.a->collider, old.b->collider, old.enteredA, old.enteredB});
+      }
+    } else if (i == im.contacts.size() || im.found[j].key < im.contacts[i].key) {
+      im.entering.push_back(im.found[j++].key);
+    } else {
+      im.found[j].enteredA = im.contacts[i].enteredA;
+      im.found[j].enteredB = im.contacts[i].enteredB;
+      ++i;
+      ++j;
+    }
+  }
+  im.contacts.swap(im.found);
+
+  // Handlers may switch colliders off (which ends their contacts at once) or start
+  // new work, so each call works from copies and looks contacts up again.
+  std::vector<Leaving> leaving;
+  leaving.swap(im.leaving);
+  std::vector<uint64_t> entering;
+  entering.swap(im.entering);
+  for (const Leaving& e : leaving) {
+    if (e.enteredA) Deliver(e.a, e.b, false);
+    if (e.enteredB) Deliver(e.b, e.a, false);
+  }
+  for (uint64_t key : entering) {
+    Contact* ct = im.FindContact(key);
+    if (!ct || ct->enteredA) continue;
+    ct->enteredA = true;
+    Ref<Collider> a = ct->a->collider, b = ct->b->collider;
+    Deliver(a, b, true);
+    ct = im.FindContact(key);
+    if (!ct || ct->enteredB) continue;
+    ct->enteredB = true;
+    Deliver(b, a, true);
+  }
+  leaving.clear();
+  entering.clear();
+  if (im.leaving.empty()) im.leaving.swap(leaving);
+  if (im.entering.empty()) im.entering.swap(entering);
+}
+
+}  // namespace zelv

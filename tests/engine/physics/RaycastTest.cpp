@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace zelv {
+namespace {
+
+constexpr Vector3 kForward{0, 0, 1};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class RaycastTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Physics::queriesHitTriggers = true; }
+
+  // A unit box (or `size`) at `position`.
+  GameObject* Box(const std::string& name, const Vector3& position, Vector3 size = Vector3(1)) {
+    auto* g = GameObject::Create(name);
+    g->transform()->SetPosition(position);
+    g->AddComponent<BoxCollider>()->SetSize(size);
+    return g;
+  }
+  // Name of what a ray from the origin along +Z hits, or "none".
+  std::string Hit(float maxDistance = Physics::Infinity, int mask = Physics::DefaultRaycastLayers,
+                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal, Vector3 origin = Vector3(0)) {
+    RaycastHit hit;
+    bool any = Physics::Raycast(origin, kForward, hit, maxDistance, mask, q);
+    EXPECT_EQ(any, static_cast<bool>(hit.collider));
+    EXPECT_EQ(any, Physics::Raycast(origin, kForward, maxDistance, mask, q));
+    return any ? hit.collider->name() : "none";
+  }
+
+  World world;
+};
+
+TEST_F(RaycastTest, NearestOfSeveralWithPointNormalDistanceAndTransform) {
+  Box("far", {0, 0, 15});
+  auto* nearBox = Box("near", {0, 0, 5});
+  Box("middle", {0, 0, 10});
+  Box("aside", {3, 0, 2});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // the direction need not be of unit length
+  EXPECT_EQ(hit.collider.get(), nearBox->GetComponent<Collider>());
+  EXPECT_EQ(hit.transform(), nearBox->transform());
+  EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+  ExpectNear(hit.point, {0, 0, 4.5f});
+  ExpectNear(hit.normal, {0, 0, -1});
+
+  std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, kForward);
+  std::vector<std::string> names;
+  for (auto& h : all) names.push_back(h.collider->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"near", "middle", "far"}));
+}
+
+TEST_F(RaycastTest, MaxDistanceCutsTheRay) {
+  Box("box", {0, 0, 5});
+  struct Case {
+    float maxDistance;
+    const char* expected;
+  };
+  for (Case c : {Case{4.0f, "none"}, Case{4.49f, "none"}, Case{4.51f, "box"}, Case{Physics::Infinity, "box"},
+                 Case{0.0f, "none"}}) {
+    SCOPED_TRACE(c.maxDistance);
+    EXPECT_EQ(Hit(c.maxDistance), c.expected);
+  }
+}
+
+TEST_F(RaycastTest, LayerMasksAndTheIgnoreRaycastLayer) {
+  auto* front = Box("front", {0, 0, 5});
+  Box("back", {0, 0, 10});
+  struct Case {
+    int frontLayer;
+    int mask;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {8, Physics::DefaultRaycastLayers, "front"},
+      {8, ~(1 << 8), "back"},
+      {8, 1 << 8, "front"},
+      {8, 0, "none"},
+      // Layer 2 is never hit under the default mask, but an explicit mask reaches it.
+      {2, Physics::DefaultRaycastLayers, "back"},
+      {2, Physics::AllLayers, "front"},
+      {2, LayerMask::GetMask("Ignore Raycast"), "front"},
+      {0, LayerMask::GetMask("Default", "Water"), "front"},
+      {4, LayerMask::GetMask({"Water"}), "front"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frontLayer) + " / " + std::to_string(c.mask));
+    front->layer = c.frontLayer;
+    EXPECT_EQ(Hit(Physics::Infinity, c.mask), c.expected);
+  }
+}
+
+TEST_F(RaycastTest, TriggerZonesAreHitByDefaultAndSkippedWhenAsked) {
+  Box("zone", {0, 0, 5})->GetComponent<Collider>()->SetIsTrigger(true);
+  Box("wall", {0, 0, 10});
+  using Q = QueryTriggerInteraction;
+  struct Case {
+    bool global;
+    Q q;
+    const char* expected;
+  };
+  for (Case c : {Case{true, Q::UseGlobal, "zone"}, Case{true, Q::Ignore, "wall"}, Case{true, Q::Collide, "zone"},
+                 Case{false, Q::UseGlobal, "wall"}, Case{false, Q::Collide, "zone"}}) {
+    SCOPED_TRACE(std::to_string(c.global) + " " + std::to_string(static_cast<int>(c.q)));
+    Physics::queriesHitTriggers = c.global;
+    EXPECT_EQ(Hit(Physics::Infinity, Physics::DefaultRaycastLayers, c.q), c.expected);
+  }
+}
+
+TEST_F(RaycastTest, RayStartingInsideAColliderPassesOutOfIt) {
+  // A sensor inside a stop zone, or inside its own car body, sees what lies beyond.
+  Box("wall", {0, 0, 10});
+  auto* box = Box("inBox", {0, 0, 0}, Vector3(3));
+  EXPECT_EQ(Hit(), "wall");
+  box->SetActive(false);
+
+  auto* sphere = GameObject::Create("inSphere");
+  sphere->AddComponent<SphereCollider>()->SetRadius(2);
+  EXPECT_EQ(Hit(), "wall");
+  sphere->SetActive(false);
+
+  auto* capsule = GameObject::Create("inCapsule");
+  capsule->transform()->SetPosition({0, 0.5f, 0});
+  capsule->AddComponent<CapsuleCollider>();
+  EXPECT_EQ(Hit(), "wall");
+  // From outside, the same capsule is hit.
+  EXPECT_EQ(Hit(Physics::Infinity, Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, {0, 0.5f, -3}),
+            "inCapsule");
+}
+
+struct ShapeCase {
+  const char* name;
+  std::function<void()> build;
+  Vector3 origin;
+  float distance;
+  Vector3 normal;
+};
+
+class RaycastShapes : public RaycastTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(RaycastShapes, HitsTheShapeAsPlacedRotatedAndScaled) {
+  const ShapeCase& c = GetParam();
+  c.build();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(c.origin, kForward, hit));
+  EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+  ExpectNear(hit.normal, c.normal);
+  ExpectNear(hit.point, c.origin + kForward * c.distance);
+}
+
+GameObject* At(const Vector3& p, Transform* parent = nullptr) {
+  auto* g = GameObject::Create("shape", parent);
+  g->transform()->SetPosition(p);
+  return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RaycastShapes,
+    ::testing::Values(
+        ShapeCase{"box", [] { At({0, 0, 5})->AddComponent<BoxCollider>(); }, {0, 0, 0}, 4.5f, {0, 0, -1}},
+        ShapeCase{"boxWithCenter",
+                  [] { At({0, 0, 5})->AddComponent<BoxCollider>()->SetCenter({0, 0, 1}); }, {0, 0, 0}, 5.5f, {0, 0, -1}},
+        // Turned a quarter about X, the long side stands upright.
+        ShapeCase{"rotatedBox",
+                  [] {
+                    auto* g = At({0, 0, 5});
+                    g->transform()->SetRotation(Quat::Euler({90, 0, 0}));
+                    g->AddComponent<BoxCollider>()->SetSize({1, 1, 3});
+                  },
+                  {0, 1.2f, 0}, 4.5f, {0, 0, -1}},
+        // A parent stretched along its Z and turned a quarter about Y stretches the box along world X.
+        ShapeCase{"boxUnderTurnedScaledParent",
+                  [] {
+                    auto* parent = At({0, 0, 5});
+                    parent->transform()->SetRotation(Quat::Euler({0, 90, 0}));
+                    parent->transform()->SetLocalScale({1, 1, 4});
+                    At({0, 0, 5}, parent->transform())->AddComponent<BoxCollider>();
+                  },
+                  {1.9f, 0, 0}, 4.5f, {0, 0, -1}},
+        ShapeCase{"sideOfBox",
+                  [] {
+                    auto* g = At({0, 0, 5});
+                    g->transform()->SetRotation(Quat::Euler({0, 45, 0}));
+                    g->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+                  },
+                  {0.5f, 0, 0}, 5 - std::sqrt(2.0f) + 0.5f, {std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
+        ShapeCase{"sphere", [] { At({0, 0, 5})->AddComponent<SphereCollider>()->SetRadius(1); }, {0, 0, 0}, 4.0f,
+                  {0, 0, -1}},
+        ShapeCase{"sphereScaledByLargestComponent",
+                  [] {
+                    auto* g = At({0, 0, 5});
+                    g->transform()->SetLocalScale({1, 3, 2});
+                    g->AddComponent<SphereCollider>();
+                  },
+                  {0, 0, 0}, 3.5f, {0, 0, -1}},
+        ShapeCase{"capsuleSide",
+                  [] {
+                    auto* c = At({0, 0, 5})->AddComponent<CapsuleCollider>();
+                    c->SetHeight(4);
+                  },
+                  {0, 1.2f, 0}, 4.5f, {0, 0, -1}},
+        ShapeCase{"capsuleCapAlongX",
+                  [] {
+                    auto* c = At({0, 0, 5})->AddComponent<CapsuleCollider>();
+                    c->SetDirection(0);
+                    c->SetHeight(3);
+                  },
+                  {1.3f, 0, 0}, 4.6f, {0.6f, 0, -0.8f}},
+        // Scaled across its axis, the radius grows past half the height: a sphere.
+        ShapeCase{"capsuleBecomesSphere",
+                  [] {
+                    auto* g = At({0, 0, 5});
+                    g->transform()->SetLocalScale({2, 1, 1});
+                    g->AddComponent<CapsuleCollider>();
+                  },
+                  {0, 0.9f, 0}, 5 - std::sqrt(1 - 0.81f), {0, 0.9f, -std::sqrt(1 - 0.81f)}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RaycastTest, CollidersFollowTheirTransformsWithoutWaitingForAFrame) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = Box("child", {0, 0, 5});
+  child->transform()->SetParent(parent->transform());
+  EXPECT_EQ(Hit(), "child");
+
+  parent->transform()->SetPosition({10, 0, 0});
+  EXPECT_EQ(Hit(), "none");
+  parent->transform()->SetPosition({0, 0, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 6.5f);
+
+  child->GetComponent<BoxCollider>()->SetSize({1, 1, 5});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+
+  // Off colliders are not hit; switched back on, they are, where they now are.
+  child->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(Hit(), "none");
+  child->GetComponent<Collider>()->SetEnabled(true);
+  parent->SetActive(false);
+  EXPECT_EQ(Hit(), "none");
+  parent->transform()->SetPosition({0, 0, 0});
+  parent->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 2.5f);
+}
+
+TEST_F(RaycastTest, BadRaysHitNothingAndClearTheHit) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  RaycastHit hit;
+  // A world without colliders has nothing to hit.
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, kForward, hit));
+  Box("box", {0, 0, 5});
+  struct Case {
+    Vector3 origin, direction;
+    float maxDistance;
+  };
+  for (Case c : {Case{{0, 0, 0}, {0, 0, 0}, 10}, Case{{0, 0, 0}, {0, 0, 1e-9f}, 10}, Case{{nan, 0, 0}, kForward, 10},
+                 Case{{0, 0, 0}, {0, nan, 1}, 10}, Case{{0, 0, 0}, kForward, -1}, Case{{0, 0, 0}, kForward, nan}}) {
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit));
+    EXPECT_FALSE(Physics::Raycast(c.origin, c.direction, hit, c.maxDistance));
+    EXPECT_FALSE(hit.collider);
+    EXPECT_EQ(hit.distance, 0);
+    EXPECT_TRUE(Physics::RaycastAll(c.origin, c.direction, c.maxDistance).empty());
+  }
+}
+
+TEST_F(RaycastTest, OverlapSphereFindsWhatTouchesIt) {
+  auto* inside = Box("inside", {0, 0, 0});
+  Box("touching", {2.4f, 0, 0});  // nearest face at 1.9
+  Box("outside", {0, 0, 3});      // nearest face at 2.5
+  auto* zone = Box("zone", {0, 1.5f, 0});
+  zone->GetComponent<Collider>()->SetIsTrigger(true);
+  auto* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({-2.4f, 0, 0});
+  ball->AddComponent<SphereCollider>();
+
+  auto names = [](std::vector<Collider*> found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2)), (V{"ball", "inside", "touching", "zone"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+            (V{"ball", "inside", "touching"}));
+  inside->layer = 9;
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2, 1 << 9)), (V{"inside"}));
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 3}, 0.1f));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 10}, 1));
+}
+
+TEST_F(RaycastTest, LayerNames) {
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+  EXPECT_EQ(LayerMask::NameToLayer("Nowhere"), -1);
+  EXPECT_EQ(LayerMask::NameToLayer(""), -1);
+  EXPECT_EQ(LayerMask::GetMask("TransparentFX", "Nowhere", "Water"), (1 << 1) | (1 << 4));
+
+  LayerMask::SetLayerName(6, "Trolleybus");
+  EXPECT_EQ(LayerMask::NameToLayer("Trolleybus"), 6);
+  EXPECT_EQ(LayerMask::LayerToName(6), "Trolleybus");
+  EXPECT_EQ(LayerMask::GetMask("Trolleybus"), 1 << 6);
+  // Built-in names stay, and layers outside 0..31 are refused.
+  LayerMask::SetLayerName(2, "Other");
+  LayerMask::SetLayerName(32, "Other");
+  EXPECT_EQ(LayerMask::NameToLayer("Other"), -1);
+  EXPECT_EQ(LayerMask::LayerToName(2), "Ignore Raycast");
+  EXPECT_EQ(LayerMask::LayerToName(40), "");
+  LayerMask::SetLayerName(6, "");
+}
+
+TEST_F(RaycastTest, CollidersFromSceneData) {
+  Json doc = Json::parse(R"({"objects": [
+    {"name": "zone", "position": [0, 0, 5], "layer": 2,
+     "components": [{"component": "BoxCollider", "isTrigger": true, "size": [4, 4, 1]}]},
+    {"name": "pole", "position": [0, 0, 8],
+     "components": [{"component": "CapsuleCollider", "radius": 0.25, "height": 3, "direction": 1, "center": [0, 1, 0]}]},
+    {"name": "ball", "position": [0, 0, 12],
+     "components": [{"component": "SphereCollider", "radius": 2, "enabled": false}]}
+  ]})");
+  std::string error;
+  ASSERT_TRUE(SceneFile::Build(doc, "colliders.json", &error)) << error;
+  EXPECT_EQ(Hit(Physics::Infinity, Physics::AllLayers), "zone");
+  EXPECT_EQ(Hit(Physics::Infinity, Physics::AllLayers, QueryTriggerInteraction::Ignore), "pole");
+  // The ball's collider was switched off in the file.
+  EXPECT_EQ(Hit(Physics::Infinity, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, {0, 0, 9}), "none");
+  // The pole's centre is raised by 1, so a ray at 1.5 meets its side, not its cap.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1.5f, 0}, kForward, hit, Physics::Infinity, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider->name(), "pole");
+  EXPECT_FLOAT_EQ(hit.distance, 7.75f);
+}
+
+}  // namespace
+}  // namespace zelv

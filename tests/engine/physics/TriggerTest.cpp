@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace zelv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Counts fixed steps so events can be placed in time.
+int g_step = 0;
+
+// Writes "enter other@step" / "exit other@step" into a shared log.
+class Recorder : public Component {
+ public:
+  ZELV_COMPONENT(Recorder)
+  Lines* log = nullptr;
+  std::string label;
+  void OnTriggerEnter(Collider& other) override { Write("enter", other); }
+  void OnTriggerExit(Collider& other) override { Write("exit", other); }
+
+ private:
+  void Write(const char* what, Collider& other) {
+    if (log) log->push_back((label.empty() ? gameObject()->name : label) + " " + what + " " + other.name() + "@" +
+                            std::to_string(g_step));
+  }
+};
+
+// Moves its object by `step` each fixed step and counts the steps.
+class Mover : public Component {
+ public:
+  ZELV_COMPONENT(Mover)
+  Vector3 step{0, 0, 0.5f};
+  void FixedUpdate() override {
+    ++g_step;
+    transform()->SetPosition(transform()->position() + step);
+  }
+};
+
+enum class Shape { Box, Sphere, Capsule };
+
+// A collider whose extent along the world Z axis through its centre is `half`.
+Collider* AddShape(GameObject* g, Shape s, float half) {
+  switch (s) {
+    case Shape::Box: {
+      auto* c = g->AddComponent<BoxCollider>();
+      c->SetSize(Vector3(2 * half));
+      return c;
+    }
+    case Shape::Sphere: {
+      auto* c = g->AddComponent<SphereCollider>();
+      c->SetRadius(half);
+      return c;
+    }
+    case Shape::Capsule: {
+      auto* c = g->AddComponent<CapsuleCollider>();
+      c->SetDirection(2);
+      c->SetRadius(half * 0.5f);
+      c->SetHeight(2 * half);
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+class TriggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_step = 0; }
+  void TearDown() override {
+    for (int a = 0; a < 32; ++a)
+      for (int b = 0; b < 32; ++b) Physics::IgnoreLayerCollision(a, b, false);
+  }
+
+  GameObject* Zone(Shape s = Shape::Box, float half = 1.0f, bool trigger = true) {
+    auto* g = GameObject::Create("zone");
+    AddShape(g, s, half)->SetIsTrigger(trigger);
+    Listen(g);
+    return g;
+  }
+  // A unit mover starting at z = -5.25 and moving +0.5 per step: with a zone of half
+  // size 1 it overlaps from step 8 (z = -1.25) to step 13 (z = 1.25).
+  GameObject* MoverObject(Shape s = Shape::Box, bool trigger = false) {
+    auto* g = GameObject::Create("mover");
+    g->transform()->SetPosition({0, 0, -5.25f});
+    AddShape(g, s, 0.5f)->SetIsTrigger(trigger);
+    Listen(g);
+    g->AddComponent<Mover>();
+    return g;
+  }
+  Recorder* Listen(GameObject* g) {
+    auto* r = g->AddComponent<Recorder>();
+    r->log = &log;
+    return r;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.RunFrame(0.02f);
+  }
+  Lines Take() {
+    Lines out;
+    out.swap(log);
+    return out;
+  }
+
+  World world;
+  Lines log;
+};
+
+struct ShapePair {
+  Shape zone, mover;
+  bool zoneTrigger, moverTrigger;
+  bool expectContact;
+};
+
+class TriggerShapes : public TriggerTest, public ::testing::WithParamInterface<ShapePair> {};
+
+TEST_P(TriggerShapes, MoverThroughZoneEntersOnceAndExitsOnceOnBothSides) {
+  const ShapePair p = GetParam();
+  Zone(p.zone, 1.0f, p.zoneTrigger);
+  MoverObject(p.mover, p.moverTrigger);
+  Steps(20);
+  if (p.expectContact) {
+    EXPECT_EQ(Take(), (Lines{"zone enter mover@8", "mover enter zone@8", "zone exit mover@14", "mover exit zone@14"}));
+  } else {
+    EXPECT_EQ(Take(), Lines{});
+  }
+}
+
+std::string PairName(const ::testing::TestParamInfo<ShapePair>& info) {
+  static const char* const names[] = {"Box", "Sphere", "Capsule"};
+  const ShapePair& p = info.param;
+  return std::string(p.zoneTrigger ? "Trigger" : "Solid") + names[static_cast<int>(p.zone)] + "_" +
+         (p.moverTrigger ? "Trigger" : "Solid") + names[static_cast<int>(p.mover)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerShapes,
+    ::testing::Values(ShapePair{Shape::Box, Shape::Box, true, false, true},
+                      ShapePair{Shape::Box, Shape::Sphere, true, false, true},
+                      ShapePair{Shape::Sphere, Shape::Capsule, true, false, true},
+                      ShapePair{Shape::Capsule, Shape::Box, true, false, true},
+                      ShapePair{Shape::Box, Shape::Capsule, true, false, true},
+                      // A moving trigger reports against a resting solid, and two triggers meet.
+                      ShapePair{Shape::Box, Shape::Box, false, true, true},
+                      ShapePair{Shape::Sphere, Shape::Box, true, true, true},
+                      // Two solids make no trigger contact.
+                      ShapePair{Shape::Box, Shape::Box, false, false, false}),
+    PairName);
+
+TEST_F(TriggerTest, CollidersThatNeverMovedMakeNoContactUntilOneMoves) {
+  Zone();
+  auto* inside = GameObject::Create("inside");
+  inside->AddComponent<BoxCollider>();
+  Listen(inside);
+  // Placing it in the frame it was made in is not a move.
+  inside->transform()->SetPosition({0, 0.2f, 0});
+  Steps(5);
+  EXPECT_EQ(Take(), Lines{});
+  EXPECT_FALSE(inside->GetComponent<Collider>()->hasMoved());
+
+  inside->transform()->SetPosition({0, 0.3f, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone enter inside@0", "inside enter zone@0"}));
+  Steps(3);
+  EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(TriggerTest, SwitchedOffCollidersMakeNoContact) {
+  enum Off { ColliderDisabled, ObjectInactive, ZoneDisabled };
+  for (Off off : {ColliderDisabled, ObjectInactive, ZoneDisabled}) {
+    SCOPED_TRACE(off);
+    World w;
+    g_step = 0;
+    auto* zone = Zone();
+    auto* mover = MoverObject();
+    if (off == ColliderDisabled) mover->GetComponent<Collider>()->SetEnabled(false);
+    if (off == ZoneDisabled) zone->GetComponent<Collider>()->SetEnabled(false);
+    // An inactive object does not step, so carry it through the zone by hand.
+    if (off == ObjectInactive) mover->SetActive(false);
+    for (int i = 0; i < 20; ++i) {
+      if (off == ObjectInactive) mover->transform()->SetPosition(mover->transform()->position() + Vector3(0, 0, 0.5f));
+      w.RunFrame(0.02f);
+    }
+    EXPECT_EQ(Take(), Lines{});
+    EXPECT_EQ(w.Service<PhysicsWorld>().contactCount(), 0u);
+  }
+}
+
+TEST_F(TriggerTest, ContactEndsWhenAColliderInItIsSwitchedOffOrRemoved) {
+  enum Off { ColliderDisabled, ObjectInactive, Removed };
+  for (Off off : {ColliderDisabled, ObjectInactive, Removed}) {
+    SCOPED_TRACE(off);
+    World w;
+    g_step = 0;
+    auto* zone = Zone();
+    auto* mover = MoverObject();
+    // Slower, so it stays in the zone a while: in from step 16 (z = -1.3).
+    mover->transform()->SetPosition({0, 0, -5.3f});
+    mover->GetComponent<Mover>()->step = Vector3(0, 0, 0.25f);
+    for (int i = 0; i < 17; ++i) w.RunFrame(0.02f);
+    ASSERT_EQ(Take(), (Lines{"zone enter mover@16", "mover enter zone@16"}));
+
+    Collider* c = mover->GetComponent<Collider>();
+    if (off == ColliderDisabled) {
+      c->SetEnabled(false);
+      // The mover's other components are still on and hear it too.
+      EXPECT_EQ(Take(), (Lines{"zone exit mover@17", "mover exit zone@17"}));
+    } else if (off == ObjectInactive) {
+      mover->SetActive(false);
+      EXPECT_EQ(Take(), Lines{"zone exit mover@17"});
+    } else {
+      Object::Destroy(mover);
+      EXPECT_EQ(Take(), Lines{});  // still there until the end of the frame
+      w.RunFrame(0.02f);
+      EXPECT_EQ(Take(), Lines{"zone exit mover@17"});  // a mover marked for removal no longer steps
+    }
+    w.RunFrame(0.02f);
+    EXPECT_EQ(Take(), Lines{});
+    EXPECT_EQ(w.Service<PhysicsWorld>().contactCount(), 0u);
+
+    // Back on inside the zone: a fresh contact.
+    if (off == ColliderDisabled) c->SetEnabled(true);
+    if (off == ObjectInactive) mover->SetActive(true);
+    if (off != Removed) {
+      w.RunFrame(0.02f);
+      Lines back = Take();
+      ASSERT_EQ(back.size(), 2u);
+      EXPECT_EQ(back[0].rfind("zone enter mover", 0), 0u);
+    }
+    (void)zone;
+  }
+}
+
+// A walker that vanishes when it touches a door, as passengers do.
+class VanishOnEnter : public Component {
+ public:
+  ZELV_COMPONENT(VanishOnEnter)
+  void OnTriggerEnter(Collider&) override { gameObject()->SetActive(false); }
+};
+
+TEST_F(TriggerTest, ObjectThatSwitchesItselfOffOnEnterLeavesCleanly) {
+  Zone();
+  auto* mover = MoverObject();
+  // Its own recorder comes first and still hears the enter; the zone hears the exit.
+  mover->AddComponent<VanishOnEnter>();
+  Steps(20);
+  EXPECT_EQ(Take(), (Lines{"zone enter mover@8", "mover enter zone@8", "zone exit mover@8"}));
+  EXPECT_EQ(world.Service<PhysicsWorld>().contactCount(), 0u);
+}
+
+class Thrower : public Component {
+ public:
+  ZELV_COMPONENT(Thrower)
+  void OnTriggerEnter(Collider&) override { throw std::runtime_error("handler failed"); }
+};
+
+TEST_F(TriggerTest, EventsGoToEveryEnabledComponentOfTheObjectOnly) {
+  auto* parent = GameObject::Create("parent");
+  Listen(parent);
+  auto* zone = Zone();
+  zone->transform()->SetParent(parent->transform());
+  zone->AddComponent<Thrower>();  // a failing handler stops no one
+  auto* second = Listen(zone);
+  second->label = "zone2";
+  auto* off = Listen(zone);
+  off->label = "zone-off";
+  off->SetEnabled(false);
+  MoverObject();
+  Steps(9);
+  EXPECT_EQ(Take(), (Lines{"zone enter mover@8", "zone2 enter mover@8", "mover enter zone@8"}));
+  EXPECT_EQ(world.loopExceptions(), 1);
+}
+
+TEST_F(TriggerTest, CollidersOfOneObjectNeverTouchEachOther) {
+  auto* g = MoverObject();
+  auto* zone = g->AddComponent<SphereCollider>();
+  zone->SetIsTrigger(true);
+  Steps(5);
+  EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(TriggerTest, IgnoredLayerPairMakesNoContactAndSwitchingBackRestoresIt) {
+  auto* zone = Zone();
+  auto* mover = MoverObject();
+  zone->layer = 6;
+  mover->layer = 6;
+  mover->GetComponent<Mover>()->step = Vector3(0, 0, 0.25f);
+  Physics::IgnoreLayerCollision(6, 6);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(6, 6));
+  Steps(20);  // well inside the zone by now
+  EXPECT_EQ(Take(), Lines{});
+
+  Physics::IgnoreLayerCollision(6, 6, false);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone enter mover@21", "mover enter zone@21"}));
+  // Switching it off during a contact ends the contact at the next step.
+  Physics::IgnoreLayerCollision(6, 6, true);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone exit mover@22", "mover exit zone@22"}));
+
+  // Other layer pairs are not affected, in either order of the arguments.
+  mover->layer = 7;
+  Physics::IgnoreLayerCollision(7, 6);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(6, 7));
+  Steps(1);
+  EXPECT_EQ(Take(), Lines{});
+  Physics::IgnoreLayerCollision(6, 7, false);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone enter mover@24", "mover enter zone@24"}));
+}
+
+TEST_F(TriggerTest, ZoneMovedThroughItsParentFindsAStandingObject) {
+  auto* standing = GameObject::Create("standing");
+  standing->transform()->SetPosition({0, 0, 10});
+  standing->AddComponent<BoxCollider>();
+  Listen(standing);
+  auto* car = GameObject::Create("car");
+  car->transform()->SetPosition({0, 0, -5.25f});
+  car->AddComponent<Mover>();
+  auto* door = GameObject::Create("door", car->transform());
+  door->transform()->SetLocalPosition({0, 0, 2});
+  door->transform()->SetLocalScale({2, 2, 2});  // a unit box scaled to size 2
+  auto* box = door->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  Listen(door);
+  // The door centre is at car z + 2; it meets the box at 10 while |z + 2 - 10| < 1.5.
+  // Car z = -5.25 + 0.5 k, so from k = 24 (z = 6.75) to k = 29 (z = 9.25).
+  Steps(35);
+  EXPECT_EQ(Take(), (Lines{"standing enter door@24", "door enter standing@24", "standing exit door@30",
+                           "door exit standing@30"}));
+}
+
+}  // namespace
+}  // namespace zelv
