@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
 
@@ -45,6 +46,36 @@ void Controller::Update() {
     }
   }
   if (Input::GetKeyDown(KeyCode::X) && !isResetting) StartCoroutine(ResetController(), "ResetController");
+}
+
+void Controller::OnPointerDown(PointerEventData& e) {
+  isDragging = true;
+  FollowPointer(e);
+  if (dragHandler) dragHandler->isDragging = true;
+}
+
+void Controller::OnDrag(PointerEventData& e) {
+  if (isDragging) FollowPointer(e);
+}
+
+void Controller::OnPointerUp(PointerEventData& e) {
+  isDragging = false;
+  if (dragHandler) dragHandler->isDragging = false;
+}
+
+void Controller::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+
+void Controller::FollowPointer(const PointerEventData& e) {
+  if (!handle) return;
+  auto* area = handle->parentRect();
+  Vector2 local;
+  if (!area || !RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position, e.pressEventCamera(), local)) {
+    return;
+  }
+  const Vector3 pivot = handle->localPosition();
+  // Right of the pivot is 0 degrees, up +90, down -90; pointing left ends at a limit.
+  const float angle = glm::degrees(std::atan2(local.y - pivot.y, local.x - pivot.x));
+  SetHandleRotation(angle, true);
 }
 
 void Controller::OnDisable() {

@@ -3,6 +3,7 @@
 // or by the "Vertical" axis; its position `value` runs from -1 (full brake) to +1 (full
 // power). Key X returns it to zero.
 #include "engine/core/Component.h"
+#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/ui/DragHandler.h"
@@ -12,7 +13,11 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Controller : public Component {
+class Controller : public Component,
+                   public IPointerDownHandler,
+                   public IDragHandler,
+                   public IPointerUpHandler,
+                   public IInitializePotentialDragHandler {
  public:
   ZELV_COMPONENT(Controller)
   static void Reflect(TypeBuilder<Controller>& t);
@@ -34,12 +39,18 @@ class Controller : public Component {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  void OnPointerDown(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  // The handle follows the finger from the first pixel, without a drag threshold.
+  void OnInitializePotentialDrag(PointerEventData& e) override;
 
   // Turns the handle (to `angle` clamped to the limits when `instant`, otherwise to the
   // current angle) and recomputes `value`.
   void SetHandleRotation(float angle, bool instant);
 
  private:
+  void FollowPointer(const PointerEventData& e);
   Task ResetController();
 };
 

@@ -34,7 +34,7 @@ void PlayerControl::Update() {
   speed = tram->speed;
   // Without a handle the car coasts; without a reversor it can only brake.
   const float handle = controller ? controller->value : 0.0f;
-  const bool reversorOn = reversor && reversor->value != 0;
+  const bool reversorOn = reversor && reversor->value() != 0;
   if ((handle >= kDeadZone && reversorOn) || handle <= -kDeadZone) {
     speed += handle / kPowerDivisor;
   } else {

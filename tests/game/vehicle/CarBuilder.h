@@ -130,6 +130,10 @@ inline DrivingUI MakeDrivingUI() {
   GameObject* handle = GameObject::CreateWith<RectTransform>("Handle", handleRoot->transform());
   d.controller->handle = static_cast<RectTransform*>(handle->transform());
   d.reversor = GameObject::CreateWith<RectTransform>("Reversor", root->transform())->AddComponent<Slider>();
+  // Reverse, neutral and forward.
+  d.reversor->SetMinValue(-1);
+  d.reversor->SetMaxValue(1);
+  d.reversor->SetWholeNumbers(true);
   d.controller->reversor = d.reversor;
   d.ui->controller = d.controller;
   d.ui->reversor = d.reversor;

@@ -52,7 +52,7 @@ TEST_F(PlayerControlTest, OneFixedStepOfThrottleCoastAndBrake) {
   };
   for (const Case& c : cases) {
     ui.controller->value = c.handle;
-    ui.reversor->value = c.reversor;
+    ui.reversor->SetValue(c.reversor);
     car.tram->animParts.pantUp = c.collectorUp;
     car.tram->speed = c.speed;
     Step();
@@ -62,7 +62,7 @@ TEST_F(PlayerControlTest, OneFixedStepOfThrottleCoastAndBrake) {
 
 TEST_F(PlayerControlTest, FullPowerClimbsByOneFortyFifthPerStepToTheMaximumAndStays) {
   ui.controller->value = 1;
-  ui.reversor->value = 1;
+  ui.reversor->SetValue(1);
   car.tram->animParts.pantUp = true;
   Step(45);
   EXPECT_NEAR(car.tram->speed, 1.0f, 1e-4);

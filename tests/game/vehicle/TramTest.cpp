@@ -91,7 +91,7 @@ TEST_F(TramTest, ACarThePlayerIsNotInHasEveryCameraOffWithinAFrame) {
 TEST_F(TramTest, KeyMHandsDrivingToTheBotFromTheNextFixedStepAndBack) {
   testing::DrivingUI ui = testing::MakeDrivingUI();
   ui.controller->SetHandleRotation(90, true);
-  ui.reversor->value = 1;
+  ui.reversor->SetValue(1);
   Car car = MakeCar("A", 0);
   car.tram->playerHere = true;
   car.tram->animParts.pantUp = true;
@@ -137,7 +137,7 @@ TEST_F(TramTest, AutoBotSwitchHandsALeftCarToTheBotAndNeverTakesItBack) {
 TEST_F(TramTest, ATrailingCarRunsNoDriverAndFollowsTheCarInFront) {
   testing::DrivingUI ui = testing::MakeDrivingUI();
   ui.controller->SetHandleRotation(90, true);
-  ui.reversor->value = 1;
+  ui.reversor->SetValue(1);
   Car lead = MakeCar("A", 20);
   Car trailing = MakeCar("B", 5);
   Couple(lead, trailing);
