@@ -1,7 +1,7 @@
 #include "game/fleet/Switcher.h"
 
-#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Random.h"

@@ -1,7 +1,7 @@
 #include "game/vehicle/AnimParts.h"
 
-#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "game/vehicle/Tram.h"
 

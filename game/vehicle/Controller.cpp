@@ -1,8 +1,8 @@
 #include "game/vehicle/Controller.h"
 
-#include "engine/core/Reflection.h"
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"

@@ -1,8 +1,8 @@
 #include "game/vehicle/PlayerControl.h"
 
-#include "engine/core/Reflection.h"
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/ui/Slider.h"
 #include "game/vehicle/Controller.h"
 #include "game/vehicle/Tram.h"

@@ -1,8 +1,8 @@
 #include "game/vehicle/Pricep.h"
 
-#include "engine/core/Reflection.h"
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/loop/Time.h"
 #include "game/vehicle/Tram.h"
 

@@ -1,8 +1,8 @@
 #include "game/vehicle/Tram.h"
 
-#include "engine/core/Reflection.h"
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/storage/FilePrefs.h"
