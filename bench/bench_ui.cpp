@@ -1,0 +1,153 @@
+// The per-frame cost of the interface: bringing a settings-screen-sized canvas up to
+// date and turning it into overlay triangles, the pointer frame over it, and laying
+// out a paragraph of Russian text.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextGenerator.h"
+#include "engine/ui/Utf8.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace zelv {
+namespace {
+
+RectTransform* Rect(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
+  auto* rt = static_cast<RectTransform*>(GameObject::CreateWith<RectTransform>(name, parent)->transform());
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return rt;
+}
+
+// A scaled canvas with a scroll list of `items` labelled buttons (a spawner window)
+// and a column of twenty labelled sliders (a settings screen).
+void BuildScreen(int items) {
+  Screen::SetSize(1280, 720);
+  GameObject* cg = GameObject::CreateWith<RectTransform>("Canvas");
+  cg->AddComponent<Canvas>();
+  auto* scaler = cg->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1920, 1080};
+  RectTransform* view = Rect("view", cg->transform(), {-400, 0}, {500, 800});
+  view->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+  RectTransform* content = Rect("content", view, {0, 0}, {0, 0});
+  content->SetAnchors({0, 1}, {1, 1});
+  content->SetPivot({0.5f, 1});
+  auto* layout = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  layout->childControlHeight = true;
+  layout->childControlWidth = true;
+  layout->childForceExpandHeight = false;
+  layout->spacing = 4;
+  content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->content = content;
+  for (int i = 0; i < items; ++i) {
+    RectTransform* b = Rect("item", content, {0, 0}, {0, 0});
+    b->gameObject()->AddComponent<Image>();
+    b->gameObject()->AddComponent<Button>();
+    b->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(60);
+    RectTransform* l = Rect("label", b, {0, 0}, {0, 0});
+    l->StretchToParent();
+    auto* t = l->gameObject()->AddComponent<Text>();
+    t->text = "Трамвай Т3SU (" + std::to_string(i) + ")";
+    t->fontSize = 28;
+    t->alignment = TextAnchor::MiddleLeft;
+  }
+  for (int i = 0; i < 20; ++i) {
+    RectTransform* s = Rect("slider", cg->transform(), {400, 400 - i * 40.0f}, {400, 30});
+    s->gameObject()->AddComponent<Image>();
+    RectTransform* fill = Rect("fill", s, {0, 0}, {0, 0});
+    fill->gameObject()->AddComponent<Image>()->color = Color::green();
+    auto* slider = s->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill;
+    slider->SetValue(i / 20.0f);
+    RectTransform* l = Rect("label", s, {-300, 0}, {200, 30});
+    l->gameObject()->AddComponent<Text>()->text = "Громкость " + std::to_string(i);
+  }
+}
+
+void BM_CanvasFill(benchmark::State& state) {
+  World world;
+  BuildScreen(static_cast<int>(state.range(0)));
+  world.RunFrame(0.02f);
+  OverlayBatch batch;
+  size_t draws = 0, vertices = 0;
+  for (auto _ : state) {
+    batch.Clear();
+    CanvasDrawer::Fill(batch, 1280, 720);
+    draws = batch.draws().size();
+    vertices = 0;
+    for (auto& d : batch.draws()) vertices += d.vertices.size();
+    benchmark::DoNotOptimize(batch);
+  }
+  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_CanvasFill)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with the mouse moving over the screen (hit tests, hover, layout).
+void BM_PointerFrame(benchmark::State& state) {
+  World world;
+  BuildScreen(static_cast<int>(state.range(0)));
+  world.RunFrame(0.02f);
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 1270 ? 0 : x + 7;
+    Input::system().SetMousePosition({x, 360});
+    world.RunFrame(0.02f);
+  }
+}
+BENCHMARK(BM_PointerFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A changelog entry: 600 characters of Russian wrapped at 700 units, glyphs cached.
+void BM_TextLayout(benchmark::State& state) {
+  std::string para;
+  while (para.size() < 1100) para += "Исправлены ошибки переключения стрелок и добавлены новые маршруты. ";
+  std::u32string text = Utf8::Decode(para);
+  TextGenerationSettings s;
+  s.font = Font::GetDefault();
+  s.fontSize = 28;
+  s.scaleFactor = 1.5f;
+  TextGenerator::Generate(text, s, zelv::Rect(0, 0, 700, 2000));
+  size_t glyphs = 0;
+  for (auto _ : state) {
+    TextLayout l = TextGenerator::Generate(text, s, zelv::Rect(0, 0, 700, 2000));
+    glyphs = l.glyphs.size();
+    benchmark::DoNotOptimize(l);
+  }
+  state.counters["glyphs"] = static_cast<double>(glyphs);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_TextLayout)->Unit(benchmark::kMicrosecond);
+
+// The first use of a size: rendering a Cyrillic alphabet's glyphs into the atlas.
+void BM_GlyphRasterise(benchmark::State& state) {
+  auto font = Font::GetDefault();
+  int size = 10;
+  for (auto _ : state) {
+    size = size >= 400 ? 10 : size + 1;
+    for (char32_t c = U'А'; c <= U'я'; ++c) benchmark::DoNotOptimize(font->GetGlyph(c, FontStyle::Normal, size));
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_GlyphRasterise)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+}  // namespace zelv
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+#pragma once
+// The root of an interface: the graphics below it are drawn on top of the 3D scene
+// in hierarchy order. An overlay canvas covers the screen (its world coordinates are
+// screen pixels); a camera canvas sits in front of its camera; a world canvas is
+// placed by its transform and projected by its camera. Canvases are drawn in order
+// of sort order; a nested canvas with overrideSorting starts an order of its own
+// (used by dropdown lists, which must cover everything).
+#include "engine/core/Reflection.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+
+namespace zelv {
+
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+ZELV_ENUM_NAMES(RenderMode, {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}, {"WorldSpace", RenderMode::WorldSpace}})
+
+class Canvas : public Component {
+ public:
+  ZELV_COMPONENT(Canvas)
+  static void Reflect(TypeBuilder<Canvas>& t);
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;
+  float planeDistance = 100;  // camera canvases: distance in front of the camera
+  int sortingOrder = 0;
+  bool overrideSorting = false;  // nested canvases only
+  float referencePixelsPerUnit = 100;
+
+  // Canvas units per screen pixel inverse: 2 means one unit covers two pixels.
+  // Set by a CanvasScaler on the same object, or by hand on a root canvas.
+  float scaleFactor() const;
+  void SetScaleFactor(float f);
+
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;
+  // A root canvas or a nested one that orders itself.
+  bool isSortingRoot() const;
+  // The camera that converts pointer positions for this canvas: none for overlays
+  // (and for camera canvases without a camera, which then behave as overlays).
+  Camera* eventCamera() const;
+  RectTransform* rectTransform() const;
+
+  // Brings layout, positions and scaling of every canvas up to date now.
+  static void ForceUpdateCanvases();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class CanvasUpdateRegistry;
+  // Scale factor (from a CanvasScaler) and rectangle of a root canvas for a screen size.
+  void UpdateRoot(int screenWidth, int screenHeight);
+  void DriveRootRect(int screenWidth, int screenHeight);
+  float scaleFactor_ = 1;
+};
+
+}  // namespace zelv

@@ -1,0 +1,201 @@
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/FastCast.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace zelv {
+
+void CanvasUpdateRegistry::Register(Canvas* c) {
+  for (auto& r : canvases_) {
+    if (r.get() == c) return;
+  }
+  canvases_.emplace_back(c);
+}
+
+void CanvasUpdateRegistry::Unregister(Canvas* c) {
+  std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return r.get() == c || !r.get(); });
+}
+
+std::vector<Canvas*> CanvasUpdateRegistry::canvases() const {
+  std::vector<Canvas*> out;
+  for (auto& r : canvases_) {
+    if (Canvas* c = r.get()) out.push_back(c);
+  }
+  return out;
+}
+
+void CanvasUpdateRegistry::PerformUpdate() { PerformUpdate(Screen::width(), Screen::height()); }
+
+namespace {
+
+struct SortKey {
+  int overlay;
+  int order;
+  int persistent;
+  std::vector<int> path;
+  bool operator<(const SortKey& o) const {
+    if (overlay != o.overlay) return overlay < o.overlay;
+    if (order != o.order) return order < o.order;
+    if (persistent != o.persistent) return persistent < o.persistent;
+    return path < o.path;
+  }
+};
+
+SortKey KeyOf(Canvas* c) {
+  SortKey k;
+  Canvas* root = c->rootCanvas();
+  bool overlay = root->renderMode == RenderMode::ScreenSpaceOverlay ||
+                 (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera.get());
+  k.overlay = overlay ? 1 : 0;
+  k.order = c->sortingOrder;
+  Scene* s = c->gameObject()->scene();
+  k.persistent = (s && s->persistent) ? 1 : 0;
+  for (Transform* t = c->transform(); t; t = t->parent()) k.path.push_back(t->GetSiblingIndex());
+  std::reverse(k.path.begin(), k.path.end());
+  return k;
+}
+
+Rect MaskRect(RectMask2D* m, Camera* cam, float scale) {
+  Rect r = RectTransformUtility::ScreenBounds(m->rectTransform(), cam);
+  const RectOffset& p = m->padding;
+  float s = cam ? 1.0f : scale;
+  r.x += p.left * s;
+  r.y += p.bottom * s;
+  r.width = std::max(0.0f, r.width - p.horizontal() * s);
+  r.height = std::max(0.0f, r.height - p.vertical() * s);
+  return r;
+}
+
+}  // namespace
+
+void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
+  ++updates_;
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r.get(); });
+  std::vector<Canvas*> live;
+  for (auto& r : canvases_) {
+    Canvas* c = r.get();
+    if (c->isActiveAndEnabled()) live.push_back(c);
+  }
+  // Roots first: scale, size and place them, then lay out their subtrees.
+  for (Canvas* c : live) {
+    if (!c->isRootCanvas()) continue;
+    c->UpdateRoot(w, h);
+    if (RectTransform* rt = c->rectTransform()) {
+      rt->ForceUpdateRectTransforms();
+      LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    }
+  }
+  std::vector<std::pair<SortKey, Canvas*>> roots;
+  for (Canvas* c : live) {
+    if (c->isSortingRoot()) roots.emplace_back(KeyOf(c), c);
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+
+  for (auto& e : entries_) {
+    if (Graphic* g = e.graphic.get()) g->depth_ = -1;
+  }
+  entries_.clear();
+  for (auto& [key, c] : roots) {
+    Camera* cam = c->eventCamera();
+    float scale = c->scaleFactor();
+    Walk(c->transform(), c, cam, Inherited(c, cam, scale), true, scale);
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].graphic->depth_ = static_cast<int>(i);
+}
+
+CanvasUpdateRegistry::Context CanvasUpdateRegistry::Inherited(Canvas* c, Camera* cam, float scale) const {
+  Context ctx;
+  if (c->isRootCanvas()) return ctx;
+  // A nested canvas with its own order still fades and clips with its ancestors.
+  std::vector<Transform*> chain;
+  for (Transform* t = c->transform()->parent(); t; t = t->parent()) chain.push_back(t);
+  std::reverse(chain.begin(), chain.end());
+  for (Transform* t : chain) {
+    GameObject* g = t->gameObject();
+    for (auto& comp_ : g->components()) {
+      auto* cg = FastCast<CanvasGroup>(comp_.get());
+      if (!cg) continue;
+      if (!cg->enabled()) continue;
+      if (cg->ignoreParentGroups) {
+        ctx.alpha = cg->alpha;
+        ctx.blocks = cg->blocksRaycasts;
+      } else {
+        ctx.alpha *= cg->alpha;
+        ctx.blocks = ctx.blocks && cg->blocksRaycasts;
+      }
+    }
+    for (auto& comp_ : g->components()) {
+      auto* m = FastCast<RectMask2D>(comp_.get());
+      if (!m) continue;
+      if (!m->enabled() || !m->rectTransform()) continue;
+      Rect r = MaskRect(m, cam, scale);
+      ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
+      ctx.clipped = true;
+    }
+  }
+  return ctx;
+}
+
+void CanvasUpdateRegistry::Walk(Transform* t, Canvas* root, Camera* cam, Context ctx, bool isRoot, float scale) {
+  GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return;
+  if (!isRoot) {
+    for (auto& comp_ : go->components()) {
+      auto* c = FastCast<Canvas>(comp_.get());
+      if (!c) continue;
+      if (!c->enabled()) return;        // a switched-off canvas hides its branch
+      if (c->overrideSorting) return;   // drawn in its own place in the order
+    }
+  }
+  for (auto& comp_ : go->components()) {
+    auto* cg = FastCast<CanvasGroup>(comp_.get());
+    if (!cg) continue;
+    if (!cg->enabled()) continue;
+    if (cg->ignoreParentGroups) {
+      ctx.alpha = cg->alpha;
+      ctx.blocks = cg->blocksRaycasts;
+    } else {
+      ctx.alpha *= cg->alpha;
+      ctx.blocks = ctx.blocks && cg->blocksRaycasts;
+    }
+  }
+  Context childCtx = ctx;
+  for (auto& comp_ : go->components()) {
+    auto* m = FastCast<RectMask2D>(comp_.get());
+    if (!m) continue;
+    if (!m->enabled() || !m->rectTransform()) continue;
+    Rect r = MaskRect(m, cam, scale);
+    childCtx.clip = childCtx.clipped ? childCtx.clip.Intersect(r) : r;
+    childCtx.clipped = true;
+  }
+  for (auto& comp : go->components()) {
+    auto* g = FastCast<Graphic>(comp.get());
+    if (!g || !g->enabled()) continue;
+    GraphicEntry e;
+    e.graphic = g;
+    e.canvas = root;
+    e.camera = cam;
+    // A mask clips its own graphic too (a viewport's background).
+    e.clipped = childCtx.clipped;
+    e.clip = childCtx.clip;
+    e.alpha = ctx.alpha;
+    e.blocksRaycasts = ctx.blocks;
+    e.sortingOrder = root->sortingOrder;
+    entries_.push_back(std::move(e));
+  }
+  for (Transform* c : t->children()) Walk(c, root, cam, childCtx, false, scale);
+}
+
+}  // namespace zelv

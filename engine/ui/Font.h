@@ -1,0 +1,88 @@
+#pragma once
+// A font family found through fontconfig (or loaded from a file) and drawn with
+// FreeType: normal, bold, italic and bold-italic faces (made up by emboldening or
+// slanting when the family has no such face), glyphs rendered on demand into shared
+// atlas textures, kerning, and fallback fonts for characters the family lacks.
+// Fonts are process-wide assets: Find returns the same font for the same name.
+#include "engine/core/Reflection.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace zelv {
+
+class Texture;
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+ZELV_ENUM_NAMES(FontStyle, {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic}, {"BoldAndItalic", FontStyle::BoldAndItalic}})
+
+// One rendered glyph at one pixel size. Metrics are in pixels; the bitmap's top
+// left corner is (bearingX, bearingY) from the pen position on the baseline, y up.
+struct GlyphInfo {
+  float advance = 0;
+  int bearingX = 0, bearingY = 0;
+  int width = 0, height = 0;
+  int page = -1;             // atlas page, -1 for glyphs without pixels (spaces)
+  int atlasX = 0, atlasY = 0;  // lower-left corner of the bitmap in the page
+  bool missing = false;      // no installed font has the character
+};
+
+struct FontLineMetrics {
+  float ascender = 0;   // pixels above the baseline
+  float descender = 0;  // pixels below it (negative)
+  float lineHeight = 0; // baseline to baseline
+};
+
+class Font {
+ public:
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // An installed family by name ("DejaVu Sans"), case-insensitive; null when no
+  // installed font belongs to that family.
+  static std::shared_ptr<Font> Find(const std::string& family);
+  // The closest installed family: the named one if present, else what fontconfig
+  // substitutes (never null while any font is installed). `size` is the default size.
+  static std::shared_ptr<Font> CreateDynamicFontFromOSFont(const std::string& family, int size);
+  static std::shared_ptr<Font> CreateDynamicFontFromOSFont(const std::vector<std::string>& families, int size);
+  // A font file shipped with the game; other styles are made up from it.
+  static std::shared_ptr<Font> LoadFromFile(const std::string& path, std::string* error = nullptr);
+  // The interface's default family (DejaVu Sans), used by texts without a font.
+  static std::shared_ptr<Font> GetDefault();
+  static std::vector<std::string> GetOSInstalledFontNames();
+
+  const std::string& name() const { return name_; }
+  int fontSize = 16;
+
+  // Whether the family itself (not a fallback) has the character.
+  bool HasCharacter(uint32_t codepoint) const;
+  const GlyphInfo& GetGlyph(uint32_t codepoint, FontStyle style, int pixelSize);
+  // Extra advance between two characters, pixels (usually negative or zero).
+  float GetKerning(uint32_t left, uint32_t right, FontStyle style, int pixelSize);
+  FontLineMetrics GetLineMetrics(FontStyle style, int pixelSize);
+
+  // Atlas textures: white with the glyphs' coverage in alpha.
+  const std::vector<std::shared_ptr<Texture>>& atlasPages() const;
+  // A solid white spot on the first atlas page: plain-coloured interface quads drawn
+  // from it share one texture (one draw) with the text around them.
+  const std::shared_ptr<Texture>& whitePage();
+  Vector2 whiteTexelUV();
+  // The file drawn for a style, and whether the style is made up from another face.
+  std::string filePath(FontStyle style) const;
+  bool IsSynthesized(FontStyle style) const;
+  // Glyphs rendered so far (all sizes and styles).
+  size_t glyphCount() const;
+
+  struct Impl;
+
+ private:
+  Font();
+  std::string name_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zelv

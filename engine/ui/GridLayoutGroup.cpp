@@ -1,0 +1,121 @@
+#include "engine/ui/GridLayoutGroup.h"
+
+#include "engine/core/Reflection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/RectTransform.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(GridLayoutGroup)
+
+void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& t) {
+  t.Base<LayoutGroup>()
+      .Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Field("startCorner", &GridLayoutGroup::startCorner)
+      .Field("startAxis", &GridLayoutGroup::startAxis)
+      .Field("constraint", &GridLayoutGroup::constraint)
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+}
+
+void GridLayoutGroup::CalculateLayoutInputHorizontal() {
+  LayoutGroup::CalculateLayoutInputHorizontal();
+  int n = static_cast<int>(rectChildren_.size());
+  int count = std::max(1, constraintCount);
+  int minColumns = 1, preferredColumns = 1;
+  if (constraint == Constraint::FixedColumnCount) {
+    minColumns = preferredColumns = count;
+  } else if (constraint == Constraint::FixedRowCount) {
+    minColumns = preferredColumns = static_cast<int>(std::ceil(n / static_cast<float>(count) - 0.001f));
+  } else {
+    minColumns = 1;
+    preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+  }
+  auto width = [&](int cols) { return padding.horizontal() + (cellSize.x + spacing.x) * cols - spacing.x; };
+  SetLayoutInputForAxis(width(minColumns), width(preferredColumns), -1, 0);
+}
+
+void GridLayoutGroup::CalculateLayoutInputVertical() {
+  int n = static_cast<int>(rectChildren_.size());
+  int count = std::max(1, constraintCount);
+  int minRows = 1;
+  if (constraint == Constraint::FixedColumnCount) {
+    minRows = static_cast<int>(std::ceil(n / static_cast<float>(count) - 0.001f));
+  } else if (constraint == Constraint::FixedRowCount) {
+    minRows = count;
+  } else {
+    float width = rectTransform() ? rectTransform()->rect().width : 0;
+    int fit = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                      (cellSize.x + spacing.x))));
+    minRows = static_cast<int>(std::ceil(n / static_cast<float>(fit)));
+  }
+  float h = padding.vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
+  SetLayoutInputForAxis(h, h, -1, 1);
+}
+
+void GridLayoutGroup::SetLayoutHorizontal() {
+  // Sizes only; positions need both axes and are set in the vertical pass.
+  for (RectTransform* c : rectChildren_) {
+    c->SetAnchors({0, 1}, {0, 1});
+    c->SetSizeDelta(cellSize);
+  }
+}
+
+void GridLayoutGroup::SetLayoutVertical() {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  int n = static_cast<int>(rectChildren_.size());
+  if (n == 0) return;
+  Rect r = rt->rect();
+  int count = std::max(1, constraintCount);
+  int cellsX = 1, cellsY = 1;
+  if (constraint == Constraint::FixedColumnCount) {
+    cellsX = count;
+    cellsY = static_cast<int>(std::ceil(n / static_cast<float>(cellsX) - 0.001f));
+  } else if (constraint == Constraint::FixedRowCount) {
+    cellsY = count;
+    cellsX = static_cast<int>(std::ceil(n / static_cast<float>(cellsY) - 0.001f));
+  } else {
+    cellsX = cellSize.x + spacing.x <= 0
+                 ? 1
+                 : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
+                                                           (cellSize.x + spacing.x))));
+    cellsY = cellSize.y + spacing.y <= 0
+                 ? 1
+                 : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
+                                                           (cellSize.y + spacing.y))));
+  }
+  int cornerX = static_cast<int>(startCorner) % 2;
+  int cornerY = static_cast<int>(startCorner) / 2;
+  int perMain, actualX, actualY;
+  if (startAxis == Axis::Horizontal) {
+    perMain = cellsX;
+    actualX = std::clamp(cellsX, 1, n);
+    actualY = std::clamp(cellsY, 1, static_cast<int>(std::ceil(n / static_cast<float>(perMain))));
+  } else {
+    perMain = cellsY;
+    actualY = std::clamp(cellsY, 1, n);
+    actualX = std::clamp(cellsX, 1, static_cast<int>(std::ceil(n / static_cast<float>(perMain))));
+  }
+  Vector2 required(actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y);
+  Vector2 start(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
+  for (int i = 0; i < n; ++i) {
+    int px, py;
+    if (startAxis == Axis::Horizontal) {
+      px = i % perMain;
+      py = i / perMain;
+    } else {
+      px = i / perMain;
+      py = i % perMain;
+    }
+    if (cornerX == 1) px = actualX - 1 - px;
+    if (cornerY == 1) py = actualY - 1 - py;
+    SetChildAlongAxis(rectChildren_[i], 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x);
+    SetChildAlongAxis(rectChildren_[i], 1, start.y + (cellSize.y + spacing.y) * py, cellSize.y);
+  }
+}
+
+}  // namespace zelv

@@ -1,0 +1,19 @@
+#pragma once
+// Draws an input field's caret and selection under its text. Created by the field.
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace zelv {
+
+class InputField;
+
+class InputFieldCaret : public Graphic {
+ public:
+  ZELV_COMPONENT(InputFieldCaret)
+  Ref<InputField> field;
+
+ protected:
+  void OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) override;
+};
+
+}  // namespace zelv

@@ -1,0 +1,20 @@
+#include "engine/ui/LayoutElement.h"
+
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(LayoutElement)
+
+void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {
+  t.Field("ignoreLayout", &LayoutElement::ignoreLayout_)
+      .Field("minWidth", &LayoutElement::minWidth_)
+      .Field("minHeight", &LayoutElement::minHeight_)
+      .Field("preferredWidth", &LayoutElement::preferredWidth_)
+      .Field("preferredHeight", &LayoutElement::preferredHeight_)
+      .Field("flexibleWidth", &LayoutElement::flexibleWidth_)
+      .Field("flexibleHeight", &LayoutElement::flexibleHeight_)
+      .Field("layoutPriority", &LayoutElement::layoutPriority_);
+}
+
+}  // namespace zelv

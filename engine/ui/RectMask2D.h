@@ -1,0 +1,24 @@
+#pragma once
+// Clips everything drawn below it to its rectangle (on screen, by its bounding box)
+// and keeps pointer hits outside it from reaching the clipped widgets. Scroll views
+// put one on their viewport.
+#include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace zelv {
+
+template <class T>
+class TypeBuilder;
+
+class RectTransform;
+
+class RectMask2D : public Component {
+ public:
+  ZELV_COMPONENT(RectMask2D)
+  static void Reflect(TypeBuilder<RectMask2D>& t);
+  RectOffset padding;  // canvas units the clip area is shrunk by on each side
+
+  RectTransform* rectTransform() const;
+};
+
+}  // namespace zelv

@@ -1,0 +1,123 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Reflection.h"
+
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Utf8.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Text)
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Base<Graphic>()
+      .Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontStyle", &Text::fontStyle)
+      .Field("fontSize", &Text::fontSize)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("alignment", &Text::alignment)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("verticalOverflow", &Text::verticalOverflow)
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+}
+
+Text::Text() { color = Color(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1); }
+
+std::shared_ptr<Font> Text::usedFont() const { return font ? font : Font::GetDefault(); }
+
+float Text::pixelsPerUnit() const {
+  Canvas* c = canvas();
+  return c ? c->scaleFactor() : 1.0f;
+}
+
+TextGenerationSettings Text::GetGenerationSettings() const {
+  TextGenerationSettings s;
+  s.font = usedFont();
+  s.fontStyle = fontStyle;
+  s.fontSize = fontSize;
+  s.scaleFactor = pixelsPerUnit();
+  s.lineSpacing = lineSpacing;
+  s.alignment = alignment;
+  s.horizontalOverflow = horizontalOverflow;
+  s.verticalOverflow = verticalOverflow;
+  s.resizeTextForBestFit = resizeTextForBestFit;
+  s.resizeTextMinSize = resizeTextMinSize;
+  s.resizeTextMaxSize = resizeTextMaxSize;
+  return s;
+}
+
+const std::u32string& Text::Decoded() const {
+  if (decodedFrom_ != text || (decoded_.empty() && !text.empty())) {
+    decoded_ = Utf8::Decode(text);
+    decodedFrom_ = text;
+  }
+  return decoded_;
+}
+
+Text::Key Text::MakeKey(const Rect& box, float scale) const {
+  return Key{text, usedFont(), fontStyle, fontSize, scale, lineSpacing, alignment, horizontalOverflow,
+             verticalOverflow, resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize, box};
+}
+
+const TextLayout& Text::layout() const {
+  RectTransform* rt = rectTransform();
+  Rect box = rt ? rt->rect() : Rect();
+  Key k = MakeKey(box, pixelsPerUnit());
+  if (!layoutValid_ || !(k == layoutKey_)) {
+    layout_ = TextGenerator::Generate(Decoded(), GetGenerationSettings(), box);
+    layoutKey_ = std::move(k);
+    layoutValid_ = true;
+  }
+  return layout_;
+}
+
+float Text::preferredWidth() const {
+  Key k = MakeKey(Rect(), pixelsPerUnit());
+  if (!widthValid_ || !(k == widthKey_)) {
+    preferredWidth_ = TextGenerator::PreferredWidth(Decoded(), GetGenerationSettings());
+    widthKey_ = std::move(k);
+    widthValid_ = true;
+  }
+  return preferredWidth_;
+}
+
+float Text::preferredHeight() const {
+  RectTransform* rt = rectTransform();
+  float w = rt ? rt->rect().width : 0;
+  Key k = MakeKey(Rect(0, 0, w, 0), pixelsPerUnit());
+  if (!heightValid_ || !(k == heightKey_)) {
+    preferredHeight_ = TextGenerator::PreferredHeight(Decoded(), GetGenerationSettings(), w);
+    heightKey_ = std::move(k);
+    heightValid_ = true;
+  }
+  return preferredHeight_;
+}
+
+std::shared_ptr<Texture> Text::mainTexture() const {
+  auto f = usedFont();
+  if (!f || f->atlasPages().empty()) return nullptr;
+  return f->atlasPages().front();
+}
+
+void Text::OnPopulateMesh(VertexHelper& vh, const MeshContext&) {
+  auto f = usedFont();
+  if (!f || text.empty()) return;
+  const TextLayout& l = layout();
+  Color c = drawColor();
+  const auto& pages = f->atlasPages();
+  int current = -1;
+  for (const auto& g : l.glyphs) {
+    if (g.page != current) {
+      current = g.page;
+      vh.SetTexture(pages[current]);
+    }
+    vh.AddRect(g.min, g.max, g.uvMin, g.uvMax, c);
+  }
+}
+
+}  // namespace zelv

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/ui/UiFixture.h"
+
+namespace zelv::test {
+namespace {
+
+class CanvasScalerTest : public UiFixture {};
+
+TEST_F(CanvasScalerTest, ScaleFollowsTheScreenAgainstTheReferenceResolution) {
+  using Mode = CanvasScaler::ScreenMatchMode;
+  struct Case {
+    int w, h;
+    Mode mode;
+    float match;
+    float expected;
+  };
+  const Case cases[] = {
+      {1600, 1200, Mode::MatchWidthOrHeight, 0, 2},
+      {1600, 600, Mode::MatchWidthOrHeight, 0, 2},
+      {1600, 600, Mode::MatchWidthOrHeight, 1, 1},
+      {1600, 600, Mode::MatchWidthOrHeight, 0.5f, std::sqrt(2.0f)},
+      {1600, 600, Mode::Expand, 0, 1},
+      {1600, 600, Mode::Shrink, 0, 2},
+      {400, 300, Mode::MatchWidthOrHeight, 0.5f, 0.5f},
+  };
+  GameObject* g = GameObject::Create("scaler");
+  auto* s = g->AddComponent<CanvasScaler>();
+  s->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  s->referenceResolution = {800, 600};
+  for (const Case& c : cases) {
+    s->screenMatchMode = c.mode;
+    s->matchWidthOrHeight = c.match;
+    EXPECT_NEAR(s->ComputeScaleFactor(c.w, c.h), c.expected, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
+  }
+}
+
+TEST_F(CanvasScalerTest, AReferenceLayoutLandsScaledOnTheScreenAndTakesClicksThere) {
+  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {800, 600};
+  // A 100 x 50 button in the top-right corner of the reference layout, 10 units in.
+  GameObject* g = GameObject::CreateWith<RectTransform>("pause", root());
+  auto* rt = static_cast<RectTransform*>(g->transform());
+  rt->SetAnchors({1, 1}, {1, 1});
+  rt->SetPivot({1, 1});
+  rt->SetSizeDelta({100, 50});
+  rt->SetAnchoredPosition({-10, -10});
+  g->AddComponent<Image>();
+  int clicks = 0;
+  g->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+
+  Screen::SetSize(1600, 1200);
+  Frame();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
+  Vector3 w[4];
+  rt->GetWorldCorners(w);
+  EXPECT_NEAR(w[0].x, 1380, 1e-3);
+  EXPECT_NEAR(w[0].y, 1080, 1e-3);
+  EXPECT_NEAR(w[2].x, 1580, 1e-3);
+  EXPECT_NEAR(w[2].y, 1180, 1e-3);
+  Click({1390, 1090});
+  EXPECT_EQ(clicks, 1);
+  Click({1370, 1090});  // left of it on screen, though inside it in reference units
+  EXPECT_EQ(clicks, 1);
+
+  // Turning the phone: a wider screen matched by width.
+  Screen::SetSize(2400, 1080);
+  Frame();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3);
+  EXPECT_FLOAT_EQ(canvas->rectTransform()->rect().width, 800);
+  EXPECT_FLOAT_EQ(canvas->rectTransform()->rect().height, 360);
+}
+
+}  // namespace
+}  // namespace zelv::test
