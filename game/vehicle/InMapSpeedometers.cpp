@@ -9,7 +9,10 @@ namespace zelv {
 ZELV_REGISTER_COMPONENT(InMapSpeedometers)
 
 void SpeedometerProperties::Reflect(TypeBuilder<SpeedometerProperties>& t) {
-  t.Field("tramName", &SpeedometerProperties::tramName).Field("speedometer", &SpeedometerProperties::speedometer);
+  t.Field("tramName", &SpeedometerProperties::tramName)
+      .Field("speedometer", &SpeedometerProperties::speedometer)
+      .Field("arrow", &SpeedometerProperties::arrow)
+      .Field("label", &SpeedometerProperties::label);
 }
 
 void InMapSpeedometers::Reflect(TypeBuilder<InMapSpeedometers>& t) {

@@ -6,6 +6,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace zelv {
 
@@ -20,6 +22,8 @@ struct SpeedometerProperties {
   static void Reflect(TypeBuilder<SpeedometerProperties>& t);
   std::string tramName;
   Ref<GameObject> speedometer;
+  Ref<RectTransform> arrow;
+  Ref<Text> label;
 };
 
 class InMapSpeedometers : public Component {

@@ -11,6 +11,8 @@ void Speedometer::Reflect(TypeBuilder<Speedometer>& t) {
       .Field("maxSpeed", &Speedometer::maxSpeed)
       .Field("minSpeedArrowAngle", &Speedometer::minSpeedArrowAngle)
       .Field("maxSpeedArrowAngle", &Speedometer::maxSpeedArrowAngle)
+      .Field("speedLabel", &Speedometer::speedLabel)
+      .Field("arrow", &Speedometer::arrow)
       .Field("speed", &Speedometer::speed)
       .Field("speedometers", &Speedometer::speedometers)
       .Field("newSpeed", &Speedometer::newSpeed);

@@ -3,6 +3,8 @@
 // of the map's gauge for this model. The needle and number updates come with the
 // speedometer work; for now the root wires it and calls its late step.
 #include "engine/core/Ref.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace zelv {
 
@@ -19,6 +21,8 @@ class Speedometer {
   float maxSpeed = 0;
   float minSpeedArrowAngle = 0;
   float maxSpeedArrowAngle = 0;
+  Ref<Text> speedLabel;
+  Ref<RectTransform> arrow;
   float speed = 0;
   Ref<InMapSpeedometers> speedometers;
   float newSpeed = 0;
