@@ -215,7 +215,9 @@ TEST_F(TramTest, TheBodySitsOnTheRearBogieAndLeadsTheBogieLineWithSpeed) {
     Transform* body = car.tram->transform();
     const Vector3 rear = car.rear->transform()->position();
     const Vector3 front = car.front->transform()->position();
-    if (c.speed == 0) EXPECT_EQ(body->position(), rear);
+    if (c.speed == 0) {
+      EXPECT_EQ(body->position(), rear);
+    }
     const float bogieLine = glm::degrees(std::atan2(front.x - rear.x, front.z - rear.z));
     EXPECT_NEAR(testing::YawOf(body) - bogieLine, c.lead, 1e-3) << c.speed;
     rearZ += 40;
