@@ -64,6 +64,12 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
           if (o.width <= 0 || o.height <= 0) o.error = "--size needs WIDTHxHEIGHT";
         }
       }
+    } else if (a == "--quality") {
+      if (auto* v = need(i, a)) {
+        number(a, *v, n);
+        if (o.error.empty() && (n > 5 || n != static_cast<int>(n))) o.error = "--quality needs a level from 0 to 5";
+        o.quality = static_cast<int>(n);
+      }
     } else if (a == "--data-dir" || a == "--assets-dir") {
       need(i, a);  // handled by Application::ParseCommandLine
     } else {
@@ -85,6 +91,7 @@ const char* RunOptionsHelp() {
          "  --screenshot FILE     write a PNG of the last frame\n"
          "  --size WxH            window or offscreen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra)\n"
          "  --view FILE           import a file handed over by another program\n"
          "  --data-dir DIR        keep the player's files in DIR\n"
          "  --assets-dir DIR      read the game's content from DIR\n";

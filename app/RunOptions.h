@@ -18,6 +18,7 @@ struct RunOptions {
   std::string viewFile;     // a file handed over by another program
   bool stats = false;       // print frame-time statistics
   int width = 1280, height = 720;
+  int quality = -1;         // graphics quality level 0..5 (-1: the engine's default)
   bool help = false;
   std::string error;        // set when the command line is wrong
 };

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/RunOptions.h"
+#include "app/WindowRunner.h"
 #include "engine/platform/Application.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.viewFile.empty()) zelv::Application::SetLaunchFile(options.viewFile);
-  return zelv::RunHeadless(options);
+  return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }

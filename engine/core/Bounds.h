@@ -1,6 +1,7 @@
 #pragma once
 // An axis-aligned box in world space, given by its centre and half size.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Math.h"
 
@@ -39,6 +40,19 @@ struct Bounds {
   void Encapsulate(const Vector3& p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
   void Encapsulate(const Bounds& o) { SetMinMax(glm::min(min(), o.min()), glm::max(max(), o.max())); }
   Vector3 ClosestPoint(const Vector3& p) const { return glm::clamp(p, min(), max()); }
+  // Grows the size by `amount` on each axis.
+  void Expand(float amount) { extents += Vector3(amount * 0.5f); }
+  // The box around this box carried through a transform (Arvo's method: the new half
+  // size is the absolute linear part applied to the old one).
+  Bounds Transformed(const Matrix4x4& m) const {
+    Bounds r;
+    r.center = Vector3(m * Vector4(center, 1.0f));
+    glm::mat3 a(m);
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row) a[c][row] = std::abs(a[c][row]);
+    r.extents = a * extents;
+    return r;
+  }
 
   bool operator==(const Bounds&) const = default;
 };

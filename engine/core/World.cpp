@@ -254,7 +254,8 @@ void World::UnloadScene(Scene* s) {
   s->isLoaded = false;
   std::vector<GameObject*> roots = s->GetRootGameObjects();
   for (GameObject* r : roots) DestroyGameObjectNow(r);
-  for (auto& svc : serviceOrder_) svc->OnSceneUnloaded();
+  // By index: a service may create another one while it runs.
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnSceneUnloaded();
 }
 
 void World::RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op, bool async) {
@@ -378,7 +379,8 @@ void World::RunStep(std::vector<Component*>& list, F&& call) {
 }
 
 void World::PhaseInput() {
-  for (auto& svc : serviceOrder_) svc->OnBeginFrame();
+  // By index: a service may create another one while it runs.
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnBeginFrame();
 }
 
 void World::PhaseFixedScripts() {
@@ -389,7 +391,8 @@ void World::PhaseFixedScripts() {
 void World::PhaseFixedTasks() { tasks_->RunFixedPass(); }
 
 void World::PhasePhysics() {
-  for (auto& svc : serviceOrder_) svc->OnPhysicsStep();
+  // By index: a service may create another one while it runs.
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnPhysicsStep();
 }
 
 void World::PhaseStart() {
@@ -417,12 +420,14 @@ void World::PhaseLateScripts() {
 }
 
 void World::PhaseRender() {
-  for (auto& svc : serviceOrder_) svc->OnRender();
+  // By index: a service may create another one while it runs.
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnRender();
 }
 
 void World::PhaseEndOfFrame() {
   tasks_->RunEndOfFramePass();
-  for (auto& svc : serviceOrder_) svc->OnEndFrame();
+  // By index: a service may create another one while it runs.
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnEndFrame();
 }
 
 void World::PhaseRemovals() { ProcessRemovals(); }

@@ -36,6 +36,7 @@ void Screen::SetSize(int w, int h) {
   if (h > 0) S().height = h;
 }
 void Screen::SetDpi(float d) { S().dpi = d; }
+void Screen::SetFullScreenState(bool on) { S().fullScreen = on; }
 bool Screen::TakeResolutionRequest(int& w, int& h, bool& full) {
   if (!S().requested) return false;
   S().requested = false;

@@ -19,6 +19,8 @@ class Screen {
   // Backend side.
   static void SetSize(int width, int height);
   static void SetDpi(float dpi);
+  // The mode the window is really in (the player may switch it with a key).
+  static void SetFullScreenState(bool on);
   static bool TakeResolutionRequest(int& width, int& height, bool& fullScreen);
 };
 

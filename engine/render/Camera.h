@@ -1,14 +1,25 @@
 #pragma once
-// A camera: draws the scene from its object's transform. Enabled cameras draw in
-// order of depth; one with a target texture draws into it instead of the screen.
+// A camera: draws the scene from its object's transform, looking along the object's
+// +Z with +Y up (the world is left-handed). Enabled cameras draw in order of depth,
+// cameras with a target texture before those that draw to the screen; one with a
+// target texture draws into it instead of the screen.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/RenderTexture.h"
 
 namespace zelv {
 
-class Texture;
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+ZELV_ENUM_NAMES(CameraClearFlags, {{"Skybox", CameraClearFlags::Skybox},
+                                   {"SolidColor", CameraClearFlags::SolidColor},
+                                   {"Depth", CameraClearFlags::Depth},
+                                   {"Nothing", CameraClearFlags::Nothing}})
 
 class Camera : public Component {
  public:
@@ -18,9 +29,59 @@ class Camera : public Component {
   float farClipPlane = 1000;
   float depth = 0;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  // Layers drawn: bit n set draws objects on layer n.
+  uint32_t cullingMask = 0xFFFFFFFFu;
+  bool orthographic = false;
+  float orthographicSize = 5;  // half the view height in metres
   // Normalised viewport rectangle (x, y, width, height).
   Vector4 rect{0, 0, 1, 1};
-  std::shared_ptr<Texture> targetTexture;
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  // Size in pixels of what it draws into (its rectangle of the target or the screen).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;
+
+  Matrix4x4 worldToCameraMatrix() const;
+  Matrix4x4 projectionMatrix() const;
+
+  // Screen points are in pixels from the bottom left, z the distance in front of the
+  // camera; viewport points are 0..1 over the camera's rectangle.
+  Vector3 WorldToScreenPoint(const Vector3& world) const;
+  Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+  Vector3 WorldToViewportPoint(const Vector3& world) const;
+  Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+  // The ray from the near plane through a screen point (for Physics::Raycast).
+  void ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& direction) const;
+
+  // The first enabled camera tagged "MainCamera", or null.
+  static Camera* main();
+  // Every enabled camera on an active object.
+  static std::vector<Camera*> allCameras();
+
+  static void Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("rect", &Camera::rect)
+        .Field("targetTexture", &Camera::targetTexture);
+  }
+
+  int registryIndex = -1;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Vector4 PixelRect() const;  // x, y, width, height in pixels of the target
 };
 
 }  // namespace zelv

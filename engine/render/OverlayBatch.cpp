@@ -1,5 +1,7 @@
 #include "engine/render/OverlayBatch.h"
 
+#include <algorithm>
+
 namespace zelv {
 
 OverlayDraw& OverlayBatch::Target(const std::shared_ptr<Texture>& texture, const OverlayRect* clip) {
@@ -31,6 +33,35 @@ void OverlayBatch::AddTriangles(std::vector<OverlayVertex> vertices, const std::
                                 const OverlayRect* clip) {
   OverlayDraw& d = Target(texture, clip);
   d.vertices.insert(d.vertices.end(), vertices.begin(), vertices.end());
+}
+
+int OverlaySources::Add(FillFunction fill, int order) {
+  int id = nextId_++;
+  // Stable: equal orders keep registration order.
+  auto at = std::upper_bound(sources_.begin(), sources_.end(), order,
+                             [](int o, const Source& s) { return o < s.order; });
+  sources_.insert(at, Source{id, order, std::move(fill)});
+  return id;
+}
+
+void OverlaySources::Remove(int id) {
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.id == id; }),
+                 sources_.end());
+}
+
+OverlayBatch& OverlaySources::Build(int screenWidth, int screenHeight) {
+  batch_.Clear();
+  // Walk by id so that sources added or removed by a callback do not upset the walk.
+  std::vector<int> ids;
+  ids.reserve(sources_.size());
+  for (const Source& s : sources_) ids.push_back(s.id);
+  for (int id : ids) {
+    auto it = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.id == id; });
+    if (it == sources_.end()) continue;
+    FillFunction fill = it->fill;  // the callback may remove its own entry
+    fill(batch_, screenWidth, screenHeight);
+  }
+  return batch_;
 }
 
 }  // namespace zelv

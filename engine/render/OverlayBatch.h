@@ -1,10 +1,12 @@
 #pragma once
 // Screen-space triangles drawn after the 3D scene: the interface (canvas widgets and
 // text) fills this list each frame and the renderer draws it in order.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 #include "engine/render/Texture.h"
 
 namespace zelv {
@@ -41,6 +43,34 @@ class OverlayBatch {
  private:
   OverlayDraw& Target(const std::shared_ptr<Texture>& texture, const OverlayRect* clip);
   std::vector<OverlayDraw> draws_;
+};
+
+// Where the interface hooks into the frame. Each source registers a fill callback;
+// in its render step the renderer clears the batch, calls every source (lower order
+// first, then in registration order, so later sources draw on top), then draws the
+// batch over the 3D image. Headless runs without a renderer can call Build themselves.
+class OverlaySources : public EngineService {
+ public:
+  using FillFunction = std::function<void(OverlayBatch& batch, int screenWidth, int screenHeight)>;
+
+  // Returns an id for Remove. A source may remove itself (or others) while filling.
+  int Add(FillFunction fill, int order = 0);
+  void Remove(int id);
+  size_t count() const { return sources_.size(); }
+
+  // Clears the batch and lets every source fill it.
+  OverlayBatch& Build(int screenWidth, int screenHeight);
+  OverlayBatch& batch() { return batch_; }
+
+ private:
+  struct Source {
+    int id;
+    int order;
+    FillFunction fill;
+  };
+  std::vector<Source> sources_;
+  OverlayBatch batch_;
+  int nextId_ = 1;
 };
 
 }  // namespace zelv

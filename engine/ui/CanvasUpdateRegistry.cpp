@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/OverlayBatch.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -16,6 +18,8 @@
 #include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
+
+CanvasUpdateRegistry::CanvasUpdateRegistry() { World::Get().Service<OverlaySources>().Add(CanvasDrawer::Fill); }
 
 void CanvasUpdateRegistry::Register(Canvas* c) {
   for (auto& r : canvases_) {

@@ -28,6 +28,8 @@ struct GraphicEntry {
 
 class CanvasUpdateRegistry : public EngineService {
  public:
+  // Hands the canvases to the renderer's overlay, drawn after the 3D cameras.
+  CanvasUpdateRegistry();
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
 

@@ -1,0 +1,172 @@
+#include "app/WindowRunner.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSystem.h"
+#include "game/Game.h"
+
+namespace zelv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(v.size() - 1) + 0.5);
+  return v[i];
+}
+
+double PeakMemoryMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+}  // namespace
+
+int RunWindowed(const RunOptions& o) {
+  World world;
+  RegisterGame();
+  RegisterRenderTypes();
+  Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
+  Debug::ResetCounters();
+
+  WindowSettings ws;
+  ws.title = "Zelv";
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.offscreen = o.offscreen;
+  std::string error;
+  std::unique_ptr<Window> window = Window::Open(ws, &error);
+  if (!window) {
+    std::fprintf(stderr, "zelv: cannot open %s: %s\n", o.offscreen ? "an offscreen surface" : "a window", error.c_str());
+    if (!o.offscreen) std::fprintf(stderr, "zelv: without a display, try --offscreen or --headless\n");
+    return 4;
+  }
+  std::unique_ptr<RenderDevice> device = window->CreateRenderDevice(&error);
+  if (!device) {
+    std::fprintf(stderr, "zelv: no graphics device: %s\n", error.c_str());
+    return 4;
+  }
+  RenderSystem& renderer = world.Service<RenderSystem>();
+  const std::string deviceName = device->caps().name;
+  SystemInfo::SetGraphicsDeviceName(deviceName);
+  renderer.SetDevice(std::move(device));
+  Application::SetOpenUrlEnabled(!o.offscreen);
+  VirtualInput::InstallDefaultBindings();
+  if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
+
+  if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
+  const std::string sceneName = o.scene.empty() ? "Showcase" : o.scene;
+  int index = SceneManager::GetBuildIndex(sceneName);
+  if (index < 0) {
+    std::fprintf(stderr, "zelv: no scene \"%s\" in the build list\n", sceneName.c_str());
+    return 2;
+  }
+  SceneManager::LoadScene(index);
+  if (SceneManager::lastLoadFailed()) {
+    std::fprintf(stderr, "zelv: scene \"%s\" failed to load\n", sceneName.c_str());
+    return 2;
+  }
+
+  // Offscreen runs step a fixed frame length (repeatable pictures); a window follows
+  // the clock. Either stops at --frames or --seconds of game time, or on quitting.
+  const bool fixedStep = o.offscreen;
+  int frameLimit = o.frames;
+  if (frameLimit < 0 && o.seconds >= 0) frameLimit = static_cast<int>(o.seconds / o.frameTime + 0.5);
+  if (frameLimit < 0 && o.offscreen) frameLimit = static_cast<int>(10.0 / o.frameTime + 0.5);
+  const double secondsLimit = (!fixedStep && o.frames < 0 && o.seconds >= 0) ? o.seconds : -1;
+
+  std::vector<double> frameMs, drawCalls, sceneCalls, shadowCalls, overlayCalls, triangles;
+  int ran = 0;
+  auto last = Clock::now();
+  auto start = last;
+  auto nextDeadline = last;
+  while (!Application::quitRequested()) {
+    if (!fixedStep && secondsLimit >= 0 && Time::timeAsDouble() >= secondsLimit) break;
+    if ((fixedStep || secondsLimit < 0) && frameLimit >= 0 && ran >= frameLimit) break;
+    window->PumpEvents();
+    window->ApplySettings(QualitySettings::vSyncCount());
+    auto now = Clock::now();
+    float dt = fixedStep ? o.frameTime : std::chrono::duration<float>(now - last).count();
+    if (!fixedStep && ran == 0) dt = o.frameTime;
+    last = now;
+
+    auto t0 = Clock::now();
+    world.RunFrame(dt);
+    renderer.device().Finish();
+    auto t1 = Clock::now();
+    window->Present(renderer.device());
+    ++ran;
+
+    if (ran > 1) {  // the first frame uploads everything; it says little about speed
+      frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      const RenderStats& s = renderer.stats();
+      drawCalls.push_back(s.drawCalls);
+      sceneCalls.push_back(s.sceneDrawCalls);
+      shadowCalls.push_back(s.shadowDrawCalls);
+      overlayCalls.push_back(s.overlayDrawCalls);
+      triangles.push_back(s.triangles);
+    }
+
+    // Frame pacing for windows: vertical sync paces the swaps; otherwise the target
+    // frame rate, if any, is kept by sleeping.
+    if (!fixedStep && !window->vSyncActive() && Screen::targetFrameRate() > 0) {
+      nextDeadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / Screen::targetFrameRate()));
+      auto after = Clock::now();
+      if (nextDeadline > after) std::this_thread::sleep_until(nextDeadline);
+      else nextDeadline = after;
+    } else {
+      nextDeadline = Clock::now();
+    }
+  }
+  Debug::FlushPending();
+
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    if (ran == 0) world.RunFrame(o.frameTime);
+    if (!renderer.SaveScreenshot(o.screenshot, &error)) {
+      std::fprintf(stderr, "zelv: screenshot not written: %s\n", error.c_str());
+      status = 5;
+    }
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  int exceptions = world.loopExceptions() + Debug::ExceptionCount();
+  std::printf("zelv: scene %s: %d frames, %llu fixed steps, %zu objects, %d errors, %d exceptions\n",
+              SceneManager::GetActiveScene().name.c_str(), ran,
+              static_cast<unsigned long long>(Time::fixedStepCount()), world.objectCount(), Debug::ErrorCount(),
+              exceptions);
+  if (o.stats) {
+    const RenderStats& s = renderer.stats();
+    std::printf("zelv: %dx%d %s on %s, %.1f s of wall time\n", Screen::width(), Screen::height(),
+                o.offscreen ? "offscreen" : "window", deviceName.c_str(), wall);
+    std::printf("zelv: frame time median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n", Percentile(frameMs, 0.5),
+                Percentile(frameMs, 0.95), Percentile(frameMs, 1.0));
+    std::printf("zelv: draw calls per frame median %.0f (scene %.0f, shadow map %.0f, interface %.0f), "
+                "triangles %.0f, visible renderers %d, shadow map %d, multisampling %d\n",
+                Percentile(drawCalls, 0.5), Percentile(sceneCalls, 0.5), Percentile(shadowCalls, 0.5),
+                Percentile(overlayCalls, 0.5), Percentile(triangles, 0.5), s.visibleRenderers, s.shadowMapSize,
+                s.msaaSamples);
+    std::printf("zelv: peak memory %.1f MiB\n", PeakMemoryMiB());
+  }
+  if (exceptions > 0) return 3;
+  if (status != 0) return status;
+  return Application::quitRequested() ? Application::exitCode() : 0;
+}
+
+}  // namespace zelv

@@ -1,0 +1,408 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/gl/GLRenderDevice.h"
+
+namespace zelv {
+
+namespace {
+
+KeyCode FromScancode(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
+  // SDL orders the digit row 1..9, 0.
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+  if (sc == SDL_SCANCODE_0) return KeyCode::Alpha0;
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sc - SDL_SCANCODE_KP_1));
+  switch (sc) {
+    case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
+    case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
+    case SDL_SCANCODE_KP_PLUS: return KeyCode::KeypadPlus;
+    case SDL_SCANCODE_KP_MINUS: return KeyCode::KeypadMinus;
+    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+    case SDL_SCANCODE_TAB: return KeyCode::Tab;
+    case SDL_SCANCODE_RETURN: return KeyCode::Return;
+    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_SPACE: return KeyCode::Space;
+    case SDL_SCANCODE_DELETE: return KeyCode::Delete;
+    case SDL_SCANCODE_INSERT: return KeyCode::Insert;
+    case SDL_SCANCODE_HOME: return KeyCode::Home;
+    case SDL_SCANCODE_END: return KeyCode::End;
+    case SDL_SCANCODE_PAGEUP: return KeyCode::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return KeyCode::PageDown;
+    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
+    case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+    case SDL_SCANCODE_MINUS: return KeyCode::Minus;
+    case SDL_SCANCODE_EQUALS: return KeyCode::Equals;
+    case SDL_SCANCODE_COMMA: return KeyCode::Comma;
+    case SDL_SCANCODE_PERIOD: return KeyCode::Period;
+    case SDL_SCANCODE_SLASH: return KeyCode::Slash;
+    case SDL_SCANCODE_SEMICOLON: return KeyCode::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE: return KeyCode::Quote;
+    case SDL_SCANCODE_LEFTBRACKET: return KeyCode::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return KeyCode::RightBracket;
+    case SDL_SCANCODE_BACKSLASH: return KeyCode::Backslash;
+    case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
+    default: return KeyCode::None;
+  }
+}
+
+// Game pad buttons onto the game's virtual buttons.
+const char* PadButtonName(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return "Doors";
+    case SDL_CONTROLLER_BUTTON_B: return "Camera";
+    case SDL_CONTROLLER_BUTTON_X: return "Avariyka";
+    case SDL_CONTROLLER_BUTTON_Y: return "Next";
+    case SDL_CONTROLLER_BUTTON_START: return "Pause";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "LeftBlinkers";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "RightBlinkers";
+    default: return nullptr;
+  }
+}
+
+float PadAxis(Sint16 v) {
+  float f = static_cast<float>(v) / 32767.0f;
+  // A small dead zone: sticks rarely rest at exactly zero.
+  if (std::fabs(f) < 0.12f) return 0;
+  return std::clamp(f, -1.0f, 1.0f);
+}
+
+int g_sdlUsers = 0;
+
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  uint64_t contextId = 0;
+  bool offscreen = false;
+  bool gles = false;
+  bool fullScreen = false;
+  int vSync = -1;
+  bool vSyncActive = false;
+  // A size the game asked for that differs from the window's (drawn and scaled).
+  bool explicitSize = false;
+  int screenW = 0, screenH = 0;
+  std::map<SDL_FingerID, int> fingers;
+  std::map<SDL_JoystickID, SDL_GameController*> pads;
+
+  void Drawable(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
+  }
+  void SyncScreen() {
+    int dw, dh;
+    Drawable(dw, dh);
+    if (!explicitSize) {
+      screenW = dw;
+      screenH = dh;
+    }
+    Screen::SetSize(screenW, screenH);
+  }
+  int FingerId(SDL_FingerID f, bool create) {
+    auto it = fingers.find(f);
+    if (it != fingers.end()) return it->second;
+    if (!create) return -1;
+    // The lowest free number, as touch screens number fingers.
+    int id = 0;
+    while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
+    fingers[f] = id;
+    return id;
+  }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+  if (impl_->context) {
+    // The context goes, and with it every GL name made in it.
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    NotifyGLContextDestroyed(impl_->contextId);
+    SDL_GL_DeleteContext(impl_->context);
+  }
+  for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error) {
+  if (s.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  Uint32 systems = SDL_INIT_VIDEO | (s.offscreen ? 0u : static_cast<Uint32>(SDL_INIT_GAMECONTROLLER));
+  if (SDL_InitSubSystem(systems) != 0) {
+    if (error) *error = std::string("SDL could not start its video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  ++g_sdlUsers;
+  std::unique_ptr<Window> w(new Window());
+  Impl& im = *w->impl_;
+  im.offscreen = s.offscreen;
+
+  auto tryContext = [&](bool gles) -> bool {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own images; the window only receives the result.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (s.hidden || s.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    if (s.fullScreen && !s.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    im.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, s.width),
+                                 std::max(1, s.height), flags);
+    if (!im.window) return false;
+    im.context = SDL_GL_CreateContext(im.window);
+    if (!im.context) {
+      SDL_DestroyWindow(im.window);
+      im.window = nullptr;
+      return false;
+    }
+    im.gles = gles;
+    return true;
+  };
+  // Desktop OpenGL first unless ES was asked for; either serves the renderer.
+  if (!tryContext(s.gles) && !tryContext(!s.gles)) {
+    if (error) *error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(im.window, im.context);
+  im.contextId = NotifyGLContextCreated();
+  im.fullScreen = s.fullScreen && !s.offscreen;
+  Screen::SetFullScreenState(im.fullScreen);
+  if (s.offscreen) {
+    // No display to follow: the screen is exactly the size asked for.
+    im.explicitSize = true;
+    im.screenW = std::max(1, s.width);
+    im.screenH = std::max(1, s.height);
+  }
+  im.SyncScreen();
+  float ddpi = 0;
+  if (!s.offscreen && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+  if (!s.offscreen) SDL_StartTextInput();
+  return w;
+}
+
+std::unique_ptr<RenderDevice> Window::CreateRenderDevice(std::string* error) {
+  MakeCurrent();
+  return CreateGLRenderDevice(error);
+}
+
+void Window::MakeCurrent() {
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  NotifyGLContextCurrent(impl_->contextId);
+}
+bool Window::offscreen() const { return impl_->offscreen; }
+bool Window::gles() const { return impl_->gles; }
+bool Window::fullScreen() const { return impl_->fullScreen; }
+bool Window::vSyncActive() const { return impl_->vSyncActive; }
+
+int Window::drawableWidth() const {
+  int w, h;
+  impl_->Drawable(w, h);
+  return w;
+}
+int Window::drawableHeight() const {
+  int w, h;
+  impl_->Drawable(w, h);
+  return h;
+}
+
+void Window::SetFullScreen(bool on) {
+  if (impl_->offscreen || on == impl_->fullScreen) return;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Debug::LogWarning(std::string("Full screen switch failed: ") + SDL_GetError());
+    return;
+  }
+  impl_->fullScreen = on;
+  Screen::SetFullScreenState(on);
+  impl_->SyncScreen();
+}
+
+Vector2 Window::WindowToScreen(float x, float y) const {
+  const Impl& im = *impl_;
+  int ww, wh, dw, dh;
+  SDL_GetWindowSize(im.window, &ww, &wh);
+  im.Drawable(dw, dh);
+  if (ww <= 0 || wh <= 0 || im.screenW <= 0 || im.screenH <= 0) return {x, y};
+  // Window points to drawable pixels, then through the letterbox the frame is shown in.
+  float px = x * static_cast<float>(dw) / ww, py = y * static_cast<float>(dh) / wh;
+  float s = std::min(static_cast<float>(dw) / im.screenW, static_cast<float>(dh) / im.screenH);
+  float ox = (dw - im.screenW * s) * 0.5f, oy = (dh - im.screenH * s) * 0.5f;
+  float sx = (px - ox) / s, sy = (py - oy) / s;
+  return {sx, static_cast<float>(im.screenH) - sy};
+}
+
+void Window::PumpEvents() {
+  Impl& im = *impl_;
+  InputSystem& in = Input::system();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: Application::Quit(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          im.SyncScreen();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys released while another window had the focus would stay held.
+          for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+            if (in.Key(static_cast<KeyCode>(k))) in.QueueKey(static_cast<KeyCode>(k), false);
+          }
+          for (int b = 0; b < 3; ++b) {
+            if (in.Mouse(b)) in.QueueMouseButton(b, false);
+          }
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          SetFullScreen(!im.fullScreen);
+          break;
+        }
+        KeyCode k = FromScancode(e.key.keysym.scancode);
+        if (k != KeyCode::None) in.QueueKey(k, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_TEXTINPUT: in.QueueText(e.text.text); break;
+      case SDL_MOUSEMOTION:
+        // Touches arrive as touches; SDL's mouse copies of them would count twice.
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        in.SetMousePosition(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE                                        ? 2
+                                                                                               : -1;
+        in.SetMousePosition(WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (b >= 0) in.QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        float dy = static_cast<float>(e.wheel.y), dx = static_cast<float>(e.wheel.x);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+        in.QueueScroll(Vector2(dx, dy));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int ww, wh;
+        SDL_GetWindowSize(im.window, &ww, &wh);
+        Vector2 p = WindowToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
+        int id = im.FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
+        in.QueueTouch(id, p, phase);
+        if (e.type == SDL_FINGERUP) im.fingers.erase(e.tfinger.fingerId);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+          im.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = im.pads.find(e.cdevice.which);
+        if (it != im.pads.end()) {
+          SDL_GameControllerClose(it->second);
+          im.pads.erase(it);
+          in.SetVirtualAxis("Vertical", 0);
+        }
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.SetVirtualAxis("Vertical", -PadAxis(e.caxis.value));
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) in.SetVirtualAxis("FreeCamHorizontal", PadAxis(e.caxis.value));
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) in.SetVirtualAxis("FreeCamVertical", -PadAxis(e.caxis.value));
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (const char* name = PadButtonName(e.cbutton.button)) {
+          in.QueueVirtualButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void Window::ApplySettings(int vSyncCount) {
+  Impl& im = *impl_;
+  int w, h;
+  bool full;
+  if (Screen::TakeResolutionRequest(w, h, full)) {
+    if (im.offscreen) {
+      if (w > 0 && h > 0) {
+        im.screenW = w;
+        im.screenH = h;
+      }
+    } else {
+      if (full != im.fullScreen) SetFullScreen(full);
+      int dw, dh;
+      im.Drawable(dw, dh);
+      if (!full && w > 0 && h > 0) {
+        // Windowed: the window takes the size (given in pixels, set in points).
+        int ww, wh;
+        SDL_GetWindowSize(im.window, &ww, &wh);
+        float ratio = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
+        SDL_SetWindowSize(im.window, std::max(1, static_cast<int>(w / ratio)), std::max(1, static_cast<int>(h / ratio)));
+        im.explicitSize = false;
+      } else if (w > 0 && h > 0) {
+        // Full screen at a lower resolution: draw at that size and scale up, as a
+        // phone does.
+        im.explicitSize = !(w == dw && h == dh);
+        im.screenW = w;
+        im.screenH = h;
+      }
+    }
+    im.SyncScreen();
+    Screen::SetFullScreenState(im.fullScreen);
+  }
+  if (!im.offscreen && vSyncCount != im.vSync) {
+    im.vSync = vSyncCount;
+    int interval = std::clamp(vSyncCount, 0, 4);
+    im.vSyncActive = interval > 0 && SDL_GL_SetSwapInterval(interval) == 0;
+    if (interval == 0) SDL_GL_SetSwapInterval(0);
+  }
+}
+
+void Window::Present(RenderDevice& device) {
+  int dw, dh;
+  impl_->Drawable(dw, dh);
+  if (!impl_->offscreen) {
+    device.Present(dw, dh);
+    SDL_GL_SwapWindow(impl_->window);
+  }
+}
+
+}  // namespace zelv

@@ -1,0 +1,1063 @@
+#include "engine/render/gl/GLRenderDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/Debug.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/gl/GLShaders.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+
+namespace zelv {
+
+namespace {
+
+// Which context GL names belong to; names of another (or a dead) context are never
+// deleted or used.
+uint64_t g_lastContext = 0;
+uint64_t g_currentContext = 0;
+std::vector<uint64_t> g_liveContexts;
+
+bool ContextOwns(uint64_t generation) {
+  return generation != 0 && generation == g_currentContext &&
+         std::find(g_liveContexts.begin(), g_liveContexts.end(), generation) != g_liveContexts.end();
+}
+
+// ------------------------------------------------------------------ device-side data
+
+struct GLTextureData {
+  uint64_t generation = 0;
+  GLuint texture = 0;
+  uint64_t version = 0;
+  int width = 0, height = 0;  // as uploaded
+  int mipLimit = -1;
+  bool hasMips = false;
+  // Sampler state last applied.
+  int filter = -1, wrap = -1, aniso = -1;
+  // Render targets.
+  bool isTarget = false;
+  GLuint fbo = 0, depthRb = 0;
+  GLuint msFbo = 0, msColorRb = 0, msDepthRb = 0;
+  int samples = 0, depthBits = 0;
+
+  ~GLTextureData() {
+    if (!ContextOwns(generation)) return;
+    if (texture) glDeleteTextures(1, &texture);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    if (msColorRb) glDeleteRenderbuffers(1, &msColorRb);
+    if (msDepthRb) glDeleteRenderbuffers(1, &msDepthRb);
+  }
+};
+
+struct GLMeshData {
+  uint64_t generation = 0;
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  ~GLMeshData() {
+    if (!ContextOwns(generation)) return;
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+  }
+};
+
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+static_assert(sizeof(MeshVertex) == 36);
+static_assert(sizeof(DynamicVertex) == 24);
+static_assert(sizeof(OverlayVertex) == 32);
+
+constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3, kAttrModel = 4;
+
+// ------------------------------------------------------------------ programs
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+  GLint Loc(const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    GLint l = glGetUniformLocation(id, name);
+    locations.emplace(name, l);
+    return l;
+  }
+  void Set(const char* n, float v) { glUniform1f(Loc(n), v); }
+  void Set(const char* n, int v) { glUniform1i(Loc(n), v); }
+  void Set(const char* n, const Vector2& v) { glUniform2f(Loc(n), v.x, v.y); }
+  void Set(const char* n, const Vector3& v) { glUniform3f(Loc(n), v.x, v.y, v.z); }
+  void Set(const char* n, const Vector4& v) { glUniform4f(Loc(n), v.x, v.y, v.z, v.w); }
+  void Set(const char* n, const Color& c) { glUniform4f(Loc(n), c.r, c.g, c.b, c.a); }
+  void Set3(const char* n, const Color& c) { glUniform3f(Loc(n), c.r, c.g, c.b); }
+  void Set(const char* n, const Matrix4x4& m) { glUniformMatrix4fv(Loc(n), 1, GL_FALSE, &m[0][0]); }
+};
+
+GLuint CompileShader(GLenum type, bool gles, const char* body, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* parts[2] = {glsl::Prelude(gles), body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Link(Program& p, bool gles, const char* vs, const char* fs, std::string* error) {
+  GLuint v = CompileShader(GL_VERTEX_SHADER, gles, vs, error);
+  if (!v) return false;
+  GLuint f = CompileShader(GL_FRAGMENT_SHADER, gles, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p.id, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
+    glGetProgramInfoLog(p.id, len, nullptr, log.data());
+    if (error) *error = "link: " + log;
+    glDeleteProgram(p.id);
+    p.id = 0;
+    return false;
+  }
+  return true;
+}
+
+
+// Halves an RGBA8 image (box filter), keeping at least one pixel on each side.
+std::vector<Color32> Halve(const std::vector<Color32>& src, int w, int h, int& nw, int& nh) {
+  nw = std::max(1, w / 2);
+  nh = std::max(1, h / 2);
+  std::vector<Color32> out(static_cast<size_t>(nw) * nh);
+  for (int y = 0; y < nh; ++y) {
+    for (int x = 0; x < nw; ++x) {
+      int sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
+          const Color32& c = src[static_cast<size_t>(sy) * w + sx];
+          sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
+        }
+      }
+      out[static_cast<size_t>(y) * nw + x] = Color32{static_cast<uint8_t>(sum[0] / 4), static_cast<uint8_t>(sum[1] / 4),
+                                                     static_cast<uint8_t>(sum[2] / 4), static_cast<uint8_t>(sum[3] / 4)};
+    }
+  }
+  return out;
+}
+
+// An off-screen image with a colour texture (and optionally depth), or multisampled
+// renderbuffers that are resolved into a texture-backed twin.
+struct Target {
+  int width = 0, height = 0, samples = 0;
+  GLuint fbo = 0, color = 0, depth = 0;         // colour texture or multisampled renderbuffer
+  GLuint resolveFbo = 0, resolveColor = 0;      // with samples: the resolved image
+  bool colorIsTexture = true;
+
+  void Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (colorIsTexture && color) glDeleteTextures(1, &color);
+    if (!colorIsTexture && color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (resolveColor) glDeleteTextures(1, &resolveColor);
+    *this = Target{};
+  }
+  // The framebuffer that holds the finished image.
+  GLuint imageFbo() const { return samples > 0 ? resolveFbo : fbo; }
+};
+
+GLuint MakeColorTexture(int w, int h) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+bool BuildTarget(Target& t, int w, int h, int samples, bool withDepth) {
+  t.Release();
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  if (samples > 0) {
+    t.colorIsTexture = false;
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  } else {
+    t.color = MakeColorTexture(w, h);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  }
+  if (withDepth) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    if (samples > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  }
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (samples > 0) {
+    glGenFramebuffers(1, &t.resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
+    t.resolveColor = MakeColorTexture(w, h);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.resolveColor, 0);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  return ok;
+}
+
+// ------------------------------------------------------------------ the device
+
+class GLRenderDevice final : public RenderDevice {
+ public:
+  bool Init(std::string* error);
+  ~GLRenderDevice() override;
+
+  DeviceCaps caps() const override { return caps_; }
+  void BeginFrame(const FrameSetup& frame) override;
+  void RenderView(const ViewSetup& view) override;
+  void DrawOverlay(const OverlayBatch& batch) override;
+  void EndFrame() override;
+  bool ReadScreen(Texture& out) override;
+  bool ReadRenderTexture(RenderTexture& rt) override;
+  void Present(int windowWidth, int windowHeight) override;
+  void Finish() override { glFinish(); }
+  Vector2 UploadedSize(const Texture& t) const override;
+
+ private:
+  GLuint BindTexture(int unit, const Texture* t);
+  GLTextureData* TextureData(const Texture& t, bool create);
+  GLTextureData* EnsureRenderTarget(RenderTexture& rt);
+  GLMeshData* MeshData(const Mesh& m);
+  void ApplySampler(const Texture& t, GLTextureData& d);
+  void DrawShadowMap(const ViewSetup& view);
+  void DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended, size_t& instanceCursor);
+  void BindMaterial(const Material& m, bool lit);
+  void DrawSky(const ViewSetup& view);
+  void UploadInstances(const ViewSetup& view);
+  void BindInstanceAttributes(size_t firstInstance);
+  void ResetConstantAttributes();
+
+  DeviceCaps caps_;
+  bool gles_ = false;
+  bool hasAniso_ = false;
+  uint64_t generation_ = 0;
+  Program surface_, depth_, sky_, overlay_;
+  GLuint emptyVao_ = 0;
+  GLuint whiteTexture_ = 0;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  Target scene_, present_;
+  FrameSetup frame_;
+  bool frameDone_ = false;
+  // Per-view state for the surface program.
+  Matrix4x4 shadowMatrix_{1.0f};
+  int shadowMode_ = 0;
+  std::vector<Matrix4x4> instanceScratch_;
+};
+
+bool GLRenderDevice::Init(std::string* error) {
+  generation_ = g_currentContext;
+  gles_ = !epoxy_is_desktop_gl();
+  int version = epoxy_gl_version();
+  if ((gles_ && version < 30) || (!gles_ && version < 33)) {
+    if (error) *error = "OpenGL " + std::string(gles_ ? "ES 3.0" : "3.3") + " or newer is needed (found " +
+                        std::to_string(version / 10) + "." + std::to_string(version % 10) + ")";
+    return false;
+  }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  // The version text of ES contexts starts with "OpenGL ES"; say "OpenGL" for desktop too.
+  std::string versionText = ver ? ver : "";
+  if (versionText.rfind("OpenGL", 0) != 0) versionText = "OpenGL " + versionText;
+  caps_.name = std::string(renderer ? renderer : "unknown renderer") + " (" + versionText + ")";
+  caps_.gles = gles_;
+  GLint v = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &v);
+  caps_.maxSamples = std::max(0, static_cast<int>(v));
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+  caps_.maxTextureSize = std::max(64, static_cast<int>(v));
+  hasAniso_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+              epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") || (!gles_ && version >= 46);
+  caps_.maxAnisotropy = 1;
+  if (hasAniso_) {
+    float a = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
+    caps_.maxAnisotropy = std::max(1, static_cast<int>(a));
+  }
+
+  std::string why;
+  if (!Link(surface_, gles_, glsl::kSurfaceVertex, glsl::kSurfaceFragment, &why) ||
+      !Link(depth_, gles_, glsl::kDepthVertex, glsl::kDepthFragment, &why) ||
+      !Link(sky_, gles_, glsl::kSkyVertex, glsl::kSkyFragment, &why) ||
+      !Link(overlay_, gles_, glsl::kOverlayVertex, glsl::kOverlayFragment, &why)) {
+    if (error) *error = "shader build failed: " + why;
+    return false;
+  }
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenBuffers(1, &instanceVbo_);
+
+  glGenVertexArrays(1, &dynamicVao_);
+  glGenBuffers(1, &dynamicVbo_);
+  glGenBuffers(1, &dynamicIbo_);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIbo_);
+  glEnableVertexAttribArray(kAttrPosition);
+  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                        reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+  glEnableVertexAttribArray(kAttrUv);
+  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                        reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+  glEnableVertexAttribArray(kAttrColor);
+  glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DynamicVertex),
+                        reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayVbo_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glEnableVertexAttribArray(kAttrPosition);
+  glVertexAttribPointer(kAttrPosition, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                        reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(kAttrUv);
+  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                        reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(kAttrColor);
+  glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                        reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glBindVertexArray(0);
+
+  glUseProgram(surface_.id);
+  surface_.Set("u_mainTex", 0);
+  surface_.Set("u_shadowMap", 1);
+  glUseProgram(depth_.id);
+  depth_.Set("u_mainTex", 0);
+  glUseProgram(sky_.id);
+  sky_.Set("u_panorama", 0);
+  glUseProgram(overlay_.id);
+  overlay_.Set("u_tex", 0);
+  glUseProgram(0);
+
+  // A shadow-map unit must always hold a depth texture with comparison on, even when
+  // no shadow is drawn, or sampling the shadow sampler is undefined.
+  glGenTextures(1, &shadowTexture_);
+  glGenFramebuffers(1, &shadowFbo_);
+  shadowSize_ = 0;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return true;
+}
+
+GLRenderDevice::~GLRenderDevice() {
+  if (!ContextOwns(generation_)) return;
+  for (Program* p : {&surface_, &depth_, &sky_, &overlay_}) {
+    if (p->id) glDeleteProgram(p->id);
+  }
+  GLuint vaos[3] = {emptyVao_, dynamicVao_, overlayVao_};
+  glDeleteVertexArrays(3, vaos);
+  GLuint bufs[4] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_};
+  glDeleteBuffers(4, bufs);
+  GLuint texs[2] = {whiteTexture_, shadowTexture_};
+  glDeleteTextures(2, texs);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  scene_.Release();
+  present_.Release();
+}
+
+// ------------------------------------------------------------------ resources
+
+GLTextureData* GLRenderDevice::TextureData(const Texture& t, bool create) {
+  auto* d = static_cast<GLTextureData*>(t.deviceData.get());
+  if (d && d->generation == generation_) return d;
+  if (!create) return nullptr;
+  auto fresh = std::make_shared<GLTextureData>();
+  fresh->generation = generation_;
+  const_cast<Texture&>(t).deviceData = fresh;
+  return fresh.get();
+}
+
+void GLRenderDevice::ApplySampler(const Texture& t, GLTextureData& d) {
+  int filter = static_cast<int>(t.filterMode);
+  int wrap = static_cast<int>(t.wrapMode);
+  int aniso = 1;
+  if (d.hasMips && hasAniso_) aniso = std::min(QualitySettings::EffectiveAnisoLevel(t.anisoLevel), caps_.maxAnisotropy);
+  if (filter == d.filter && wrap == d.wrap && aniso == d.aniso) return;
+  GLint minF, magF;
+  switch (t.filterMode) {
+    case FilterMode::Point:
+      minF = d.hasMips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+      magF = GL_NEAREST;
+      break;
+    case FilterMode::Bilinear:
+      minF = d.hasMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+      magF = GL_LINEAR;
+      break;
+    default:
+      minF = d.hasMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+      magF = GL_LINEAR;
+      break;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
+  GLint w = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+  if (hasAniso_) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(aniso));
+  d.filter = filter;
+  d.wrap = wrap;
+  d.aniso = aniso;
+}
+
+GLuint GLRenderDevice::BindTexture(int unit, const Texture* t) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  if (!t || t->width() <= 0 || t->height() <= 0) {
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    return whiteTexture_;
+  }
+  if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+    GLTextureData* d = EnsureRenderTarget(const_cast<RenderTexture&>(*rt));
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, d ? d->texture : whiteTexture_);
+    if (d) ApplySampler(*t, *d);
+    return d ? d->texture : whiteTexture_;
+  }
+  GLTextureData* d = TextureData(*t, true);
+  if (!d->texture) glGenTextures(1, &d->texture);
+  glBindTexture(GL_TEXTURE_2D, d->texture);
+  const int limit = t->mipmaps() ? frame_.textureMipLimit : 0;
+  if (d->version != t->version() || d->mipLimit != limit) {
+    // Reduced textures are uploaded smaller: the point is to save device memory.
+    int w = t->width(), h = t->height();
+    const std::vector<Color32>* src = &t->pixels();
+    std::vector<Color32> reduced;
+    for (int i = 0; i < limit && (w > 1 || h > 1); ++i) {
+      int nw, nh;
+      reduced = Halve(*src, w, h, nw, nh);
+      src = &reduced;
+      w = nw;
+      h = nh;
+    }
+    w = std::min(w, caps_.maxTextureSize);
+    h = std::min(h, caps_.maxTextureSize);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->data());
+    d->hasMips = t->mipmaps();
+    if (d->hasMips) glGenerateMipmap(GL_TEXTURE_2D);
+    d->width = w;
+    d->height = h;
+    d->version = t->version();
+    d->mipLimit = limit;
+    d->filter = d->wrap = d->aniso = -1;
+  }
+  ApplySampler(*t, *d);
+  return d->texture;
+}
+
+GLTextureData* GLRenderDevice::EnsureRenderTarget(RenderTexture& rt) {
+  GLTextureData* d = TextureData(rt, true);
+  const int samples = rt.antiAliasing > 1 ? std::min(rt.antiAliasing, caps_.maxSamples) : 0;
+  if (d->isTarget && d->width == rt.width() && d->height == rt.height() && d->samples == samples &&
+      d->depthBits == rt.depth)
+    return d;
+  // (Re)build: release what an older size left. This can happen in the middle of a
+  // view (a material showing a mirror's image), so the drawing state is put back.
+  GLint drawFbo = 0, readFbo = 0, vp[4];
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLfloat clearColor[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+  auto fresh = std::make_shared<GLTextureData>();
+  fresh->generation = generation_;
+  fresh->isTarget = true;
+  fresh->width = rt.width();
+  fresh->height = rt.height();
+  fresh->samples = samples;
+  fresh->depthBits = rt.depth;
+  fresh->texture = MakeColorTexture(rt.width(), rt.height());
+  glGenFramebuffers(1, &fresh->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fresh->fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh->texture, 0);
+  if (rt.depth > 0 && samples == 0) {
+    glGenRenderbuffers(1, &fresh->depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, fresh->depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt.width(), rt.height());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->depthRb);
+  }
+  // A target never drawn yet reads as opaque black rather than garbage.
+  glViewport(0, 0, rt.width(), rt.height());
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (samples > 0) {
+    glGenFramebuffers(1, &fresh->msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fresh->msFbo);
+    glGenRenderbuffers(1, &fresh->msColorRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, fresh->msColorRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, rt.width(), rt.height());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fresh->msColorRb);
+    if (rt.depth > 0) {
+      glGenRenderbuffers(1, &fresh->msDepthRb);
+      glBindRenderbuffer(GL_RENDERBUFFER, fresh->msDepthRb);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, rt.width(), rt.height());
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->msDepthRb);
+    }
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+  glViewport(vp[0], vp[1], vp[2], vp[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  rt.deviceData = fresh;
+  return fresh.get();
+}
+
+GLMeshData* GLRenderDevice::MeshData(const Mesh& m) {
+  auto* d = static_cast<GLMeshData*>(m.deviceData.get());
+  if (!d || d->generation != generation_) {
+    auto fresh = std::make_shared<GLMeshData>();
+    fresh->generation = generation_;
+    const_cast<Mesh&>(m).deviceData = fresh;
+    d = fresh.get();
+  }
+  if (d->vao && d->version == m.version()) return d;
+  if (!d->vao) {
+    glGenVertexArrays(1, &d->vao);
+    glGenBuffers(1, &d->vbo);
+    glGenBuffers(1, &d->ibo);
+  }
+  const size_t n = m.vertices().size();
+  const bool hasN = m.normals().size() == n, hasUv = m.uv().size() == n, hasC = m.colors().size() == n;
+  std::vector<MeshVertex> verts(n);
+  for (size_t i = 0; i < n; ++i) {
+    MeshVertex& v = verts[i];
+    const Vector3& p = m.vertices()[i];
+    v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+    Vector3 nn = hasN ? m.normals()[i] : Vector3(0, 1, 0);
+    v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
+    Vector2 uv = hasUv ? m.uv()[i] : Vector2(0);
+    v.uv[0] = uv.x, v.uv[1] = uv.y;
+    Color32 c = hasC ? m.colors()[i] : Color32{255, 255, 255, 255};
+    v.color[0] = c.r, v.color[1] = c.g, v.color[2] = c.b, v.color[3] = c.a;
+  }
+  glBindVertexArray(d->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, d->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(uint32_t)),
+               m.triangles().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(kAttrPosition);
+  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(kAttrNormal);
+  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(kAttrUv);
+  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(kAttrColor);
+  glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  // Per-instance model matrix, four columns; the offset is set before each draw.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(kAttrModel + c);
+    glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4), reinterpret_cast<void*>(sizeof(Vector4) * c));
+    glVertexAttribDivisor(kAttrModel + c, 1);
+  }
+  glBindVertexArray(0);
+  d->indexCount = static_cast<GLsizei>(m.triangles().size());
+  d->version = m.version();
+  return d;
+}
+
+Vector2 GLRenderDevice::UploadedSize(const Texture& t) const {
+  auto* d = static_cast<GLTextureData*>(t.deviceData.get());
+  if (!d || d->generation != generation_) return {0, 0};
+  return Vector2(static_cast<float>(d->width), static_cast<float>(d->height));
+}
+
+// ------------------------------------------------------------------ frame
+
+void GLRenderDevice::BeginFrame(const FrameSetup& frame) {
+  frame_ = frame;
+  frameDone_ = false;
+  if (scene_.width != frame.sceneWidth || scene_.height != frame.sceneHeight || scene_.samples != frame.msaaSamples) {
+    if (!BuildTarget(scene_, frame.sceneWidth, frame.sceneHeight, frame.msaaSamples, true) && frame.msaaSamples > 0) {
+      // Some drivers refuse a sample count they report; draw without multisampling then.
+      BuildTarget(scene_, frame.sceneWidth, frame.sceneHeight, 0, true);
+    }
+  }
+  if (present_.width != frame.screenWidth || present_.height != frame.screenHeight) {
+    BuildTarget(present_, frame.screenWidth, frame.screenHeight, 0, false);
+  }
+  // Nothing drawn yet: black (a frame without cameras shows only the interface).
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, scene_.width, scene_.height);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderDevice::ResetConstantAttributes() {
+  glVertexAttrib3f(kAttrNormal, 0, 1, 0);
+  glVertexAttrib4f(kAttrModel + 0, 1, 0, 0, 0);
+  glVertexAttrib4f(kAttrModel + 1, 0, 1, 0, 0);
+  glVertexAttrib4f(kAttrModel + 2, 0, 0, 1, 0);
+  glVertexAttrib4f(kAttrModel + 3, 0, 0, 0, 1);
+}
+
+void GLRenderDevice::UploadInstances(const ViewSetup& view) {
+  instanceScratch_.clear();
+  for (const auto* list : {&view.shadow.casters, &view.opaque, &view.transparent}) {
+    for (const DrawGroup& g : *list) {
+      if (g.mesh) instanceScratch_.insert(instanceScratch_.end(), g.instances.begin(), g.instances.end());
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t bytes = instanceScratch_.size() * sizeof(Matrix4x4);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old contents so the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceScratch_.data());
+}
+
+void GLRenderDevice::BindInstanceAttributes(size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t base = firstInstance * sizeof(Matrix4x4);
+  for (GLuint c = 0; c < 4; ++c) {
+    glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                          reinterpret_cast<void*>(base + sizeof(Vector4) * c));
+  }
+}
+
+void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
+  const ShadowPass& sp = view.shadow;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  if (shadowSize_ != sp.resolution) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sp.resolution, sp.resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = sp.resolution;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, sp.resolution, sp.resolution);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // Both faces: single-sided roofs and boards still cast.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depth_.id);
+  depth_.Set("u_viewProj", sp.viewProjection);
+  size_t cursor = 0;
+  for (const DrawGroup& g : sp.casters) {
+    GLMeshData* md = MeshData(*g.mesh);
+    glBindVertexArray(md->vao);
+    BindInstanceAttributes(cursor);
+    cursor += g.instances.size();
+    const Material& m = *g.material;
+    float cutoff = m.isCutout() ? (m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f) : 0.0f;
+    depth_.Set("u_cutoff", cutoff);
+    if (cutoff > 0) {
+      BindTexture(0, m.mainTexture().get());
+      depth_.Set("u_color", m.color());
+      Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
+      depth_.Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, md->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.instances.size()));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+}
+
+void GLRenderDevice::BindMaterial(const Material& m, bool lit) {
+  BindTexture(0, m.mainTexture().get());
+  surface_.Set("u_color", m.color());
+  Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
+  surface_.Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
+  surface_.Set("u_lit", lit ? 1.0f : 0.0f);
+  surface_.Set("u_vertexColor", m.shader()->vertexColors ? 1.0f : 0.0f);
+  float cutoff = -1.0f;
+  if (m.isCutout()) cutoff = m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f;
+  else if (m.isTransparent()) cutoff = 0.002f;  // fully clear pixels leave the depth alone
+  surface_.Set("u_cutoff", cutoff);
+  Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 0);
+  surface_.Set("u_emission", Vector3(e.r, e.g, e.b));
+  surface_.Set("u_gloss", std::clamp(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f, 0.0f, 1.0f));
+  bool spec = !m.IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF") &&
+              !(m.HasProperty("_SpecularHighlights") && m.GetFloat("_SpecularHighlights") == 0.0f);
+  surface_.Set("u_specular", spec ? 1.0f : 0.0f);
+}
+
+void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended,
+                                size_t& cursor) {
+  uint64_t lastKey = 0;
+  for (const DrawGroup& g : groups) {
+    const Material& m = *g.material;
+    const bool lit = m.shader()->kind == ShaderKind::Lit;
+    if (m.StateKey() != lastKey) {
+      BindMaterial(m, lit);
+      lastKey = m.StateKey();
+    }
+    surface_.Set("u_receiveShadows", g.receiveShadows ? 1.0f : 0.0f);
+    if (g.mesh) {
+      GLMeshData* md = MeshData(*g.mesh);
+      glEnable(GL_CULL_FACE);
+      glBindVertexArray(md->vao);
+      BindInstanceAttributes(cursor);
+      cursor += g.instances.size();
+      glDrawElementsInstanced(GL_TRIANGLES, md->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.instances.size()));
+    } else if (g.geometry && !g.geometry->indices.empty()) {
+      // Ribbons and billboards face the camera by construction; draw both sides.
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(dynamicVao_);
+      ResetConstantAttributes();
+      glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.geometry->vertices.size() * sizeof(DynamicVertex)),
+                   g.geometry->vertices.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.geometry->indices.size() * sizeof(uint32_t)),
+                   g.geometry->indices.data(), GL_STREAM_DRAW);
+      // Lines and particles take their colours from the vertices too.
+      surface_.Set("u_vertexColor", 1.0f);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.geometry->indices.size()), GL_UNSIGNED_INT, nullptr);
+      lastKey = 0;
+    }
+  }
+  glBindVertexArray(0);
+  (void)blended;
+  (void)view;
+}
+
+void GLRenderDevice::DrawSky(const ViewSetup& view) {
+  const Material& m = *view.sky;
+  glUseProgram(sky_.id);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  // The sky does not move with the camera, only turns with it.
+  Matrix4x4 rotOnly = view.view;
+  rotOnly[3] = Vector4(0, 0, 0, 1);
+  sky_.Set("u_invViewProj", glm::inverse(view.projection * rotOnly));
+  sky_.Set("u_rotation", glm::radians(m.GetFloat("_Rotation")));
+  auto col = [&](const char* name, const Color& fallback) {
+    return m.HasProperty(name) ? m.GetColor(name) : fallback;
+  };
+  sky_.Set3("u_top", col("_SkyTint", Color(0.28f, 0.48f, 0.82f)));
+  sky_.Set3("u_horizon", col("_HorizonColor", Color(0.72f, 0.8f, 0.9f)));
+  sky_.Set3("u_ground", col("_GroundColor", Color(0.36f, 0.34f, 0.31f)));
+  sky_.Set("u_exposure", m.HasProperty("_Exposure") ? m.GetFloat("_Exposure") : 1.0f);
+  sky_.Set("u_cloudCover", m.HasProperty("_CloudCover") ? std::clamp(m.GetFloat("_CloudCover"), 0.0f, 1.0f) : 0.0f);
+  sky_.Set("u_hasSun", view.hasSun ? 1.0f : 0.0f);
+  sky_.Set("u_sunDir", view.sunDirection);
+  sky_.Set3("u_sunColor", view.sunColor);
+  std::shared_ptr<Texture> pano = m.mainTexture();
+  if (!pano) pano = m.GetTexture("_Tex");
+  sky_.Set("u_hasPanorama", pano ? 1.0f : 0.0f);
+  sky_.Set("u_tint", col("_Tint", Color::white()));
+  BindTexture(0, pano.get());
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+void GLRenderDevice::RenderView(const ViewSetup& view) {
+  UploadInstances(view);
+  const bool shadows = view.shadow.enabled && view.shadow.resolution > 0;
+  if (shadows) DrawShadowMap(view);
+
+  GLTextureData* rtData = nullptr;
+  GLuint fbo = scene_.fbo;
+  if (view.target) {
+    rtData = EnsureRenderTarget(*view.target);
+    fbo = rtData->samples > 0 ? rtData->msFbo : rtData->fbo;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
+  glScissor(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  GLbitfield clear = 0;
+  if (view.clearFlags == CameraClearFlags::Skybox || view.clearFlags == CameraClearFlags::SolidColor) {
+    const Color& c = view.backgroundColor;
+    glClearColor(c.r, c.g, c.b, view.target ? c.a : 1.0f);
+    clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  } else if (view.clearFlags == CameraClearFlags::Depth) {
+    clear = GL_DEPTH_BUFFER_BIT;
+  }
+  if (clear) glClear(clear);
+  if (view.sky) DrawSky(view);
+
+  glUseProgram(surface_.id);
+  const Matrix4x4 viewProj = view.projection * view.view;
+  surface_.Set("u_viewProj", viewProj);
+  surface_.Set("u_cameraPos", view.cameraPosition);
+  surface_.Set("u_hasSun", view.hasSun ? 1.0f : 0.0f);
+  surface_.Set("u_sunDir", view.sunDirection);
+  surface_.Set3("u_sunColor", view.sunColor);
+  surface_.Set3("u_ambient", view.ambient);
+  int fogMode = 0;
+  if (view.fog) fogMode = view.fogMode == FogMode::Linear ? 1 : view.fogMode == FogMode::Exponential ? 2 : 3;
+  surface_.Set("u_fogMode", fogMode);
+  surface_.Set("u_fogParams", Vector3(view.fogDensity, view.fogStart, view.fogEnd));
+  surface_.Set3("u_fogColor", view.fogColor);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  if (shadowSize_ == 0) {
+    // Keep the unit valid for the shadow sampler even before any shadow map exists.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    shadowSize_ = 1;
+  }
+  if (shadows) {
+    const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    surface_.Set("u_shadowMatrix", bias * view.shadow.viewProjection);
+    surface_.Set("u_shadowMode", view.shadow.soft ? 2 : 1);
+    surface_.Set("u_shadowStrength", view.shadow.strength);
+    // Depth of the light's box is 2 * radius + 150 m (see the render system).
+    float radius = view.shadow.texelWorldSize * view.shadow.resolution * 0.5f;
+    float depthRange = 2.0f * radius + 150.0f;
+    surface_.Set("u_shadowBias", std::max(0.0f, view.shadow.bias) / depthRange);
+    surface_.Set("u_normalOffset", view.shadow.normalBias * view.shadow.texelWorldSize);
+    float texel = 1.0f / static_cast<float>(view.shadow.resolution);
+    surface_.Set("u_shadowTexel", Vector2(texel, texel));
+  } else {
+    surface_.Set("u_shadowMode", 0);
+    surface_.Set("u_normalOffset", 0.0f);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  size_t cursor = 0;
+  for (const DrawGroup& g : view.shadow.casters) cursor += g.mesh ? g.instances.size() : 0;
+  DrawGroups(view.opaque, view, false, cursor);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawGroups(view.transparent, view, true, cursor);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+
+  if (rtData && rtData->samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, rtData->msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rtData->fbo);
+    glBlitFramebuffer(0, 0, rtData->width, rtData->height, 0, 0, rtData->width, rtData->height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderDevice::DrawOverlay(const OverlayBatch& batch) {
+  // First the 3D image into the final one (resolved and scaled), then the interface.
+  if (scene_.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.resolveFbo);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.imageFbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, present_.fbo);
+  GLenum filter = (scene_.width == present_.width && scene_.height == present_.height) ? GL_NEAREST : GL_LINEAR;
+  glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, present_.width, present_.height, GL_COLOR_BUFFER_BIT, filter);
+  frameDone_ = true;
+
+  if (batch.draws().empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, present_.fbo);
+  glViewport(0, 0, present_.width, present_.height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlay_.id);
+  overlay_.Set("u_screen", Vector2(static_cast<float>(present_.width), static_cast<float>(present_.height)));
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  for (const OverlayDraw& d : batch.draws()) {
+    if (d.vertices.empty()) continue;
+    if (d.clip) {
+      glEnable(GL_SCISSOR_TEST);
+      int x = static_cast<int>(std::floor(d.clipRect.x)), y = static_cast<int>(std::floor(d.clipRect.y));
+      int w = std::max(0, static_cast<int>(std::ceil(d.clipRect.x + d.clipRect.width)) - x);
+      int h = std::max(0, static_cast<int>(std::ceil(d.clipRect.y + d.clipRect.height)) - y);
+      glScissor(x, y, w, h);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    BindTexture(0, d.texture.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(OverlayVertex)), d.vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.vertices.size()));
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderDevice::EndFrame() {
+  if (!frameDone_) {
+    static const OverlayBatch empty;
+    DrawOverlay(empty);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    static int reported = 0;
+    if (reported++ < 5) Debug::LogWarning("OpenGL error " + std::to_string(err) + " during a frame");
+  }
+}
+
+bool GLRenderDevice::ReadScreen(Texture& out) {
+  if (!present_.fbo) return false;
+  out.Resize(present_.width, present_.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, present_.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, present_.width, present_.height, GL_RGBA, GL_UNSIGNED_BYTE, out.mutablePixels().data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
+bool GLRenderDevice::ReadRenderTexture(RenderTexture& rt) {
+  GLTextureData* d = TextureData(rt, false);
+  if (!d || !d->isTarget || rt.width() <= 0) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, d->width, d->height, GL_RGBA, GL_UNSIGNED_BYTE, rt.mutablePixels().data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
+void GLRenderDevice::Present(int w, int h) {
+  if (!present_.fbo || w <= 0 || h <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, present_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // Keep the aspect: bars rather than a stretched picture when the sizes disagree.
+  float sx = static_cast<float>(w) / present_.width, sy = static_cast<float>(h) / present_.height;
+  float s = std::min(sx, sy);
+  int dw = static_cast<int>(std::lround(present_.width * s)), dh = static_cast<int>(std::lround(present_.height * s));
+  int dx = (w - dw) / 2, dy = (h - dh) / 2;
+  GLenum filter = (dw == present_.width && dh == present_.height) ? GL_NEAREST : GL_LINEAR;
+  glBlitFramebuffer(0, 0, present_.width, present_.height, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> CreateGLRenderDevice(std::string* error) {
+  if (!ContextOwns(g_currentContext)) {
+    if (error) *error = "no OpenGL context";
+    return nullptr;
+  }
+  auto d = std::make_unique<GLRenderDevice>();
+  if (!d->Init(error)) return nullptr;
+  return d;
+}
+
+uint64_t NotifyGLContextCreated() {
+  uint64_t id = ++g_lastContext;
+  g_liveContexts.push_back(id);
+  g_currentContext = id;
+  return id;
+}
+
+void NotifyGLContextCurrent(uint64_t context) { g_currentContext = context; }
+
+void NotifyGLContextDestroyed(uint64_t context) {
+  g_liveContexts.erase(std::remove(g_liveContexts.begin(), g_liveContexts.end(), context), g_liveContexts.end());
+  if (g_currentContext == context) g_currentContext = 0;
+}
+
+}  // namespace zelv

@@ -1,0 +1,270 @@
+#include "engine/render/gl/GLShaders.h"
+
+namespace zelv::glsl {
+
+const char* Prelude(bool gles) {
+  if (gles) {
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+  }
+  return "#version 330 core\n";
+}
+
+const char* kSurfaceVertex = R"GLSL(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+
+uniform mat4 u_viewProj;
+uniform mat4 u_shadowMatrix;
+uniform float u_normalOffset;
+uniform vec4 u_mainTexST;
+
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shadowPos;
+
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  // The cofactor matrix is the inverse transpose up to the determinant's factor, which
+  // normalising removes (but for its sign, which a mirroring scale flips).
+  vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+  mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
+  vec3 n = a_normal;
+  if (dot(n, n) > 0.0) n = normalize(cofactor * n) * handedness;
+  v_worldPos = world.xyz;
+  v_normal = n;
+  v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+  v_color = a_color;
+  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * u_normalOffset, 1.0);
+  gl_Position = u_viewProj * world;
+}
+)GLSL";
+
+const char* kSurfaceFragment = R"GLSL(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadowPos;
+
+layout(location = 0) out vec4 o_color;
+
+uniform sampler2D u_mainTex;
+uniform vec4 u_color;
+uniform float u_lit;
+uniform float u_vertexColor;
+uniform float u_cutoff;
+uniform vec3 u_emission;
+uniform float u_gloss;
+uniform float u_specular;
+
+uniform float u_hasSun;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPos;
+
+uniform highp sampler2DShadow u_shadowMap;
+uniform int u_shadowMode;
+uniform float u_receiveShadows;
+uniform float u_shadowStrength;
+uniform float u_shadowBias;
+uniform vec2 u_shadowTexel;
+
+uniform int u_fogMode;
+uniform vec3 u_fogParams;
+uniform vec3 u_fogColor;
+
+float ShadowFactor() {
+  vec3 p = v_shadowPos.xyz / v_shadowPos.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.z -= u_shadowBias;
+  if (u_shadowMode == 1) return texture(u_shadowMap, p);
+  // Soft: 4 x 4 taps of the hardware's filtered comparison.
+  float sum = 0.0;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      vec2 o = (vec2(float(x), float(y)) - 1.5) * u_shadowTexel;
+      sum += texture(u_shadowMap, vec3(p.xy + o, p.z));
+    }
+  }
+  return sum / 16.0;
+}
+
+void main() {
+  vec4 base = texture(u_mainTex, v_uv) * u_color;
+  if (u_vertexColor > 0.5) base *= v_color;
+  if (base.a < u_cutoff) discard;
+  vec3 col = base.rgb;
+  if (u_lit > 0.5) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, u_sunDir), 0.0) * u_hasSun;
+    float shadow = 1.0;
+    if (u_shadowMode > 0 && u_receiveShadows > 0.5 && ndl > 0.0) shadow = mix(1.0, ShadowFactor(), u_shadowStrength);
+    col = base.rgb * (u_ambient + u_sunColor * (ndl * shadow));
+    if (u_specular > 0.5 && ndl > 0.0) {
+      vec3 v = normalize(u_cameraPos - v_worldPos);
+      vec3 h = normalize(u_sunDir + v);
+      float power = exp2(10.0 * u_gloss + 1.0);
+      col += u_sunColor * (pow(max(dot(n, h), 0.0), power) * u_gloss * shadow * 0.6);
+    }
+    col += u_emission;
+  }
+  if (u_fogMode > 0) {
+    float d = length(v_worldPos - u_cameraPos);
+    float f = 1.0;
+    if (u_fogMode == 1) f = clamp((u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4), 0.0, 1.0);
+    else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
+    else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
+    col = mix(u_fogColor, col, f);
+  }
+  o_color = vec4(col, base.a);
+}
+)GLSL";
+
+const char* kDepthVertex = R"GLSL(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+uniform mat4 u_viewProj;
+uniform vec4 u_mainTexST;
+out vec2 v_uv;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+  gl_Position = u_viewProj * (model * vec4(a_position, 1.0));
+}
+)GLSL";
+
+const char* kDepthFragment = R"GLSL(
+in vec2 v_uv;
+uniform sampler2D u_mainTex;
+uniform vec4 u_color;
+uniform float u_cutoff;
+void main() {
+  if (u_cutoff > 0.0 && texture(u_mainTex, v_uv).a * u_color.a < u_cutoff) discard;
+}
+)GLSL";
+
+const char* kSkyVertex = R"GLSL(
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)GLSL";
+
+const char* kSkyFragment = R"GLSL(
+in vec2 v_ndc;
+layout(location = 0) out vec4 o_color;
+uniform mat4 u_invViewProj;
+uniform float u_rotation;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform float u_exposure;
+uniform float u_cloudCover;
+uniform float u_hasSun;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform float u_hasPanorama;
+uniform sampler2D u_panorama;
+uniform vec4 u_tint;
+
+float Hash(vec2 p) {
+  p = fract(p * vec2(123.34, 456.21));
+  p += dot(p, p + 45.32);
+  return fract(p.x * p.y);
+}
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float Clouds(vec2 p) {
+  float s = 0.0;
+  float a = 0.5;
+  for (int i = 0; i < 5; ++i) {
+    s += a * Noise(p);
+    p = p * 2.03 + vec2(17.1, 9.2);
+    a *= 0.5;
+  }
+  return s;
+}
+
+void main() {
+  vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
+  vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  // Turning the sky by +rotation about the vertical: look up the direction turned back.
+  float c = cos(u_rotation), s = sin(u_rotation);
+  vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
+  vec3 col;
+  if (u_hasPanorama > 0.5) {
+    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+    col = texture(u_panorama, uv).rgb * u_tint.rgb;
+  } else {
+    float t = d.y;
+    vec3 sky = mix(u_horizon, u_top, pow(clamp(t, 0.0, 1.0), 0.45));
+    vec3 ground = mix(u_horizon, u_ground, clamp(-t * 6.0, 0.0, 1.0));
+    col = t >= 0.0 ? sky : ground;
+    if (t > 0.0 && u_cloudCover > 0.0) {
+      vec2 p = d.xz / (t + 0.12) * 1.3;
+      float n = Clouds(p);
+      float cover = smoothstep(1.0 - u_cloudCover, 1.0 - u_cloudCover + 0.3, n);
+      vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.0), clamp(n * 1.2 - 0.2, 0.0, 1.0));
+      col = mix(col, cloud, cover * smoothstep(0.0, 0.25, t));
+    }
+  }
+  if (u_hasSun > 0.5) {
+    float sd = max(dot(dir, u_sunDir), 0.0);
+    col += u_sunColor * (pow(sd, 900.0) * 4.0 + pow(sd, 12.0) * 0.15);
+  }
+  o_color = vec4(col * u_exposure, 1.0);
+}
+)GLSL";
+
+const char* kOverlayVertex = R"GLSL(
+layout(location = 0) in vec2 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* kOverlayFragment = R"GLSL(
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_tex;
+void main() {
+  o_color = texture(u_tex, v_uv) * v_color;
+}
+)GLSL";
+
+}  // namespace zelv::glsl

@@ -1,0 +1,304 @@
+// What the render system decides each frame, seen through a recording device: which
+// renderers are drawn, how they are grouped, in what order, with which shadows.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RecordingDevice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+
+namespace zelv::test {
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(320, 200);
+    world.Service<RenderSystem>().SetDevice(std::make_unique<RecordingDevice>(log));
+    box = MeshBuilder::Box(Vector3(1));
+    grey = std::make_shared<Material>();
+  }
+  Camera* AddCamera(const std::string& name, Vector3 pos, Vector3 target) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(pos);
+    g->transform()->LookAt(target);
+    return g->AddComponent<Camera>();
+  }
+  MeshRenderer* AddBox(Vector3 pos, std::shared_ptr<Material> m = nullptr, const std::string& name = "Box") {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(pos);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = box;
+    r->sharedMaterial = m ? m : grey;
+    return r;
+  }
+  Light* AddSun(LightShadows shadows) {
+    GameObject* g = GameObject::Create("Sun");
+    g->transform()->SetEulerAngles({50, 30, 0});
+    Light* l = g->AddComponent<Light>();
+    l->shadows = shadows;
+    return l;
+  }
+  const RenderStats& stats() { return world.Service<RenderSystem>().stats(); }
+  int InstancesIn(const std::vector<DrawGroup>& groups) {
+    int n = 0;
+    for (const DrawGroup& g : groups) n += static_cast<int>(g.instances.size());
+    return n;
+  }
+
+  World world;
+  RecordingDevice::Log log;
+  std::shared_ptr<Mesh> box;
+  std::shared_ptr<Material> grey;
+};
+
+TEST_F(RenderSystemTest, IdenticalObjectsAreOneDrawEvenWithCopiedMaterials) {
+  AddCamera("Camera", {0, 5, -30}, {0, 0, 0});
+  for (int i = 0; i < 50; ++i) AddBox({static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10)});
+  // Trees that were each given "their own" material with the same texture still go
+  // together: equal materials draw alike.
+  auto tex = std::make_shared<Texture>(4, 4);
+  for (int i = 0; i < 30; ++i) {
+    MeshRenderer* r = AddBox({static_cast<float>(i % 10) - 5, 3, static_cast<float>(i / 10)});
+    r->material()->SetMainTexture(tex);
+  }
+  auto red = std::make_shared<Material>();
+  red->SetColor(Color::red());
+  AddBox({0, 6, 0}, red);
+  world.RunFrame(0.02f);
+  ASSERT_EQ(log.views.size(), 1u);
+  const ViewSetup& v = log.views[0];
+  ASSERT_EQ(v.opaque.size(), 3u);
+  EXPECT_EQ(InstancesIn(v.opaque), 81);
+  EXPECT_EQ(stats().sceneDrawCalls, 3);
+  EXPECT_EQ(stats().materialChanges, 3);
+  EXPECT_EQ(stats().instances, 81);
+}
+
+TEST_F(RenderSystemTest, CullsWhatTheCameraCannotSee) {
+  AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
+  AddBox({0, 0, 0}, nullptr, "Ahead");
+  AddBox({0, 0, -20}, nullptr, "Behind");
+  AddBox({400, 0, 5}, nullptr, "FarSide");
+  AddBox({0, 0, 2000}, nullptr, "BeyondFar");
+  world.RunFrame(0.02f);
+  EXPECT_EQ(stats().visibleRenderers, 1);
+  EXPECT_EQ(stats().culledRenderers, 3);
+  world.RunFrame(0.02f);
+  for (auto* r : world.FindObjectsOfType<MeshRenderer>()) EXPECT_EQ(r->isVisible(), r->name() == "Ahead") << r->name();
+}
+
+TEST_F(RenderSystemTest, HiddenRenderersAndCamerasDrawNothing) {
+  struct Case {
+    const char* what;
+    void (*hide)(MeshRenderer* r, Camera* c);
+  };
+  const Case cases[] = {
+      {"renderer disabled", [](MeshRenderer* r, Camera*) { r->SetEnabled(false); }},
+      {"object inactive", [](MeshRenderer* r, Camera*) { r->gameObject()->SetActive(false); }},
+      {"layer not in the camera's mask", [](MeshRenderer* r, Camera* c) {
+         r->gameObject()->layer = 9;
+         c->cullingMask = ~(1u << 9);
+       }},
+      {"no mesh", [](MeshRenderer* r, Camera*) { r->mesh = nullptr; }},
+      {"shadows only", [](MeshRenderer* r, Camera*) { r->shadowCastingMode = ShadowCastingMode::ShadowsOnly; }},
+  };
+  for (const Case& c : cases) {
+    World w;
+    RecordingDevice::Log l;
+    w.Service<RenderSystem>().SetDevice(std::make_unique<RecordingDevice>(l));
+    GameObject* cg = GameObject::Create("Camera");
+    cg->transform()->SetPosition({0, 0, -5});
+    Camera* cam = cg->AddComponent<Camera>();
+    MeshRenderer* r = GameObject::Create("Box")->AddComponent<MeshRenderer>();
+    r->mesh = box;
+    c.hide(r, cam);
+    w.RunFrame(0.02f);
+    ASSERT_EQ(l.views.size(), 1u) << c.what;
+    EXPECT_TRUE(l.views[0].opaque.empty()) << c.what;
+  }
+  // A disabled camera draws no view at all.
+  Camera* cam = AddCamera("Camera", {0, 0, -5}, {0, 0, 0});
+  AddBox({0, 0, 0});
+  cam->SetEnabled(false);
+  world.RunFrame(0.02f);
+  EXPECT_TRUE(log.views.empty());
+}
+
+TEST_F(RenderSystemTest, TextureCamerasDrawFirstThenByDepth) {
+  Camera* screenHigh = AddCamera("ScreenHigh", {0, 0, -5}, {0, 0, 0});
+  screenHigh->depth = 5;
+  Camera* screenLow = AddCamera("ScreenLow", {0, 0, -5}, {0, 0, 0});
+  screenLow->depth = -1;
+  Camera* mirror = AddCamera("Mirror", {0, 0, -5}, {0, 0, 0});
+  mirror->depth = 10;
+  mirror->targetTexture = std::make_shared<RenderTexture>(64, 32);
+  world.RunFrame(0.02f);
+  ASSERT_EQ(log.views.size(), 3u);
+  EXPECT_EQ(log.views[0].target, mirror->targetTexture.get());
+  EXPECT_EQ(log.views[0].viewport[2], 64);
+  EXPECT_EQ(log.views[0].viewport[3], 32);
+  EXPECT_EQ(log.views[1].target, nullptr);
+  EXPECT_EQ(mirror->targetTexture->renderCount(), 1u);
+  // The low-depth screen camera before the high one: compare by what they cleared.
+  screenLow->backgroundColor = Color::red();
+  world.RunFrame(0.02f);
+  EXPECT_EQ(log.views[1].backgroundColor, Color::red());
+}
+
+TEST_F(RenderSystemTest, BlendedDrawsComeAfterOpaqueFromFarToNear) {
+  AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
+  auto glass = std::make_shared<Material>("Unlit/Transparent");
+  auto glass2 = std::make_shared<Material>("Unlit/Transparent");
+  glass2->SetColor(Color(1, 1, 1, 0.5f));
+  MeshRenderer* nearGlass = AddBox({0, 0, 0}, glass, "Near");
+  MeshRenderer* farGlass = AddBox({0, 0, 8}, glass2, "Far");
+  AddBox({1, 0, 4});
+  world.RunFrame(0.02f);
+  const ViewSetup& v = log.views.at(0);
+  ASSERT_EQ(v.opaque.size(), 1u);
+  ASSERT_EQ(v.transparent.size(), 2u);
+  EXPECT_EQ(v.transparent[0].material, farGlass->sharedMaterial.get());
+  EXPECT_EQ(v.transparent[1].material, nearGlass->sharedMaterial.get());
+}
+
+TEST_F(RenderSystemTest, ShadowPassFollowsLightAndQuality) {
+  struct Case {
+    int level;
+    LightShadows light;
+    bool drawn;
+    int resolution;
+    bool soft;
+  };
+  const Case cases[] = {
+      {0, LightShadows::Soft, false, 0, false},    // "Very Low": shadows off
+      {1, LightShadows::Soft, true, 512, false},   // hard only: soft lights cast hard shadows
+      {1, LightShadows::Hard, true, 512, false},
+      {3, LightShadows::Soft, true, 1024, true},
+      {5, LightShadows::Soft, true, 4096, true},
+      {5, LightShadows::None, false, 0, false},    // the light casts none
+  };
+  AddCamera("Camera", {0, 3, -10}, {0, 0, 0});
+  Light* sun = AddSun(LightShadows::Soft);
+  MeshRenderer* caster = AddBox({0, 1, 0});
+  MeshRenderer* ground = AddBox({0, -0.5f, 0});
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  for (const Case& c : cases) {
+    QualitySettings::SetQualityLevel(c.level);
+    sun->shadows = c.light;
+    world.RunFrame(0.02f);
+    const ShadowPass& sp = log.views.at(0).shadow;
+    EXPECT_EQ(sp.enabled, c.drawn) << "level " << c.level;
+    EXPECT_EQ(stats().shadowMapSize, c.resolution) << "level " << c.level;
+    if (!c.drawn) continue;
+    EXPECT_EQ(sp.soft, c.soft) << "level " << c.level;
+    EXPECT_EQ(sp.resolution, c.resolution);
+    // The caster is in the map, the ground (casting off) is not.
+    ASSERT_EQ(sp.casters.size(), 1u);
+    EXPECT_EQ(sp.casters[0].instances.size(), 1u);
+    EXPECT_EQ(stats().shadowDrawCalls, 1);
+  }
+  (void)caster;
+}
+
+TEST_F(RenderSystemTest, QualityValuesReachTheDevice) {
+  log = {};
+  World w;
+  RecordingDevice::Log l;
+  // A device that can do at most 4 samples gets 4 when 8 are asked for.
+  w.Service<RenderSystem>().SetDevice(std::make_unique<RecordingDevice>(l, 4));
+  struct Case {
+    int msaa, expectSamples, mipLimit;
+    float scale;
+    int sceneW, sceneH;
+  };
+  const Case cases[] = {{0, 0, 0, 1.0f, 320, 200}, {2, 2, 1, 0.5f, 160, 100}, {8, 4, 3, 0.25f, 80, 50}};
+  for (const Case& c : cases) {
+    QualitySettings::SetAntiAliasing(c.msaa);
+    QualitySettings::SetGlobalTextureMipmapLimit(c.mipLimit);
+    QualitySettings::SetRenderScale(c.scale);
+    w.RunFrame(0.02f);
+    EXPECT_EQ(l.frame.msaaSamples, c.expectSamples);
+    EXPECT_EQ(l.frame.textureMipLimit, c.mipLimit);
+    EXPECT_EQ(l.frame.sceneWidth, c.sceneW);
+    EXPECT_EQ(l.frame.sceneHeight, c.sceneH);
+    EXPECT_EQ(l.frame.screenWidth, 320);
+    EXPECT_EQ(w.Service<RenderSystem>().stats().msaaSamples, c.expectSamples);
+  }
+}
+
+TEST_F(RenderSystemTest, LinesAndParticlesWithOneMaterialShareOneDraw) {
+  AddCamera("Camera", {0, 2, -10}, {0, 2, 0});
+  auto wire = std::make_shared<Material>("Unlit/Color");
+  for (int i = 0; i < 3; ++i) {
+    auto* line = GameObject::Create("Wire")->AddComponent<LineRenderer>();
+    line->positions = {{-5, 1.0f + i, 0}, {0, 1.0f + i, 0}, {5, 1.0f + i, 0}};
+    line->SetWidth(0.1f, 0.3f);
+    line->sharedMaterial = wire;
+  }
+  auto* ps = GameObject::Create("Snow")->AddComponent<ParticleSystem>();
+  ps->randomSeed = 3;
+  ps->shapeSize = Vector3(2, 2, 2);
+  ps->transform()->SetPosition({0, 2, 0});
+  ps->Emit(20);
+  world.RunFrame(0.02f);
+  const ViewSetup& v = log.views.at(0);
+  ASSERT_EQ(v.opaque.size(), 1u);
+  ASSERT_NE(v.opaque[0].geometry, nullptr);
+  // Three lines of three points: two vertices per point, two triangles per segment.
+  EXPECT_EQ(v.opaque[0].geometry->vertices.size(), 18u);
+  EXPECT_EQ(v.opaque[0].geometry->indices.size(), 3u * 2 * 6);
+  // The ribbon is 0.1 wide at its start and 0.3 at its end.
+  const auto& vs = v.opaque[0].geometry->vertices;
+  EXPECT_NEAR(glm::length(vs[0].position - vs[1].position), 0.1f, 1e-4f);
+  EXPECT_NEAR(glm::length(vs[4].position - vs[5].position), 0.3f, 1e-4f);
+  ASSERT_EQ(v.transparent.size(), 1u);  // the particles, blended
+  EXPECT_EQ(v.transparent[0].geometry->vertices.size(), 20u * 4);
+}
+
+TEST_F(RenderSystemTest, OwnMaterialIsMadeOnceAndLeavesTheSharedOneAlone) {
+  MeshRenderer* a = AddBox({0, 0, 0});
+  MeshRenderer* b = AddBox({1, 0, 0});
+  std::shared_ptr<Material> own = a->material();
+  EXPECT_NE(own, grey);
+  EXPECT_EQ(a->material(), own);
+  own->SetColor(Color::blue());
+  EXPECT_EQ(grey->color(), Color::white());
+  EXPECT_EQ(b->sharedMaterial, grey);
+  // A new shared material given later is copied again on the next request.
+  a->sharedMaterial = grey;
+  EXPECT_NE(a->material(), grey);
+}
+
+TEST_F(RenderSystemTest, OverlaySourcesFillAfterTheCameras) {
+  AddCamera("Camera", {0, 0, -5}, {0, 0, 0});
+  int calls = 0;
+  world.Service<OverlaySources>().Add([&](OverlayBatch& batch, int w, int h) {
+    ++calls;
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    Vector2 c[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    batch.AddQuad(c, uv, Color::white(), nullptr);
+  });
+  world.RunFrame(0.02f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(log.overlayDraws, 1);
+  EXPECT_EQ(stats().overlayDrawCalls, 1);
+}
+
+}  // namespace
+}  // namespace zelv::test
