@@ -9,7 +9,8 @@ void TramRepaint::Reflect(TypeBuilder<TramRepaint>& t) {
   t.Field("main", &TramRepaint::main)
       .Field("applyRandomRepaint", &TramRepaint::applyRandomRepaint)
       .Field("folderName", &TramRepaint::folderName)
-      .Field("filesPath", &TramRepaint::filesPath);
+      .Field("filesPath", &TramRepaint::filesPath)
+      .Field("repaintableMeshes", &TramRepaint::repaintableMeshes);
 }
 
 void TramRepaint::Init(Tram* tram) { main = tram; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace zelv {
@@ -23,6 +24,7 @@ class TramRepaint {
   std::string folderName = "ZiU";
   std::string filesPath;
   std::vector<std::shared_ptr<Texture>> textures;
+  std::vector<Ref<MeshRenderer>> repaintableMeshes;
 
   void Init(Tram* tram);
 };

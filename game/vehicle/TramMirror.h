@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
+#include "engine/render/RenderTexture.h"
 
 namespace zelv {
 
@@ -19,7 +19,7 @@ class TramMirror {
  public:
   static void Reflect(TypeBuilder<TramMirror>& t);
   Ref<Tram> main;
-  std::shared_ptr<Texture> renderTexture;
+  std::shared_ptr<RenderTexture> renderTexture;
   Ref<Camera> mirror;
 
   void Init(Tram* tram);
