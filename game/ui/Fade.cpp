@@ -1,7 +1,7 @@
 #include "game/ui/Fade.h"
 
-#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 namespace zelv {
 

@@ -1,0 +1,13 @@
+#include "game/ui/DragHandler.h"
+
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(DragHandler)
+
+void DragHandler::Reflect(TypeBuilder<DragHandler>& t) {
+  t.Field("isDragging", &DragHandler::isDragging);
+}
+
+}  // namespace zelv

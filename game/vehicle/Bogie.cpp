@@ -1,0 +1,132 @@
+#include "game/vehicle/Bogie.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/loop/Time.h"
+#include "game/storage/FilePrefs.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Bogie)
+
+void Bogie::Reflect(TypeBuilder<Bogie>& t) {
+  t.Field("speed", &Bogie::speed)
+      .Field("direction", &Bogie::direction)
+      .Field("rotateSpeed", &Bogie::rotateSpeed)
+      .Field("railsEnd", &Bogie::railsEnd)
+      .Field("smooth", &Bogie::smooth)
+      .Field("prevContainers", &Bogie::prevContainers)
+      .Field("waypointContainer", &Bogie::waypointContainer)
+      .Field("nextContainer", &Bogie::nextContainer)
+      .Field("currentWaypointIndex", &Bogie::currentWaypointIndex)
+      .Field("currentPrevContainer", &Bogie::currentPrevContainer)
+      .Field("axis", &Bogie::axis)
+      .Field("Wheels", &Bogie::Wheels)
+      .Field("wheelsSpeedMultiplier", &Bogie::wheelsSpeedMultiplier)
+      .Field("pivot", &Bogie::pivot);
+}
+
+void Bogie::OnEnable() {
+  _transform = transform();
+  StartCoroutine(CheckSmooth(), "CheckSmooth");
+  direction = 1;
+  if (pivot) StartCoroutine(FixPosition(), "FixPosition");
+}
+
+void Bogie::FixedUpdate() { Move(); }
+
+void Bogie::PassSegmentEnd() {
+  if (nextContainer) {
+    prevContainers.push_back(waypointContainer);
+    waypointContainer = nextContainer;
+    nextContainer = nullptr;
+    currentWaypointIndex = 1;
+    currentPrevContainer++;
+  } else {
+    currentWaypointIndex = 0;
+  }
+}
+
+void Bogie::Move() {
+  WaypointContainer* segment = waypointContainer.get();
+  if (!segment || segment->waypoints.empty()) return;
+  const float dt = Time::deltaTime();
+
+  railsEnd = prevContainers.empty() && currentWaypointIndex <= 0;
+  float v = speed * static_cast<float>(direction);
+  if (railsEnd && v < 0) v = 0;
+
+  if (v > 0) {
+    // An index set from outside (placement, a reset, a save) may point past the
+    // segment; treat it like running off its end rather than reading past the list.
+    if (currentWaypointIndex < 0) currentWaypointIndex = 0;
+    if (currentWaypointIndex >= segment->count()) {
+      PassSegmentEnd();
+      segment = waypointContainer.get();
+      if (currentWaypointIndex >= segment->count()) currentWaypointIndex = 0;
+    }
+    Waypoint* point = segment->waypoints.empty() ? nullptr
+                                                 : segment->waypoints[currentWaypointIndex].get();
+    if (segment->waypoints.empty()) {
+      // A pending segment without points was taken: nothing to run towards.
+    } else if (point) {
+      const Vector3 target = point->transform()->position();
+      const float step = v * dt;
+      Vector3 position = _transform->position();
+      if (smooth) {
+        position += _transform->forward() * step;
+      } else {
+        position = Vec3::MoveTowards(position, target, step);
+      }
+      Quaternion rotation = _transform->rotation();
+      const Vector3 look = target - position;
+      // Standing exactly on the target gives no direction to look along; keep the
+      // heading instead of swinging towards the world's forward axis.
+      if (glm::dot(look, look) > 1e-12f) {
+        rotation = Quat::Slerp(rotation, Quat::LookRotation(look, Vec3::up),
+                               Mathf::Clamp01(dt * v * rotateSpeed));
+      }
+      _transform->SetPositionAndRotation(position, rotation);
+      if (Vec3::Distance(position, target) < kArrivalDistance) {
+        currentWaypointIndex++;
+        if (currentWaypointIndex >= segment->count()) PassSegmentEnd();
+      }
+    } else {
+      // A point removed from the segment counts as passed, so the bogie does not
+      // stand in front of a gap for ever.
+      currentWaypointIndex++;
+      if (currentWaypointIndex >= segment->count()) PassSegmentEnd();
+    }
+  }
+
+  // The wheels follow the handed-over speed, so at a negative speed they turn
+  // backwards while the bogie stands.
+  const float spin = dt * speed * wheelsSpeedMultiplier * 100.0f * static_cast<float>(direction);
+  for (const Ref<Transform>& wheel : Wheels) {
+    if (Transform* w = wheel.get()) w->Rotate(axis, spin, Space::Self);
+  }
+}
+
+Task Bogie::CheckSmooth() {
+  while (true) {
+    const int remembered = FilePrefs::GetInt("SmoothMove", 0);
+    smooth = remembered == 1;
+    co_await WaitUntil([remembered] { return FilePrefs::GetInt("SmoothMove", 0) != remembered; });
+    // A change of mode skips the current target once: the two modes reach points at
+    // different places, and a point the bogie has just left behind is not chased back.
+    currentWaypointIndex++;
+    if (waypointContainer && currentWaypointIndex >= waypointContainer->count()) PassSegmentEnd();
+    co_await WaitForNextFrame();
+  }
+}
+
+Task Bogie::FixPosition() {
+  while (true) {
+    co_await WaitForSeconds(1);
+    Transform* mount = pivot.get();
+    if (mount && Vec3::Distance(_transform->position(), mount->position()) >= kPivotTolerance) {
+      _transform->SetPosition(mount->position());
+    }
+  }
+}
+
+}  // namespace zelv

@@ -1,0 +1,58 @@
+#pragma once
+// Moves one bogie along its track segment: it chases the segment's points in order at
+// the speed its car hands it, takes the pending segment a switch gave it when it runs
+// out of points (or runs its segment again from the start), spins its wheel sets and,
+// with a mount point, is pulled back onto it when it drifts.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "game/vehicle/WaypointContainer.h"
+
+namespace zelv {
+
+template <class T>
+class TypeBuilder;
+
+class Bogie : public Component {
+ public:
+  ZELV_COMPONENT(Bogie)
+  static void Reflect(TypeBuilder<Bogie>& t);
+  float speed = 1;
+  int direction = 1;
+  float rotateSpeed = 2;
+  // The bogie has left no segment behind and targets point 0 or less: it stands at the
+  // start of the rails and must not be driven backwards.
+  bool railsEnd = false;
+  bool smooth = false;
+  std::vector<Ref<WaypointContainer>> prevContainers;
+  Ref<WaypointContainer> waypointContainer;
+  Ref<WaypointContainer> nextContainer;
+  int currentWaypointIndex = 0;
+  int currentPrevContainer = 0;
+  Vector3 axis{0, 1, 0};
+  std::vector<Ref<Transform>> Wheels;
+  float wheelsSpeedMultiplier = 1;
+  Transform* _transform = nullptr;
+  Ref<Transform> pivot;
+  TaskHandle reversorCoroutine;
+
+  void OnEnable() override;
+  void FixedUpdate() override;
+  void Move();
+
+  // Distance below which a target point counts as reached.
+  static constexpr float kArrivalDistance = 0.2f;
+  // Drift from the mount point at which the bogie is put back onto it.
+  static constexpr float kPivotTolerance = 0.05f;
+
+ private:
+  // The index ran past the last point: take the pending segment at its point 1, or
+  // run the current one again from point 0.
+  void PassSegmentEnd();
+  Task CheckSmooth();
+  Task FixPosition();
+};
+
+}  // namespace zelv

@@ -1,0 +1,14 @@
+#include "game/vehicle/ControllerUI.h"
+
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(ControllerUI)
+
+void ControllerUI::Reflect(TypeBuilder<ControllerUI>& t) {
+  t.Field("controller", &ControllerUI::controller)
+      .Field("reversor", &ControllerUI::reversor);
+}
+
+}  // namespace zelv

@@ -1,0 +1,53 @@
+#include "game/vehicle/MoveTram.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/loop/Time.h"
+#include "game/vehicle/Bogie.h"
+#include "game/vehicle/Tram.h"
+
+namespace zelv {
+
+void MoveTram::Reflect(TypeBuilder<MoveTram>& t) {
+  t.Field("main", &MoveTram::main)
+      .Field("frontBogie", &MoveTram::frontBogie)
+      .Field("rearBogie", &MoveTram::rearBogie)
+      .Field("_frontBogie", &MoveTram::_frontBogie)
+      .Field("_rearBogie", &MoveTram::_rearBogie)
+      .Field("rotateSpeed", &MoveTram::rotateSpeed)
+      .Field("railsEnd", &MoveTram::railsEnd);
+}
+
+void MoveTram::Init(Tram* tram) {
+  main = tram;
+  _transform = tram->transform();
+  _frontBogie = frontBogie ? frontBogie->GetComponent<Bogie>() : nullptr;
+  _rearBogie = rearBogie ? rearBogie->GetComponent<Bogie>() : nullptr;
+  if (_frontBogie) _frontBogie->waypointContainer = main->currentRoute;
+  if (_rearBogie) _rearBogie->waypointContainer = main->currentRoute;
+}
+
+void MoveTram::Move() {
+  Tram* tram = main.get();
+  Bogie* front = _frontBogie.get();
+  Bogie* rear = _rearBogie.get();
+  // A car without its two bogies has nothing to stand on.
+  if (!tram || !front || !rear || !_transform) return;
+
+  tram->normalSpeed = front->speed * static_cast<float>(front->direction);
+  if (!front->waypointContainer) front->waypointContainer = tram->currentRoute;
+  if (!rear->waypointContainer) rear->waypointContainer = tram->currentRoute;
+  if (!tram->tail) railsEnd = rear->railsEnd;
+  if (railsEnd && tram->speed < 0) tram->speed = 0;
+  front->speed = tram->speed;
+  rear->speed = tram->speed;
+
+  const Vector3 pivot = rear->transform()->position();
+  _transform->SetPosition(pivot);
+  _transform->LookAt(front->transform()->position(), Vec3::up);
+  // Set afresh from the bogies every step, so the lead does not add up.
+  const float dt = Time::deltaTime();
+  const float lead = tram->speed > 0 ? tram->speed * dt : -tram->speed * rotateSpeed * dt;
+  _transform->RotateAround(pivot, Vec3::up, lead);
+}
+
+}  // namespace zelv

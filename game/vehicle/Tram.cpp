@@ -1,0 +1,169 @@
+#include "game/vehicle/Tram.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/storage/FilePrefs.h"
+#include "game/vehicle/Bogie.h"
+#include "game/vehicle/ControllerUI.h"
+#include "game/vehicle/InMapSpeedometers.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(Tram)
+
+void Tram::Reflect(TypeBuilder<Tram>& t) {
+  t.Field("prefab", &Tram::prefab)
+      .Field("playerHere", &Tram::playerHere)
+      .Field("isOn", &Tram::isOn)
+      .Field("AI", &Tram::AI)
+      .Field("doors", &Tram::doors)
+      .Field("speed", &Tram::speed)
+      .Field("normalSpeed", &Tram::normalSpeed)
+      .Field("currentRoute", &Tram::currentRoute)
+      .Field("route", &Tram::route)
+      .Field("canHaveRoute", &Tram::canHaveRoute)
+      .Field("move", &Tram::move)
+      .Field("playerControl", &Tram::playerControl)
+      .Field("botControl", &Tram::botControl)
+      .Field("lights", &Tram::lights)
+      .Field("animParts", &Tram::animParts)
+      .Field("speedometer", &Tram::speedometer)
+      .Field("tramSound", &Tram::tramSound)
+      .Field("tramStatistic", &Tram::tramStatistic)
+      .Field("tramRepaint", &Tram::tramRepaint)
+      .Field("tramMirror", &Tram::tramMirror)
+      .Field("cameras", &Tram::cameras)
+      .Field("camIndex", &Tram::camIndex)
+      .Field("tail", &Tram::tail)
+      .Field("head", &Tram::head)
+      .Field("slave", &Tram::slave)
+      .Method("ResetPoint", &Tram::ResetPoint);
+}
+
+void Tram::OnEnable() {
+  _transform = transform();
+
+  if (ControllerUI* ui = FindObjectOfType<ControllerUI>(true)) {
+    playerControl.controller = ui->controller;
+    playerControl.reversor = ui->reversor;
+  }
+
+  DisableAllCameras();
+  if (playerHere && camIndex >= 0 && camIndex < static_cast<int>(cameras.size()) && cameras[camIndex]) {
+    cameras[camIndex]->SetEnabled(true);
+  }
+
+  move.Init(this);
+  playerControl.main = this;
+  botControl.Init(this);
+  lights.Init(this);
+  animParts.Init(this);
+  tramSound.Init(this);
+  tramStatistic.Init(this);
+  tramRepaint.Init(this);
+  tramMirror.main = this;
+  if (!speedometer.speedometers) speedometer.speedometers = FindObjectOfType<InMapSpeedometers>();
+  speedometer.Init(this);
+
+  StartCoroutine(CheckControls(), "CheckControls");
+}
+
+void Tram::FixedUpdate() {
+  isOn = animParts.pantUp;
+  if (AI) {
+    botControl.UpdateBotAI();
+  } else {
+    playerControl.Update();
+  }
+  move.Move();
+  tramSound.UpdateSounds();
+  animParts.UpdateScepka();
+
+  if (Tram* behind = tail.get()) {
+    if (behind->speed != speed) behind->speed = speed;
+    if (behind->route != route) behind->route = route;
+    if (move.railsEnd != behind->move.railsEnd) move.railsEnd = behind->move.railsEnd;
+  }
+}
+
+void Tram::Update() {
+  if (playerHere) {
+    if (Input::GetKeyDown(KeyCode::C) || VirtualInput::GetButtonDown("Camera")) camIndex++;
+    if (camIndex >= static_cast<int>(cameras.size()) || camIndex < 0) camIndex = 0;
+    // Every frame, so a camera switched on from elsewhere goes off again.
+    DisableAllCameras();
+    if (camIndex < static_cast<int>(cameras.size()) && cameras[camIndex]) cameras[camIndex]->SetEnabled(true);
+    if (Input::GetKeyDown(KeyCode::M)) AI = !AI;
+  } else if (!AllCamerasDisactive()) {
+    DisableAllCameras();
+  }
+
+  tramMirror.UpdateMirrors();
+
+  if (playerHere) {
+    lights.Update();
+    animParts.Update();
+  }
+}
+
+void Tram::LateUpdate() { speedometer.LateUpdate(); }
+
+namespace {
+// The bogie component of a bogie object; also for a car not enabled yet, whose motion
+// sub-object has not looked its bogies up.
+Bogie* BogieOf(const Ref<Bogie>& cached, const Ref<GameObject>& object) {
+  if (Bogie* b = cached.get()) return b;
+  return object ? object->GetComponent<Bogie>() : nullptr;
+}
+}  // namespace
+
+void Tram::SetNextWaypointContainer(WaypointContainer* nextContainer) {
+  if (!nextContainer) return;
+  for (Tram* car : ConsistFromHere()) {
+    if (Bogie* b = BogieOf(car->move._frontBogie, car->move.frontBogie)) b->nextContainer = nextContainer;
+    if (Bogie* b = BogieOf(car->move._rearBogie, car->move.rearBogie)) b->nextContainer = nextContainer;
+  }
+}
+
+void Tram::ResetPoint() {
+  if (Bogie* b = BogieOf(nullptr, move.frontBogie)) b->currentWaypointIndex = 0;
+  if (Bogie* b = BogieOf(nullptr, move.rearBogie)) b->currentWaypointIndex = 0;
+}
+
+bool Tram::AllCamerasDisactive() const {
+  return std::none_of(cameras.begin(), cameras.end(),
+                      [](const Ref<Camera>& c) { return c && c->enabled(); });
+}
+
+std::vector<Tram*> Tram::ConsistFromHere() {
+  std::vector<Tram*> out{this};
+  for (Tram* car = tail.get(); car; car = car->tail.get()) {
+    if (std::find(out.begin(), out.end(), car) != out.end()) break;
+    out.push_back(car);
+  }
+  return out;
+}
+
+void Tram::DisableAllCameras() {
+  for (const Ref<Camera>& c : cameras) {
+    if (c) c->SetEnabled(false);
+  }
+}
+
+Task Tram::CheckControls() {
+  // With the setting on, a car the player leaves is handed to the bot driver. The
+  // task never takes the bot off again: that is key M's job.
+  auto autoBotSwitch = [] { return FilePrefs::GetInt("AutoBotSwitch", 0) == 1; };
+  while (true) {
+    co_await WaitUntil(autoBotSwitch);
+    co_await WaitUntil([this] { return !playerHere; });
+    if (autoBotSwitch() && !playerHere) AI = true;
+    co_await WaitUntil([this] { return playerHere; });
+    co_await WaitForNextFrame();
+  }
+}
+
+}  // namespace zelv

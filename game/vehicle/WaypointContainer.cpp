@@ -1,0 +1,16 @@
+#include "game/vehicle/WaypointContainer.h"
+
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(WaypointContainer)
+
+void WaypointContainer::Reflect(TypeBuilder<WaypointContainer>& t) {
+  t.Field("waypoints", &WaypointContainer::waypoints)
+      .Field("connectWaypoints", &WaypointContainer::connectWaypoints)
+      .Field("color", &WaypointContainer::color)
+      .Field("selectedColor", &WaypointContainer::selectedColor);
+}
+
+}  // namespace zelv

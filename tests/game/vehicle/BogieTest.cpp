@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "game/storage/FilePrefs.h"
+#include "tests/game/vehicle/CarBuilder.h"
+
+namespace zelv {
+namespace {
+
+using testing::MakeBogie;
+using testing::StraightSegment;
+
+class BogieTest : public ::testing::Test {
+ protected:
+  void TearDown() override { FilePrefs::DeleteKey("SmoothMove"); }
+  void Step(int n = 1) { world.RunFrames(n, 0.02f); }
+  Transform* AddWheel(Bogie* b) {
+    Transform* w = GameObject::Create("Wheel", b->transform())->transform();
+    b->Wheels.emplace_back(w);
+    return w;
+  }
+  World world;
+};
+
+TEST_F(BogieTest, WithoutPointsNeitherMovesNorSpins) {
+  WaypointContainer* empty = GameObject::Create("Empty")->AddComponent<WaypointContainer>();
+  for (WaypointContainer* segment : {static_cast<WaypointContainer*>(nullptr), empty}) {
+    Bogie* b = MakeBogie("B", {1, 0, 2}, segment, 0);
+    b->speed = 5;
+    Transform* wheel = AddWheel(b);
+    Step(3);
+    EXPECT_EQ(b->transform()->position(), Vector3(1, 0, 2)) << (segment ? "empty" : "none");
+    EXPECT_EQ(wheel->localRotation(), Quat::identity());
+  }
+}
+
+TEST_F(BogieTest, StandsAtZeroOrNegativeSpeedWhileWheelsFollowTheSpeed) {
+  WaypointContainer* segment = StraightSegment("S", 4, 5);
+  struct Case {
+    float speed;
+    float wheelDegreesPerStep;  // dt * speed * 100 about +Y
+  } cases[] = {{0, 0}, {-1, -2}};
+  for (const Case& c : cases) {
+    Bogie* b = MakeBogie("B", {0, 0, 2}, segment, 1);
+    b->speed = c.speed;
+    Transform* wheel = AddWheel(b);
+    Step();
+    EXPECT_EQ(b->transform()->position(), Vector3(0, 0, 2)) << c.speed;
+    EXPECT_NEAR(Quat::EulerAngles(wheel->localRotation()).y, NormalizeAngle360(c.wheelDegreesPerStep), 1e-3)
+        << c.speed;
+  }
+}
+
+TEST_F(BogieTest, OneStepOfAQuarterMetreTargetArrivesAtAHundredAndFiftyMillimetres) {
+  WaypointContainer* segment = StraightSegment("S", 3, 5);
+  Bogie* b = MakeBogie("B", {0, 0, 4.75f}, segment, 1);
+  b->speed = 5;
+  Step();
+  EXPECT_NEAR(Vec3::Distance(b->transform()->position(), {0, 0, 5}), 0.15f, 1e-5);
+  EXPECT_EQ(b->currentWaypointIndex, 2);
+}
+
+TEST_F(BogieTest, ArrivesBelowTwentyCentimetresOnly) {
+  // A power-of-two step and speed make the remaining distance exact, so the boundary
+  // itself is tested rather than a rounding of it.
+  Time::SetFixedDeltaTime(1.0f / 64);
+  const float move = 0.0625f / 64;  // speed 1/16 m/s for one step
+  struct Case {
+    float remaining;
+    int expectedIndex;
+  } cases[] = {{0.19f, 2}, {0.2f, 1}};
+  for (const Case& c : cases) {
+    GameObject* p0 = GameObject::Create("p0");
+    GameObject* p1 = GameObject::Create("p1");
+    GameObject* p2 = GameObject::Create("p2");
+    p1->transform()->SetPosition({0, 0, c.remaining + move});
+    p2->transform()->SetPosition({0, 0, 5});
+    auto* segment = GameObject::Create("S")->AddComponent<WaypointContainer>();
+    for (GameObject* p : {p0, p1, p2}) segment->waypoints.emplace_back(p->AddComponent<Waypoint>());
+    Bogie* b = MakeBogie("B", {0, 0, 0}, segment, 1);
+    b->speed = 0.0625f;
+    world.RunFrame(1.0f / 64);
+    ASSERT_FLOAT_EQ(Vec3::Distance(b->transform()->position(), p1->transform()->position()), c.remaining);
+    EXPECT_EQ(b->currentWaypointIndex, c.expectedIndex) << c.remaining;
+    Object::Destroy(b->gameObject());
+  }
+}
+
+TEST_F(BogieTest, AtTheEndOfASegmentTakesThePendingOneAtPointOneOrRunsItAgain) {
+  WaypointContainer* first = StraightSegment("First", 3, 5);
+  WaypointContainer* next = StraightSegment("Next", 3, 5, {0, 0, 10});
+  for (bool pending : {true, false}) {
+    Bogie* b = MakeBogie("B", {0, 0, 9.9f}, first, 2);
+    b->speed = 5;
+    if (pending) b->nextContainer = next;
+    Step();
+    if (pending) {
+      EXPECT_EQ(b->waypointContainer, next);
+      EXPECT_EQ(b->currentWaypointIndex, 1);
+      EXPECT_EQ(b->nextContainer, nullptr);
+      ASSERT_EQ(b->prevContainers.size(), 1u);
+      EXPECT_EQ(b->prevContainers[0], first);
+      EXPECT_EQ(b->currentPrevContainer, 1);
+    } else {
+      EXPECT_EQ(b->waypointContainer, first);
+      EXPECT_EQ(b->currentWaypointIndex, 0);
+      EXPECT_TRUE(b->prevContainers.empty());
+    }
+    Object::Destroy(b->gameObject());
+  }
+}
+
+TEST_F(BogieTest, RailsEndHoldsWhileNoSegmentIsBehindAndPointZeroIsTheTarget) {
+  WaypointContainer* first = StraightSegment("First", 3, 5);
+  WaypointContainer* next = StraightSegment("Next", 3, 5, {0, 0, 10});
+  // Placed at index 0: at the start of the rails, and a backward speed does not move it.
+  Bogie* b = MakeBogie("B", {0, 0, 1}, first, 0);
+  b->speed = -3;
+  Step();
+  EXPECT_TRUE(b->railsEnd);
+  EXPECT_EQ(b->transform()->position(), Vector3(0, 0, 1));
+  // Driving on clears it; completing a lap of the first segment sets it again.
+  b->speed = 5;
+  b->transform()->SetPosition({0, 0, 0});
+  Step(2);
+  EXPECT_FALSE(b->railsEnd);
+  EXPECT_EQ(b->currentWaypointIndex, 1);
+  b->transform()->SetPosition({0, 0, 9.95f});
+  b->currentWaypointIndex = 2;
+  Step(2);
+  EXPECT_EQ(b->currentWaypointIndex, 0);
+  EXPECT_TRUE(b->railsEnd);
+  // Once a segment lies behind, index 0 is no longer the start of the rails.
+  b->transform()->SetPosition({0, 0, 9.95f});
+  b->currentWaypointIndex = 2;
+  b->nextContainer = next;
+  Step(2);
+  b->currentWaypointIndex = 0;
+  Step();
+  EXPECT_FALSE(b->railsEnd);
+}
+
+TEST_F(BogieTest, SmoothModeRunsAlongItsHeadingTheDefaultModeStraightAtThePoint) {
+  WaypointContainer* segment = StraightSegment("S", 3, 5);
+  struct Case {
+    int setting;
+    Vector3 expected;
+  } cases[] = {{0, {0, 0, 0.1f}}, {1, {0.1f, 0, 0}}};
+  for (const Case& c : cases) {
+    FilePrefs::SetInt("SmoothMove", c.setting);
+    Bogie* b = MakeBogie("B", {0, 0, 0}, segment, 1);
+    b->transform()->SetRotation(Quat::Euler(0, 90, 0));  // facing +X, away from the point
+    b->speed = 5;
+    Step();
+    EXPECT_EQ(b->smooth, c.setting == 1);
+    const Vector3 p = b->transform()->position();
+    EXPECT_NEAR(p.x, c.expected.x, 1e-5) << c.setting;
+    EXPECT_NEAR(p.z, c.expected.z, 1e-5) << c.setting;
+    // It turns towards the point either way.
+    EXPECT_LT(Quat::EulerAngles(b->transform()->rotation()).y, 90.0f);
+    Object::Destroy(b->gameObject());
+    world.RunFrame(0.02f);
+  }
+}
+
+TEST_F(BogieTest, ChangingSmoothMoveSkipsOneTargetPoint) {
+  WaypointContainer* first = StraightSegment("First", 3, 5);
+  WaypointContainer* next = StraightSegment("Next", 3, 5, {0, 0, 10});
+  Bogie* middle = MakeBogie("Middle", {0, 0, 1}, first, 1);
+  Bogie* last = MakeBogie("Last", {0, 0, 6}, first, 2);
+  last->nextContainer = next;
+  for (Bogie* b : {middle, last}) b->speed = 0;
+  Step();
+  FilePrefs::SetInt("SmoothMove", 1);
+  Step();
+  EXPECT_EQ(middle->currentWaypointIndex, 2);
+  // Skipping the last point runs off the segment: the pending one is taken at point 1.
+  EXPECT_EQ(last->waypointContainer, next);
+  EXPECT_EQ(last->currentWaypointIndex, 1);
+  Step(3);
+  EXPECT_EQ(middle->currentWaypointIndex, 2) << "one skip per change";
+  EXPECT_TRUE(middle->smooth);
+}
+
+TEST_F(BogieTest, DriftFromTheMountPointIsCorrectedFromFiveCentimetres) {
+  struct Case {
+    float drift;
+    bool corrected;
+  } cases[] = {{0.04f, false}, {0.05f, true}};
+  for (const Case& c : cases) {
+    GameObject* mount = GameObject::Create("Mount");
+    mount->transform()->SetPosition({3, 0, 0});
+    GameObject* g = GameObject::Create("B");
+    g->SetActive(false);
+    auto* b = g->AddComponent<Bogie>();
+    b->pivot = mount->transform();
+    g->transform()->SetPosition({3, 0, c.drift});
+    g->SetActive(true);
+    world.RunSeconds(0.98f, 0.02f);
+    EXPECT_FLOAT_EQ(g->transform()->position().z, c.drift) << "before the one-second check";
+    world.RunSeconds(0.04f, 0.02f);
+    EXPECT_FLOAT_EQ(g->transform()->position().z, c.corrected ? 0.0f : c.drift) << c.drift;
+  }
+}
+
+}  // namespace
+}  // namespace zelv
