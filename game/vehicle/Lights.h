@@ -1,7 +1,7 @@
 #pragma once
-// Blinkers and hazard lights of a car (sub-object of the vehicle root).
-// The flashing and the key toggles come with the lights and blinkers work; for now the
-// root wires it and calls its frame step.
+// Blinkers and hazard lights of a car (sub-object of the vehicle root). At most one of
+// the three is on; each toggle acts on this car and every car behind it, and switches
+// the lamp objects, whose Blinkers make them flash.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -25,7 +25,18 @@ class Lights {
   bool avariyka = false;
 
   void Init(Tram* tram);
+  // Keys 1, 2, 3 (or the on-screen buttons) on the player's car.
   void Update();
+  void LeftBlinkersOnOff();
+  void RightBlinkersOnOff();
+  void AvariykaOnOff();
+
+ private:
+  enum class Kind { Left, Right, Hazard };
+  // Applies a toggle to every car from the last one up to this one (tail first).
+  void ToggleConsist(Kind kind);
+  void ToggleOwn(Kind kind);
+  static void SetAll(const std::vector<Ref<GameObject>>& lamps, bool active);
 };
 
 }  // namespace zelv
