@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Random.h"
+#include "engine/render/RenderAssets.h"
 #include "game/Game.h"
 
 namespace zelv {
@@ -13,9 +15,17 @@ int RunHeadless(const RunOptions& o) {
   AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
   RegisterGame();
+  RegisterRenderTypes();
+  VirtualInput::InstallDefaultBindings();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Application::SetOpenUrlEnabled(false);
   Debug::ResetCounters();
+  InputScript script;
+  std::string error;
+  if (!script.Parse(o.keys, &error)) {
+    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
+    return 64;
+  }
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   int index = o.scene.empty() ? 0 : SceneManager::GetBuildIndex(o.scene);
   if (index < 0) {
@@ -29,7 +39,10 @@ int RunHeadless(const RunOptions& o) {
   }
   int frames = o.frames >= 0 ? o.frames : static_cast<int>((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime + 0.5);
   int ran = 0;
-  for (; ran < frames && !Application::quitRequested(); ++ran) world.RunFrame(o.frameTime);
+  for (; ran < frames && !Application::quitRequested(); ++ran) {
+    script.Apply(ran + 1);
+    world.RunFrame(o.frameTime);
+  }
   Debug::FlushPending();
   int exceptions = world.loopExceptions() + Debug::ExceptionCount();
   std::printf("zelv: scene %s: %d frames, %llu fixed steps, %zu objects, %d errors, %d exceptions\n",

@@ -49,6 +49,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
         number(a, *v, n);
         o.seed = static_cast<uint32_t>(n);
       }
+    } else if (a == "--keys") {
+      if (auto* v = need(i, a)) o.keys = *v;
     } else if (a == "--screenshot") {
       if (auto* v = need(i, a)) o.screenshot = *v;
     } else if (a == "--view") {
@@ -91,6 +93,8 @@ const char* RunOptionsHelp() {
          "  --screenshot FILE     write a PNG of the last frame\n"
          "  --size WxH            window or offscreen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --keys SCRIPT         scripted keys: \"30:c,60:w+,300:w-\" taps C at frame 30,\n"
+         "                        holds W from frame 60 to 300\n"
          "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra)\n"
          "  --view FILE           import a file handed over by another program\n"
          "  --data-dir DIR        keep the player's files in DIR\n"

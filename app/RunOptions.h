@@ -17,6 +17,7 @@ struct RunOptions {
   std::string screenshot;   // PNG of the last frame (offscreen or window)
   std::string viewFile;     // a file handed over by another program
   bool stats = false;       // print frame-time statistics
+  std::string keys;         // scripted key input, "FRAME:KEY[+|-],..."
   int width = 1280, height = 720;
   int quality = -1;         // graphics quality level 0..5 (-1: the engine's default)
   bool help = false;

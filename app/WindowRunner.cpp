@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
@@ -71,8 +72,15 @@ int RunWindowed(const RunOptions& o) {
   VirtualInput::InstallDefaultBindings();
   if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
+  InputScript script;
+  if (!script.Parse(o.keys, &error)) {
+    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
+    return 64;
+  }
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
-  const std::string sceneName = o.scene.empty() ? "Showcase" : o.scene;
+  // The first scene of the build list unless another is asked for.
+  const SceneEntry* first = SceneManager::GetBuildEntry(0);
+  const std::string sceneName = o.scene.empty() ? (first ? first->name : std::string()) : o.scene;
   int index = SceneManager::GetBuildIndex(sceneName);
   if (index < 0) {
     std::fprintf(stderr, "zelv: no scene \"%s\" in the build list\n", sceneName.c_str());
@@ -101,6 +109,7 @@ int RunWindowed(const RunOptions& o) {
     if (!fixedStep && secondsLimit >= 0 && Time::timeAsDouble() >= secondsLimit) break;
     if ((fixedStep || secondsLimit < 0) && frameLimit >= 0 && ran >= frameLimit) break;
     window->PumpEvents();
+    script.Apply(ran + 1);
     window->ApplySettings(QualitySettings::vSyncCount());
     auto now = Clock::now();
     float dt = fixedStep ? o.frameTime : std::chrono::duration<float>(now - last).count();

@@ -30,8 +30,14 @@ MATERIALS = {
                                           "floats": {"_Glossiness": 0.15}},
     "materials/VehicleMetal.json": {"shader": "Standard", "name": "Metal", "color": [0.42, 0.43, 0.45, 1],
                                      "floats": {"_Glossiness": 0.45}},
-    "materials/VehicleGlass.json": {"shader": "Standard", "name": "Glass", "color": [0.10, 0.15, 0.20, 1],
-                                     "floats": {"_Glossiness": 0.92}},
+    "materials/VehicleGlass.json": {"shader": "Legacy Shaders/Transparent/Diffuse", "name": "Glass",
+                                     "color": [0.16, 0.22, 0.28, 0.38], "floats": {"_Glossiness": 0.92}},
+    "materials/VehicleSeat.json": {"shader": "Standard", "name": "Seat", "color": [0.55, 0.18, 0.14, 1],
+                                    "floats": {"_Glossiness": 0.2}},
+    "materials/VehicleFloor.json": {"shader": "Standard", "name": "Floor", "color": [0.24, 0.24, 0.23, 1],
+                                     "floats": {"_Glossiness": 0.1}},
+    "materials/VehicleDash.json": {"shader": "Standard", "name": "Dashboard", "color": [0.12, 0.13, 0.14, 1],
+                                    "floats": {"_Glossiness": 0.3}},
     "materials/VehicleRubber.json": {"shader": "Standard", "name": "Rubber", "color": [0.06, 0.06, 0.06, 1],
                                       "floats": {"_Glossiness": 0.05}},
     "materials/VehicleDoor.json": {"shader": "Standard", "name": "Door", "color": [0.16, 0.17, 0.19, 1],
@@ -42,7 +48,7 @@ MATERIALS = {
                                          "colors": {"_EmissionColor": [0.6, 0.02, 0.02, 1]}, "keywords": ["_EMISSION"]},
     "materials/VehicleBlinker.json": {"shader": "Standard", "name": "Blinker", "color": [1, 0.6, 0.05, 1],
                                        "colors": {"_EmissionColor": [1, 0.55, 0.05, 1]}, "keywords": ["_EMISSION"]},
-    "materials/VehicleRouteBoard.json": {"shader": "Unlit", "name": "Route board", "color": [0.95, 0.75, 0.2, 1]},
+    "materials/VehicleRouteBoard.json": {"shader": "Unlit/Color", "name": "Route board", "color": [0.95, 0.75, 0.2, 1]},
     "materials/VehicleBellows.json": {"shader": "Standard", "name": "Bellows", "color": [0.09, 0.09, 0.1, 1],
                                        "floats": {"_Glossiness": 0.1}},
 }
@@ -57,6 +63,9 @@ TAIL = "materials/VehicleTaillight.json"
 BLINK = "materials/VehicleBlinker.json"
 BOARD = "materials/VehicleRouteBoard.json"
 BELLOWS = "materials/VehicleBellows.json"
+SEAT = "materials/VehicleSeat.json"
+FLOOR = "materials/VehicleFloor.json"
+DASH = "materials/VehicleDash.json"
 
 
 def box(size, center=None):
@@ -123,7 +132,10 @@ def paint_livery(path, width, height, z0, z1, profile, paint):
     def pixel(px, py):
         side, y = rows[py]
         z = z0 + (px + 0.5) / width * (z1 - z0)
-        r, g, b = paint(side, z, y)
+        c = paint(side, z, y)
+        if c is None:
+            return (20, 24, 28, 0)
+        r, g, b = c
         grain = (noise(px / 16.0, py / 16.0) - 0.5) * 10
         return (clamp8(r + grain), clamp8(g + grain), clamp8(b + grain), 255)
 
@@ -134,23 +146,19 @@ def in_any(z, spans):
     return any(a <= z <= b for a, b in spans)
 
 
-def make_painter(colors, windows, doors, window_band, lower_band, cab_z=None):
+def make_painter(colors, windows, doors, window_band, lower_band, door_top):
     """A livery: lower colour below `lower_band`, windows in `window_band` at the
-    `windows` spans, door panels at the `doors` spans (right side only)."""
+    `windows` spans, door openings at the `doors` spans (right side only). Windows and
+    door openings are transparent: the glass and the door leaves are parts of their own."""
     wy0, wy1 = window_band
 
     def paint(side, z, y):
-        if side == "under":
-            return colors["under"]
         if side == "roof":
             return colors["roof"]
-        if side == "right" and in_any(z, doors):
-            # Door leaves are separate objects; the opening behind them is dark.
-            return (40, 42, 46)
-        in_window = wy0 <= y <= wy1 and in_any(z, windows)
-        if in_window:
-            t = (y - wy0) / (wy1 - wy0)
-            return tuple(int(c * (0.75 + 0.35 * t)) for c in colors["glass"])
+        if side == "right" and in_any(z, doors) and 0.75 <= y <= door_top:
+            return None
+        if wy0 <= y <= wy1 and in_any(z, windows):
+            return None
         if y < 0.75:
             return colors["skirt"]
         if y < lower_band:
@@ -244,7 +252,9 @@ def door(index, model, z, side_x, width=1.3, height=2.05, floor=0.85):
         children.append(obj(leaf, position=(0, 0, sign * leaf_w / 2), children=[
             obj("Panel", position=(0, floor + height / 2, 0), components=[
                 mesh_renderer(box((0.04, height, leaf_w - 0.03)), DOOR)]),
-            obj("Window", position=(0.025, floor + height * 0.66, 0), rotation=(0, 90, 0), components=[
+            obj("Window", position=(0.026, floor + height * 0.66, 0), rotation=(0, 90, 0), components=[
+                mesh_renderer({"quad": vec(leaf_w - 0.2, height * 0.45)}, GLASS, shadows=False)]),
+            obj("WindowInside", position=(-0.026, floor + height * 0.66, 0), rotation=(0, -90, 0), components=[
                 mesh_renderer({"quad": vec(leaf_w - 0.2, height * 0.45)}, GLASS, shadows=False)]),
         ]))
     return obj(name, position=(side_x + 0.02, 0, z), components=[door_leaf_animator(leaves, leaf_w * 0.95)],
@@ -265,7 +275,7 @@ def pantograph(model, z, roof):
     arm_len = 2.35
     return obj("Pantograph", position=(0, roof, z), components=[{
         "component": "Animator", "controller": {
-            "name": "Pantograph", "defaultState": "Off",
+            "name": "Pantograph", "defaultState": "On",
             "states": [
                 {"name": "On", "parameter": "On", "duration": 2.0, "easing": "EaseOut", "tracks": [
                     {"path": "Arm", "property": "Rotation", "from": [-4, 0, 0], "to": [-58, 0, 0]},
@@ -296,7 +306,7 @@ def trolley_poles(roof, z):
     tracks_off = [{"path": p, "property": "Rotation", "from": [-19, 0, 0], "to": [-3, 0, 0]} for p in ("PoleL", "PoleR")]
     return obj("Poles", position=(0, roof, z), components=[{
         "component": "Animator", "controller": {
-            "name": "Trolley poles", "defaultState": "Off",
+            "name": "Trolley poles", "defaultState": "On",
             "states": [
                 {"name": "On", "parameter": "On", "duration": 2.4, "easing": "EaseOut", "tracks": tracks_on},
                 {"name": "Off", "parameter": "Off", "duration": 1.8, "easing": "EaseIn", "tracks": tracks_off},
@@ -312,16 +322,22 @@ def coupler(name, z, forward):
 
 
 def lamp(name, position, material, size=(0.06, 0.16, 0.16)):
-    return obj(name, position=position, components=[mesh_renderer(box(size), material, shadows=False),
-                                                     {"component": "Blinkers"}])
+    # Dark until its blinker first flashes it.
+    surface = dict(mesh_renderer(box(size), material, shadows=False), enabled=False)
+    return obj(name, position=position, components=[surface, {"component": "Blinkers"}])
 
 
 def cameras(model, front_z, roof, driver_x=-0.45, eye=2.25, chase_back=17.0, chase_up=6.5):
     cab = obj("CabCamera", tag="MainCamera", position=(driver_x, eye, front_z - 0.9), components=[
         {"component": "Camera", "fieldOfView": 62, "nearClipPlane": 0.1, "farClipPlane": 1200},
         {"component": "AudioListener"}, {"component": "CAL"}])
-    look_down = math.degrees(math.atan2(chase_up - 2.0, chase_back + front_z * 0.5))
-    chase = obj("OutsideCamera", tag="MainCamera", position=(0, chase_up, -chase_back), rotation=(look_down, 0, 0),
+    # Three-quarter view from ahead on the left, looking back at the middle of the car.
+    eye_pos = (-8.5, 4.2, front_z + 7.0)
+    target = (0.0, 1.6, front_z * 0.45)
+    dx, dy, dz = target[0] - eye_pos[0], target[1] - eye_pos[1], target[2] - eye_pos[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+    chase = obj("OutsideCamera", tag="MainCamera", position=eye_pos, rotation=(pitch, yaw, 0),
                 components=[{"component": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 1500},
                             {"component": "AudioListener"}, {"component": "CAL"}])
     for c in (cab, chase):
@@ -330,17 +346,58 @@ def cameras(model, front_z, roof, driver_x=-0.45, eye=2.25, chase_back=17.0, cha
     return [cab, chase]
 
 
-def end_faces(profile, z0, z1, cap_material):
-    return [
-        obj("RearEnd", components=[mesh_renderer(extrude(profile, z0 - 0.03, z0, caps=True), cap_material)]),
-        obj("FrontEnd", components=[mesh_renderer(extrude(profile, z1, z1 + 0.03, caps=True), cap_material)]),
-    ]
+def end_frame(name, z, hw, floor, roof, shoulder, win_bottom, win_top, lower_material, upper_material,
+              facing=1):
+    """An end wall with a window opening: a lower panel, two pillars and a header."""
+    t = 0.06
+    zc = z + facing * t / 2
+    pillar = 0.16
+    return obj(name, children=[
+        obj("Lower", position=(0, (floor + win_bottom) / 2, zc), components=[
+            mesh_renderer(box((hw * 2, win_bottom - floor, t)), lower_material)]),
+        obj("PillarL", position=(-hw + pillar / 2, (win_bottom + win_top) / 2, zc), components=[
+            mesh_renderer(box((pillar, win_top - win_bottom, t)), upper_material)]),
+        obj("PillarR", position=(hw - pillar / 2, (win_bottom + win_top) / 2, zc), components=[
+            mesh_renderer(box((pillar, win_top - win_bottom, t)), upper_material)]),
+        obj("Header", position=(0, (win_top + shoulder + 0.35) / 2, zc), components=[
+            mesh_renderer(box((hw * 2 - 0.2, shoulder + 0.35 - win_top, t)), upper_material)]),
+        obj("Cap", position=(0, (shoulder + 0.35 + roof) / 2, zc), components=[
+            mesh_renderer(box((hw * 1.2, roof - shoulder - 0.35, t)), upper_material)]),
+        obj("Glass", position=(0, (win_bottom + win_top) / 2, z + facing * 0.005), rotation=(0, 0 if facing > 0 else 180, 0),
+            components=[mesh_renderer({"quad": vec(hw * 2 - pillar * 2, win_top - win_bottom)}, GLASS, shadows=False)]),
+    ])
+
+
+def interior(model, spec, z0, z1, hw, floor, cab_front=True, cab_rear=True):
+    """Floor, seats and the driver's desk."""
+    deck = floor + 0.5
+    parts = [obj("Floor", position=(0, deck - 0.03, (z0 + z1) / 2), components=[
+        mesh_renderer(box((hw * 2 - 0.1, 0.06, z1 - z0 - 0.1)), FLOOR)])]
+    doors = [(d - 0.9, d + 0.9) for d in spec["doors"]]
+    seat_z = z0 + (1.6 if cab_rear else 0.8)
+    n = 0
+    while seat_z < z1 - (1.8 if cab_front else 0.8):
+        for side in (-1, 1):
+            if side == 1 and in_any(seat_z, doors):
+                continue
+            if side == -1 and in_any(seat_z, [(d - 0.5, d + 0.5) for d in spec["doors"]]) and False:
+                continue
+            parts.append(obj(f"Seat{n}", position=(side * (hw - 0.45), deck + 0.25, seat_z), children=[
+                obj("Cushion", components=[mesh_renderer(box((0.8, 0.12, 0.45)), SEAT)]),
+                obj("Back", position=(0, 0.35, -0.2), components=[mesh_renderer(box((0.8, 0.6, 0.08)), SEAT)]),
+            ]))
+            n += 1
+        seat_z += 0.85
+    if cab_front:
+        parts.append(obj("Desk", position=(-0.35, deck + 0.55, z1 - 0.45), rotation=(-18, 0, 0), components=[
+            mesh_renderer(box((1.3, 0.12, 0.55)), DASH)]))
+        parts.append(obj("CabWall", position=(0.45, deck + 1.0, z1 - 1.6), components=[
+            mesh_renderer(box((hw * 2 - 1.4, 2.0, 0.05)), FLOOR)]))
+    return parts
 
 
 def front_details(z, half_width, windscreen_y, width_scale=0.82, route=True, headlight_y=1.05):
     parts = [
-        obj("Windscreen", position=(0, windscreen_y, z + 0.035), components=[
-            mesh_renderer({"quad": vec(half_width * 2 * width_scale, 1.05)}, GLASS, shadows=False)]),
         obj("HeadlightL", position=(-half_width + 0.35, headlight_y, z + 0.05), components=[
             mesh_renderer(box((0.26, 0.2, 0.04)), HEAD, shadows=False)]),
         obj("HeadlightR", position=(half_width - 0.35, headlight_y, z + 0.05), components=[
@@ -358,8 +415,6 @@ def rear_details(z, half_width, y=1.0):
             mesh_renderer(box((0.22, 0.16, 0.04)), TAIL, shadows=False)]),
         obj("TaillightR", position=(half_width - 0.3, y, z - 0.05), components=[
             mesh_renderer(box((0.22, 0.16, 0.04)), TAIL, shadows=False)]),
-        obj("RearWindow", position=(0, 2.0, z - 0.035), rotation=(0, 180, 0), components=[
-            mesh_renderer({"quad": vec(half_width * 1.5, 0.9)}, GLASS, shadows=False)]),
     ]
 
 
@@ -377,9 +432,16 @@ def sounds(model):
 
 
 def livery_material(model):
+    # Cut-out: the livery's transparent pixels are the windows and door openings.
     return {"shader": "Standard", "name": f"{model} livery",
             "mainTexture": {"file": f"textures/liveries/{model}.png", "filter": "Trilinear", "anisoLevel": 4},
-            "floats": {"_Glossiness": 0.5}}
+            "floats": {"_Glossiness": 0.5, "_Mode": 1, "_Cutoff": 0.5}}
+
+
+def interior_material(model):
+    return {"shader": "Standard", "name": f"{model} interior", "color": [0.86, 0.84, 0.78, 1],
+            "mainTexture": {"file": f"textures/liveries/{model}Interior.png", "filter": "Bilinear"},
+            "floats": {"_Glossiness": 0.15, "_Mode": 1, "_Cutoff": 0.5}}
 
 
 # ------------------------------------------------------------------ the car body
@@ -390,12 +452,29 @@ def car_body(model, spec, body_name=None, tram=True, extra_children=(), tram_fie
     hw, z0, z1, floor, roof = spec["halfWidth"], spec["z0"], spec["z1"], spec["floor"], spec["roof"]
     profile = body_profile(hw, floor, roof, shoulder=spec.get("shoulder", 2.5))
     base = f"{model}/{body_name}"
+    inner = [(x * 0.975, y if y < roof - 0.01 else y - 0.04) for (x, y) in reversed(profile)]
     children = [
         obj("Shell", components=[mesh_renderer(extrude(profile, z0, z1, uv_along=True, closed=False), livery_material(model))]),
+        # The same shape seen from inside, with the same window openings.
+        obj("Lining", components=[mesh_renderer(extrude(inner, z0 + 0.02, z1 - 0.02, uv_along=True, closed=False),
+                                               interior_material(model), shadows=False)]),
         obj("Skirt", position=(0, floor * 0.5 + 0.1, (z0 + z1) / 2), components=[
             mesh_renderer(box((hw * 1.7, floor, (z1 - z0) * 0.92)), UNDER)]),
+        obj("SideGlass", components=[mesh_renderer(extrude(
+            [(hw - 0.005, spec["windowBand"][0]), (hw - 0.005, spec["windowBand"][1])], z0 + 0.1, z1 - 0.1, closed=False),
+            GLASS, shadows=False)]),
+        obj("SideGlassL", components=[mesh_renderer(extrude(
+            [(-hw + 0.005, spec["windowBand"][1]), (-hw + 0.005, spec["windowBand"][0])], z0 + 0.1, z1 - 0.1, closed=False),
+            GLASS, shadows=False)]),
     ]
-    children += end_faces(profile, z0, z1, spec["capMaterial"])
+    lower_mat = {"shader": "Standard", "name": f"{model} front lower", "color": [c / 255 for c in spec["colors"]["lower"]] + [1],
+                 "floats": {"_Glossiness": 0.5}}
+    upper_mat = spec["capMaterial"]
+    shoulder = spec.get("shoulder", 2.5)
+    children.append(end_frame("FrontEnd", z1, hw, floor, roof, shoulder, spec["windscreenY"] - 0.62,
+                              min(spec["windscreenY"] + 0.68, shoulder + 0.3), lower_mat, upper_mat, facing=1))
+    children.append(end_frame("RearEnd", z0, hw, floor, roof, shoulder, 1.55, 2.45, lower_mat, upper_mat, facing=-1))
+    children += interior(model, spec, z0, z1, hw, floor, cab_front=tram, cab_rear=spec.get("rearCab", True))
     door_objs, points, zones = [], [], []
     for i, dz in enumerate(spec["doors"], start=1):
         door_objs.append(door(i, model, dz, hw, width=spec.get("doorWidth", 1.3), floor=floor + 0.45))
@@ -435,7 +514,10 @@ def car_body(model, spec, body_name=None, tram=True, extra_children=(), tram_fie
                 "doorSound": f"{base}/DoorSound",
                 "scepkaFront": f"{base}/CouplerFront",
                 "scepkaRear": f"{base}/CouplerRear",
+                # Cars leave the depot with the collector up, ready to drive.
+                "pantUp": True,
             },
+            "tramRepaint": {"folderName": model, "repaintableMeshes": [f"{base}/Shell"]},
             "tramSound": {"tramSound": f"{base}/MotorSound", "bell": f"{base}/HornSound"},
             "cameras": [f"{base}/CabCamera", f"{base}/OutsideCamera"],
             "camIndex": 1,
@@ -488,10 +570,20 @@ def write_livery(model, spec):
     windows = windows_between(spec["z0"], spec["z1"], [(d - 0.7, d + 0.7) for d in spec["doors"]])
     # The cab end has a wider windscreen zone and no side windows right at the end.
     doors = [(d - spec.get("doorWidth", 1.3) / 2, d + spec.get("doorWidth", 1.3) / 2) for d in spec["doors"]]
-    paint = make_painter(spec["colors"], windows, doors, spec["windowBand"], spec["lowerBand"])
+    door_top = spec["floor"] + 0.45 + 2.05
+    paint = make_painter(spec["colors"], windows, doors, spec["windowBand"], spec["lowerBand"], door_top)
     profile = body_profile(spec["halfWidth"], spec["floor"], spec["roof"], spec.get("shoulder", 2.5))
     paint_livery(os.path.join(ASSETS, "textures", "liveries", f"{model}.png"), 1024, 512,
                  spec["z0"], spec["z1"], profile, paint)
+    # The lining is the profile seen from inside (reversed), so left and right swap in
+    # the picture; its openings must match the shell's.
+    lining = {"upper": (222, 218, 204), "lower": (190, 186, 174), "stripe": (160, 156, 146), "skirt": (90, 90, 88),
+              "roof": (236, 234, 226), "under": (40, 40, 40)}
+    inner_paint = make_painter(lining, windows, doors, spec["windowBand"], 1.0, door_top)
+    mirrored = [(-x, y) for (x, y) in reversed(profile)]
+    paint_livery(os.path.join(ASSETS, "textures", "liveries", f"{model}Interior.png"), 512, 256,
+                 spec["z0"] + 0.02, spec["z1"] - 0.02, [(x, y) for (x, y) in mirrored],
+                 lambda side, z, y: inner_paint({"left": "right", "right": "left"}.get(side, side), z, y))
 
 
 def single_car(model, spec, tyre=False, frame=True, wheel_radius=0.33):
@@ -519,7 +611,9 @@ def articulated(model, spec):
                      [f"{model}/Section/Door{i}" for i in range(1, 3)],
             "pant": f"{base}/Pantograph", "doorSound": f"{base}/DoorSound",
             "scepkaFront": f"{base}/CouplerFront", "scepkaRear": f"{model}/Section/CouplerRear",
+            "pantUp": True,
         },
+        "tramRepaint": {"folderName": model, "repaintableMeshes": [f"{base}/Shell", f"{model}/Section/Shell"]},
         "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(spec["doors"]) + 1)] +
                  [f"{model}/Section/DoorPoint{i}" for i in range(1, 3)],
     })

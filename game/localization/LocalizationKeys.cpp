@@ -104,6 +104,7 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"аварийка", "driving interface"},
     {"камера", "driving interface"},
     {"автопилот", "driving interface"},
+    {"подсказкаклавиш", "driving interface"},
     {"транспорт", "driving interface"},
     {"маршруты", "driving interface"},
     {"выбортранспорта", "vehicle spawner and routes windows"},

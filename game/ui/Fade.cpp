@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/Graphic.h"
 
 namespace zelv {
 
@@ -11,7 +12,20 @@ void Fade::Reflect(TypeBuilder<Fade>& t) {
   t.Field("animator", &Fade::animator);
 }
 
-void Fade::Awake() { animator = GetComponent<Animator>(); }
+void Fade::Awake() {
+  animator = GetComponent<Animator>();
+  // The animator's "alpha" drives the overlay's picture, when it has one.
+  Graphic* overlay = GetComponent<Graphic>();
+  if (Animator* a = animator.get(); a && overlay) {
+    Ref<Graphic> target(overlay);
+    a->BindFloat(
+        "alpha",
+        [target](float v) {
+          if (Graphic* g = target.get()) g->color.a = v;
+        },
+        [target] { return target ? target->color.a : 0.0f; });
+  }
+}
 
 void Fade::SetAnimState(const std::string& stateName, bool state) {
   // Scene changes may call this on an overlay whose object has not been active yet,

@@ -1,0 +1,29 @@
+#pragma once
+// Scripted key input for unattended runs (screenshots, smoke runs): a list such as
+// "30:c,60:w+,300:w-" taps C at frame 30, holds W from frame 60 and lets it go at 300.
+#include <string>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+
+namespace zelv {
+
+class InputScript {
+ public:
+  // Returns false (with a message) when the text is not a valid script.
+  bool Parse(const std::string& text, std::string* error);
+  // Queues the input of frame `frame` (counted from 1).
+  void Apply(int frame) const;
+  bool empty() const { return steps_.empty(); }
+
+ private:
+  enum class Kind { Tap, Down, Up };
+  struct Step {
+    int frame;
+    KeyCode key;
+    Kind kind;
+  };
+  std::vector<Step> steps_;
+};
+
+}  // namespace zelv
