@@ -74,12 +74,14 @@ void InputSystem::OnBeginFrame() {
   for (auto& [name, b] : buttons_) {
     bool keyHeld = false;
     auto range = buttonBindings_.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) keyHeld = keyHeld || held_[Index(it->second)];
+    for (auto it = range.first; it != range.second && !textCapture_; ++it) keyHeld = keyHeld || held_[Index(it->second)];
     bool pressedNow = false;
     for (const ButtonEvent& e : buttonEvents_) pressedNow = pressedNow || (e.name == name && e.down);
     bool held = b.screenHeld || keyHeld;
     bool keyWentDown = false;
-    for (auto it = range.first; it != range.second; ++it) keyWentDown = keyWentDown || down_[Index(it->second)];
+    for (auto it = range.first; it != range.second && !textCapture_; ++it) {
+      keyWentDown = keyWentDown || down_[Index(it->second)];
+    }
     b.down = (!b.held && held) || pressedNow || keyWentDown;
     b.up = b.held && !held;
     b.held = held;
@@ -138,7 +140,7 @@ bool InputSystem::ButtonUp(const std::string& name) const {
 float InputSystem::Axis(const std::string& name) const {
   float keys = 0;
   auto range = axisBindings_.equal_range(name);
-  for (auto it = range.first; it != range.second; ++it) {
+  for (auto it = range.first; it != range.second && !textCapture_; ++it) {
     if (held_[Index(it->second.positive)]) keys += 1;
     if (held_[Index(it->second.negative)]) keys -= 1;
   }
@@ -149,9 +151,9 @@ float InputSystem::Axis(const std::string& name) const {
 }
 
 InputSystem& Input::system() { return World::Get().Service<InputSystem>(); }
-bool Input::GetKey(KeyCode k) { return system().Key(k); }
-bool Input::GetKeyDown(KeyCode k) { return system().KeyDown(k); }
-bool Input::GetKeyUp(KeyCode k) { return system().KeyUp(k); }
+bool Input::GetKey(KeyCode k) { return !system().textCapture() && system().Key(k); }
+bool Input::GetKeyDown(KeyCode k) { return !system().textCapture() && system().KeyDown(k); }
+bool Input::GetKeyUp(KeyCode k) { return !system().textCapture() && system().KeyUp(k); }
 bool Input::GetMouseButton(int b) { return system().Mouse(b); }
 bool Input::GetMouseButtonDown(int b) { return system().MouseDown(b); }
 bool Input::GetMouseButtonUp(int b) { return system().MouseUp(b); }

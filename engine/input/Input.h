@@ -47,7 +47,13 @@ class InputSystem : public EngineService {
   void BindAxis(const std::string& name, KeyCode negative, KeyCode positive);
   void ClearBindings();
 
-  // Queries.
+  // While a text field has the keyboard, the game's key queries (Input::GetKey...,
+  // keyboard bindings of the virtual layer) read as released, so typing a name does
+  // not drive the car; the raw queries below still see every key.
+  void SetTextCapture(bool on) { textCapture_ = on; }
+  bool textCapture() const { return textCapture_; }
+
+  // Raw queries.
   bool Key(KeyCode k) const { return held_[Index(k)]; }
   bool KeyDown(KeyCode k) const { return down_[Index(k)]; }
   bool KeyUp(KeyCode k) const { return up_[Index(k)]; }
@@ -99,6 +105,7 @@ class InputSystem : public EngineService {
   bool up_[kKeys] = {};
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
   bool anyDown_ = false;
+  bool textCapture_ = false;
   Vector2 mouse_{0, 0}, pendingMouse_{0, 0}, scroll_{0, 0}, pendingScroll_{0, 0};
   bool mouseMoved_ = false;
   std::string text_, pendingText_;

@@ -138,6 +138,7 @@ void EventSystem::Process() {
   }
   ProcessTouches();
   ProcessMouse();
+  Input::system().SetTextCapture(textInputActive());
 }
 
 void EventSystem::ProcessTouches() {

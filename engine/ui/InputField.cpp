@@ -46,8 +46,8 @@ bool IsLetter(char32_t c) {
   return IsAsciiLetter(c) || (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x0370 && c <= 0x03FF) ||
          (c >= 0x0400 && c <= 0x052F);
 }
-bool Shift() { return Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift); }
-bool Ctrl() { return Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl); }
+bool Shift() { return Input::system().Key(KeyCode::LeftShift) || Input::system().Key(KeyCode::RightShift); }
+bool Ctrl() { return Input::system().Key(KeyCode::LeftControl) || Input::system().Key(KeyCode::RightControl); }
 
 }  // namespace
 
@@ -201,13 +201,13 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
 
 bool InputField::RepeatKey(KeyCode k) {
   double now = Time::unscaledTime();
-  if (Input::GetKeyDown(k)) {
+  if (Input::system().KeyDown(k)) {
     repeatKey_ = k;
     nextRepeat_ = now + 0.5;
     return true;
   }
   if (repeatKey_ != k) return false;
-  if (!Input::GetKey(k)) {
+  if (!Input::system().Key(k)) {
     repeatKey_ = KeyCode::None;
     return false;
   }
@@ -283,7 +283,7 @@ bool InputField::Insert(std::u32string_view s) {
 void InputField::ProcessKeys() {
   const bool shift = Shift(), ctrl = Ctrl();
   bool changed = false;
-  if (ctrl && Input::GetKeyDown(KeyCode::A)) SelectAll();
+  if (ctrl && Input::system().KeyDown(KeyCode::A)) SelectAll();
   if (RepeatKey(KeyCode::Backspace) && !readOnly) {
     if (HasSelection()) {
       DeleteSelection();
@@ -321,12 +321,12 @@ void InputField::ProcessKeys() {
     end = caret_;
     while (end < static_cast<int>(chars_.size()) && chars_[end] != U'\n') ++end;
   };
-  if (Input::GetKeyDown(KeyCode::Home)) {
+  if (Input::system().KeyDown(KeyCode::Home)) {
     int s, e;
     lineBounds(s, e);
     MoveCaret(ctrl ? 0 : s, shift);
   }
-  if (Input::GetKeyDown(KeyCode::End)) {
+  if (Input::system().KeyDown(KeyCode::End)) {
     int s, e;
     lineBounds(s, e);
     MoveCaret(ctrl ? static_cast<int>(chars_.size()) : e, shift);
@@ -357,13 +357,13 @@ void InputField::ProcessKeys() {
       }
     }
   }
-  if (Input::GetKeyDown(KeyCode::Escape)) {
+  if (Input::system().KeyDown(KeyCode::Escape)) {
     // Leave the field as it was when editing began.
     SetTextInternal(original_, true);
     DeactivateInputField();
     return;
   }
-  if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
+  if (Input::system().KeyDown(KeyCode::Return) || Input::system().KeyDown(KeyCode::KeypadEnter)) {
     if (lineType == LineType::MultiLineNewline && !ctrl) {
       changed = Insert(U"\n") || changed;
     } else {

@@ -84,3 +84,25 @@ TEST_F(InputTest, TouchesBeginMoveAndEnd) {
 
 }  // namespace
 }  // namespace zelv
+
+namespace zelv {
+namespace {
+
+TEST(InputCapture, TypingIntoATextFieldDoesNotReachGameKeys) {
+  World world;
+  VirtualInput::InstallDefaultBindings();
+  InputSystem& in = Input::system();
+  in.SetTextCapture(true);
+  in.QueueKey(KeyCode::W, true);
+  world.RunFrame(0.02f);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::W));
+  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 0);
+  EXPECT_TRUE(in.Key(KeyCode::W));  // the text field still sees it
+  in.SetTextCapture(false);
+  EXPECT_TRUE(Input::GetKey(KeyCode::W));
+  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 1);
+}
+
+}  // namespace
+}  // namespace zelv
