@@ -7,13 +7,15 @@
 #include "engine/formats/AtomicFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/localization/LocalizedFont.h"
 
 namespace zelv {
 
 ZELV_REGISTER_COMPONENT(SendLog)
 
 void SendLog::Reflect(TypeBuilder<SendLog>& t) {
-  t.Method("SendLogFile", &SendLog::SendLogFile);
+  t.Field("text", &SendLog::text).Method("SendLogFile", &SendLog::SendLogFile);
 }
 
 namespace fs = std::filesystem;
@@ -27,10 +29,16 @@ std::string SendLog::SharedDownloadFolder(const std::string& persistentDataPath)
 }
 
 void SendLog::Start() {
-  if (text) text->ApplyLanguageFont();
+  if (Text* label = text.get()) {
+    auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
+    if (font) label->font = font;
+    label->fontStyle = style;
+  }
   logFilePath = (fs::path(Application::persistentDataPath()) / "Zelv.log").string();
   outputPath = ExportFolder(Application::persistentDataPath());
-  if (text) text->SetText(localizedValue("экспортжурнала") + ": " + outputPath);
+  if (Text* label = text.get()) {
+    label->text = LocalizationManager::Instance()->GetLocalizedValue("экспортжурнала") + ": " + outputPath;
+  }
 }
 
 void SendLog::SendLogFile() {

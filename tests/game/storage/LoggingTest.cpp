@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -14,6 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/formats/Culture.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/RectTransform.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/storage/SendLog.h"
 #include "support/LogCapture.h"
 
@@ -151,14 +154,6 @@ TEST_F(LoggingTest, AFailingAppendDisturbsNeitherTheCallerNorTheLog) {
 
 // ---------------------------------------------------------------- export
 
-class RecordingLabel : public SendLogLabel {
- public:
-  void ApplyLanguageFont() override { fontApplied = true; }
-  void SetText(const std::string& value) override { text = value; }
-  bool fontApplied = false;
-  std::string text;
-};
-
 class SendLogTest : public LoggingTest {
  protected:
   void SetUp() override {
@@ -172,18 +167,21 @@ class SendLogTest : public LoggingTest {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     oldConfig = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    localized = SendLog::localizedValue;
   }
   void TearDown() override {
-    SendLog::localizedValue = localized;
     oldConfig ? setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(downloads);
     fs::remove_all(config);
     LoggingTest::TearDown();
   }
-  SendLog* CreateSendLog() {
+  // With a label, the export control also asks for the language's font (and warns
+  // when the scene has no font table).
+  SendLog* CreateSendLog(bool withLabel = false) {
     SendLog* s = GameObject::Create("Export")->AddComponent<SendLog>();
-    s->text = &label;
+    if (withLabel) {
+      label = GameObject::CreateWith<RectTransform>("Label")->AddComponent<Text>();
+      s->text = label;
+    }
     world->RunFrame(0.02f);  // Start
     return s;
   }
@@ -192,19 +190,23 @@ class SendLogTest : public LoggingTest {
   fs::path config;
   std::string downloads;
   std::optional<std::string> oldConfig;
-  std::function<std::string(const std::string&)> localized;
-  RecordingLabel label;
+  Text* label = nullptr;
 };
 
-TEST_F(SendLogTest, TheLabelTellsWhereTheExportGoes) {
-  SendLog::localizedValue = [](const std::string& key) {
-    return key == "экспортжурнала" ? std::string("Экспорт журнала") : std::string("noloc");
-  };
-  SendLog* s = CreateSendLog();
-  EXPECT_TRUE(label.fontApplied);
+TEST_F(SendLogTest, TheLabelTellsWhereTheExportGoesInTheCurrentLanguage) {
+  // The language table of a fresh install (Russian), read before the label starts.
+  LocalizationManager* table = LocalizationManager::Instance();
+  table->LoadLocalizedText("Russian.xml");
+  // The file is read on a worker thread; give it real time.
+  for (int i = 0; i < 2000 && !table->isInitialized; ++i) {
+    world->RunFrame(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(table->isInitialized);
+  SendLog* s = CreateSendLog(true);
   EXPECT_EQ(s->outputPath, downloads);
   EXPECT_EQ(s->logFilePath, LogPath());
-  EXPECT_EQ(label.text, "Экспорт журнала: " + downloads);
+  EXPECT_EQ(label->text, "Папка экспорта журнала: " + downloads);
 
   // Scene files can hold both and wire the export button to SendLogFile.
   ASSERT_NE(ComponentRegistry::Find("Logging"), nullptr);
