@@ -374,13 +374,25 @@ def driving_interface():
         ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -16)),
            components=label("", 13, align="UpperLeft", style="Normal", key="подсказкаклавиш")),
     ])
+    export = ui("LogExport", rt((0, 1), (0, 1), (0, 1), (16, -400), (240, 118)), components=[
+        image((0.1, 0.11, 0.14, 0.72)),
+        {"component": "SendLog", "text": "DrivingInterface/LogExport/Where:Text"},
+    ], children=[
+        ui("Where", rt((0, 1), (1, 1), (0.5, 1), (0, -8), (-20, 48)),
+           components=label("", 11, align="UpperLeft", style="Normal")),
+        ui("Export", rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 44)), components=[
+            image((0.22, 0.56, 0.92, 1)),
+            {"component": "Button", "targetGraphic": "DrivingInterface/LogExport/Export:Image",
+             "onClick": [{"target": "DrivingInterface/LogExport", "component": "SendLog", "method": "SendLogFile"}]},
+        ], children=[ui("Text", stretch(), components=label("Экспортировать журнал", 15, key="экспортироватьжурнал"))]),
+    ])
     return ui("DrivingInterface", {"component": "RectTransform"}, components=[
         {"component": "Canvas", "sortingOrder": 5},
         {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5},
         {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint])
+    ], children=[mobile, hint, export])
 
 
 def fade():

@@ -37,6 +37,20 @@ void SendLog::Start() {
   logFilePath = (fs::path(Application::persistentDataPath()) / "Zelv.log").string();
   outputPath = ExportFolder(Application::persistentDataPath());
   if (Text* label = text.get()) {
+    LocalizationManager* table = LocalizationManager::Instance();
+    label->text = table->GetLocalizedValue("экспортжурнала") + ": " + outputPath;
+    // In the first scene the language table may still be loading: fill the label in
+    // when it arrives rather than leave the placeholder for good.
+    if (!table->isInitialized && table->isLoading()) StartCoroutine(RefreshWhenLoaded(), "SendLog.Refresh");
+  }
+}
+
+Task SendLog::RefreshWhenLoaded() {
+  co_await WaitUntil([] {
+    LocalizationManager* t = LocalizationManager::Instance();
+    return t->isInitialized || !t->isLoading();
+  });
+  if (Text* label = text.get()) {
     label->text = LocalizationManager::Instance()->GetLocalizedValue("экспортжурнала") + ": " + outputPath;
   }
 }

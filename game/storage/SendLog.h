@@ -32,6 +32,9 @@ class SendLog : public Component {
   void Start() override;
   // Bound to the export button. A failed copy is logged as an exception.
   void SendLogFile();
+
+ private:
+  Task RefreshWhenLoaded();
 };
 
 }  // namespace zelv

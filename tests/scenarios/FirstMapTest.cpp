@@ -2,7 +2,9 @@
 // full power stays on the rails through the switches, and its consist follows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/render/RenderAssets.h"
@@ -95,6 +97,44 @@ TEST_F(FirstMapTest, FullPowerForThirtySecondsStaysOnTheRails) {
                              second->move._frontBogie->transform()->position());
   EXPECT_NEAR(gap, 3.8f + 0.9f + 10.2f - 6.4f, 0.3f);
   EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+}  // namespace
+}  // namespace zelv
+
+#include "engine/ui/Text.h"
+#include "game/localization/Lang.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/storage/FilePrefs.h"
+
+namespace zelv {
+namespace {
+
+// Frames with a little real time for the language file, which is read off the main thread.
+void RunFor(World& world, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+    world.RunFrame(0.02f);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+}
+
+TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
+  FilePrefs::ResetForTests();
+  World world;
+  RegisterRenderTypes();
+  ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
+  SceneManager::LoadScene("FirstMap");
+  RunFor(world, 0.5f);
+  Text* doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
+  EXPECT_EQ(doors->text, "Двери");
+  FindObjectOfType<Lang>()->SetLanguage("English");
+  RunFor(world, 2.0f);
+  EXPECT_EQ(FilePrefs::GetString("language", ""), "English");
+  doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
+  EXPECT_EQ(doors->text, "Doors");
+  EXPECT_EQ(world.loopExceptions(), 0);
+  FilePrefs::DeleteKey("language");  // later tests start from a fresh install again
+  FilePrefs::ResetForTests();
 }
 
 }  // namespace
