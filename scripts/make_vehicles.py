@@ -602,7 +602,7 @@ def articulated(model, spec):
     section = dict(spec, z0=-3.0, z1=7.0, doors=[-1.7, 3.4], rearCab=True)
     base = f"{model}/{model}"
     extra = [
-        obj("Hitch", position=(0, 0.9, hitch_z)),
+        obj("Hitch", position=(0, 0, hitch_z)),  # at rail height, so the section hangs level
         obj("JointPivot", position=(0, 0, hitch_z)),
     ]
     body, profile = car_body(model, spec, extra_children=extra, tram_fields={
@@ -621,7 +621,6 @@ def articulated(model, spec):
     sec_body, _ = car_body(model, section, body_name="Section", tram=False, extra_children=[
         obj("Joint", position=(0, 0, section["z1"] + 0.55), children=[
             obj("Bellows", position=(0, 1.75, 0), components=[mesh_renderer(box((2.3, 2.7, 1.0)), BELLOWS)])]),
-        obj("JointTarget", position=(0, 0.9, section["z1"] + 0.55)),
         coupler("CouplerRear", section["z0"] - 0.05, False),
     ] + rear_details(section["z0"], spec["halfWidth"]))
     section_length_to_hitch = section["z1"] + 0.55
