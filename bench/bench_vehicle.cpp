@@ -32,15 +32,15 @@ void BM_FleetFrame(benchmark::State& state) {
   WaypointContainer* loop = Loop(points);
   testing::MakeDrivingUI();
   for (int i = 0; i < cars; ++i) {
-    testing::CarSpec spec;
-    spec.name = "Car" + std::to_string(i);
-    spec.route = loop;
+    testing::CarPlan plan;
+    plan.name = "Car" + std::to_string(i);
+    plan.route = loop;
     const int rear = i * 10;
-    spec.rearPosition = loop->waypoints[rear]->transform()->position();
-    spec.frontPosition = loop->waypoints[rear + 5]->transform()->position();
-    spec.rearIndex = rear + 1;
-    spec.frontIndex = rear + 6;
-    testing::Car car = testing::BuildCar(spec);
+    plan.rearPosition = loop->waypoints[rear]->transform()->position();
+    plan.frontPosition = loop->waypoints[rear + 5]->transform()->position();
+    plan.rearIndex = rear + 1;
+    plan.frontIndex = rear + 6;
+    testing::Car car = testing::BuildCar(plan);
     for (Bogie* b : {car.front, car.rear}) {
       for (int w = 0; w < 4; ++w) b->Wheels.emplace_back(GameObject::Create("Wheel", b->transform())->transform());
     }

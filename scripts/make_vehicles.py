@@ -368,19 +368,19 @@ def end_frame(name, z, hw, floor, roof, shoulder, win_bottom, win_top, lower_mat
     ])
 
 
-def interior(model, spec, z0, z1, hw, floor, cab_front=True, cab_rear=True):
+def interior(model, shape, z0, z1, hw, floor, cab_front=True, cab_rear=True):
     """Floor, seats and the driver's desk."""
     deck = floor + 0.5
     parts = [obj("Floor", position=(0, deck - 0.03, (z0 + z1) / 2), components=[
         mesh_renderer(box((hw * 2 - 0.1, 0.06, z1 - z0 - 0.1)), FLOOR)])]
-    doors = [(d - 0.9, d + 0.9) for d in spec["doors"]]
+    doors = [(d - 0.9, d + 0.9) for d in shape["doors"]]
     seat_z = z0 + (1.6 if cab_rear else 0.8)
     n = 0
     while seat_z < z1 - (1.8 if cab_front else 0.8):
         for side in (-1, 1):
             if side == 1 and in_any(seat_z, doors):
                 continue
-            if side == -1 and in_any(seat_z, [(d - 0.5, d + 0.5) for d in spec["doors"]]) and False:
+            if side == -1 and in_any(seat_z, [(d - 0.5, d + 0.5) for d in shape["doors"]]) and False:
                 continue
             parts.append(obj(f"Seat{n}", position=(side * (hw - 0.45), deck + 0.25, seat_z), children=[
                 obj("Cushion", components=[mesh_renderer(box((0.8, 0.12, 0.45)), SEAT)]),
@@ -446,11 +446,11 @@ def interior_material(model):
 
 # ------------------------------------------------------------------ the car body
 
-def car_body(model, spec, body_name=None, tram=True, extra_children=(), tram_fields=None):
+def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fields=None):
     """The body object of one car, with its Tram unless tram is False."""
     body_name = body_name or model
-    hw, z0, z1, floor, roof = spec["halfWidth"], spec["z0"], spec["z1"], spec["floor"], spec["roof"]
-    profile = body_profile(hw, floor, roof, shoulder=spec.get("shoulder", 2.5))
+    hw, z0, z1, floor, roof = shape["halfWidth"], shape["z0"], shape["z1"], shape["floor"], shape["roof"]
+    profile = body_profile(hw, floor, roof, shoulder=shape.get("shoulder", 2.5))
     base = f"{model}/{body_name}"
     inner = [(x * 0.975, y if y < roof - 0.01 else y - 0.04) for (x, y) in reversed(profile)]
     children = [
@@ -461,23 +461,23 @@ def car_body(model, spec, body_name=None, tram=True, extra_children=(), tram_fie
         obj("Skirt", position=(0, floor * 0.5 + 0.1, (z0 + z1) / 2), components=[
             mesh_renderer(box((hw * 1.7, floor, (z1 - z0) * 0.92)), UNDER)]),
         obj("SideGlass", components=[mesh_renderer(extrude(
-            [(hw - 0.005, spec["windowBand"][0]), (hw - 0.005, spec["windowBand"][1])], z0 + 0.1, z1 - 0.1, closed=False),
+            [(hw - 0.005, shape["windowBand"][0]), (hw - 0.005, shape["windowBand"][1])], z0 + 0.1, z1 - 0.1, closed=False),
             GLASS, shadows=False)]),
         obj("SideGlassL", components=[mesh_renderer(extrude(
-            [(-hw + 0.005, spec["windowBand"][1]), (-hw + 0.005, spec["windowBand"][0])], z0 + 0.1, z1 - 0.1, closed=False),
+            [(-hw + 0.005, shape["windowBand"][1]), (-hw + 0.005, shape["windowBand"][0])], z0 + 0.1, z1 - 0.1, closed=False),
             GLASS, shadows=False)]),
     ]
-    lower_mat = {"shader": "Standard", "name": f"{model} front lower", "color": [c / 255 for c in spec["colors"]["lower"]] + [1],
+    lower_mat = {"shader": "Standard", "name": f"{model} front lower", "color": [c / 255 for c in shape["colors"]["lower"]] + [1],
                  "floats": {"_Glossiness": 0.5}}
-    upper_mat = spec["capMaterial"]
-    shoulder = spec.get("shoulder", 2.5)
-    children.append(end_frame("FrontEnd", z1, hw, floor, roof, shoulder, spec["windscreenY"] - 0.62,
-                              min(spec["windscreenY"] + 0.68, shoulder + 0.3), lower_mat, upper_mat, facing=1))
+    upper_mat = shape["capMaterial"]
+    shoulder = shape.get("shoulder", 2.5)
+    children.append(end_frame("FrontEnd", z1, hw, floor, roof, shoulder, shape["windscreenY"] - 0.62,
+                              min(shape["windscreenY"] + 0.68, shoulder + 0.3), lower_mat, upper_mat, facing=1))
     children.append(end_frame("RearEnd", z0, hw, floor, roof, shoulder, 1.55, 2.45, lower_mat, upper_mat, facing=-1))
-    children += interior(model, spec, z0, z1, hw, floor, cab_front=tram, cab_rear=spec.get("rearCab", True))
+    children += interior(model, shape, z0, z1, hw, floor, cab_front=tram, cab_rear=shape.get("rearCab", True))
     door_objs, points, zones = [], [], []
-    for i, dz in enumerate(spec["doors"], start=1):
-        door_objs.append(door(i, model, dz, hw, width=spec.get("doorWidth", 1.3), floor=floor + 0.45))
+    for i, dz in enumerate(shape["doors"], start=1):
+        door_objs.append(door(i, model, dz, hw, width=shape.get("doorWidth", 1.3), floor=floor + 0.45))
         points.append(door_point(i, dz, hw))
         zones.append(door_zone(i, dz, hw))
     children += door_objs + points + zones
@@ -487,29 +487,29 @@ def car_body(model, spec, body_name=None, tram=True, extra_children=(), tram_fie
         lamps_left = [lamp("BlinkerFL", (-hw - 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRL", (-hw - 0.02, 1.2, z0 + 0.3), BLINK)]
         lamps_right = [lamp("BlinkerFR", (hw + 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRR", (hw + 0.02, 1.2, z0 + 0.3), BLINK)]
         children += lamps_left + lamps_right
-        children += front_details(z1, hw, spec["windscreenY"], route=spec.get("routeBoard", True))
-        if spec.get("rearCab", True):
+        children += front_details(z1, hw, shape["windscreenY"], route=shape.get("routeBoard", True))
+        if shape.get("rearCab", True):
             children += rear_details(z0, hw)
         children += cameras(model, z1, roof)
         children += sounds(model)
         children.append(coupler("CouplerFront", z1 + 0.05, True))
         children.append(coupler("CouplerRear", z0 - 0.05, False))
-        if spec["collector"] == "pantograph":
-            children.append(pantograph(model, spec["collectorZ"], roof))
+        if shape["collector"] == "pantograph":
+            children.append(pantograph(model, shape["collectorZ"], roof))
             pant = f"{base}/Pantograph"
         else:
-            children.append(trolley_poles(roof, spec["collectorZ"]))
+            children.append(trolley_poles(roof, shape["collectorZ"]))
             pant = f"{base}/Poles"
         fields = {
             "component": "Tram",
             "prefab": model,
-            "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(spec["doors"]) + 1)],
+            "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(shape["doors"]) + 1)],
             "move": {"frontBogie": f"{model}/FrontBogie", "rearBogie": f"{model}/RearBogie", "rotateSpeed": 1},
-            "playerControl": {"maxSpeed": spec["maxSpeed"]},
+            "playerControl": {"maxSpeed": shape["maxSpeed"]},
             "lights": {"leftBlinkers": [f"{base}/BlinkerFL", f"{base}/BlinkerRL"],
                        "rightBlinkers": [f"{base}/BlinkerFR", f"{base}/BlinkerRR"]},
             "animParts": {
-                "doors": [f"{base}/Door{i}" for i in range(1, len(spec["doors"]) + 1)] + spec.get("extraDoors", []),
+                "doors": [f"{base}/Door{i}" for i in range(1, len(shape["doors"]) + 1)] + shape.get("extraDoors", []),
                 "pant": pant,
                 "doorSound": f"{base}/DoorSound",
                 "scepkaFront": f"{base}/CouplerFront",
@@ -566,55 +566,55 @@ ZIU9 = {
 }
 
 
-def write_livery(model, spec):
-    windows = windows_between(spec["z0"], spec["z1"], [(d - 0.7, d + 0.7) for d in spec["doors"]])
+def write_livery(model, shape):
+    windows = windows_between(shape["z0"], shape["z1"], [(d - 0.7, d + 0.7) for d in shape["doors"]])
     # The cab end has a wider windscreen zone and no side windows right at the end.
-    doors = [(d - spec.get("doorWidth", 1.3) / 2, d + spec.get("doorWidth", 1.3) / 2) for d in spec["doors"]]
-    door_top = spec["floor"] + 0.45 + 2.05
-    paint = make_painter(spec["colors"], windows, doors, spec["windowBand"], spec["lowerBand"], door_top)
-    profile = body_profile(spec["halfWidth"], spec["floor"], spec["roof"], spec.get("shoulder", 2.5))
+    doors = [(d - shape.get("doorWidth", 1.3) / 2, d + shape.get("doorWidth", 1.3) / 2) for d in shape["doors"]]
+    door_top = shape["floor"] + 0.45 + 2.05
+    paint = make_painter(shape["colors"], windows, doors, shape["windowBand"], shape["lowerBand"], door_top)
+    profile = body_profile(shape["halfWidth"], shape["floor"], shape["roof"], shape.get("shoulder", 2.5))
     paint_livery(os.path.join(ASSETS, "textures", "liveries", f"{model}.png"), 1024, 512,
-                 spec["z0"], spec["z1"], profile, paint)
+                 shape["z0"], shape["z1"], profile, paint)
     # The lining is the profile seen from inside (reversed), so left and right swap in
     # the picture; its openings must match the shell's.
     lining = {"upper": (222, 218, 204), "lower": (190, 186, 174), "stripe": (160, 156, 146), "skirt": (90, 90, 88),
               "roof": (236, 234, 226), "under": (40, 40, 40)}
-    inner_paint = make_painter(lining, windows, doors, spec["windowBand"], 1.0, door_top)
+    inner_paint = make_painter(lining, windows, doors, shape["windowBand"], 1.0, door_top)
     mirrored = [(-x, y) for (x, y) in reversed(profile)]
     paint_livery(os.path.join(ASSETS, "textures", "liveries", f"{model}Interior.png"), 512, 256,
-                 spec["z0"] + 0.02, spec["z1"] - 0.02, [(x, y) for (x, y) in mirrored],
+                 shape["z0"] + 0.02, shape["z1"] - 0.02, [(x, y) for (x, y) in mirrored],
                  lambda side, z, y: inner_paint({"left": "right", "right": "left"}.get(side, side), z, y))
 
 
-def single_car(model, spec, tyre=False, frame=True, wheel_radius=0.33):
-    body, _ = car_body(model, spec)
+def single_car(model, shape, tyre=False, frame=True, wheel_radius=0.33):
+    body, _ = car_body(model, shape)
     return {"root": obj(model, children=[
         body,
-        bogie("FrontBogie", model, spec["bogieZ"], tyre=tyre, frame=frame, wheel_radius=wheel_radius),
+        bogie("FrontBogie", model, shape["bogieZ"], tyre=tyre, frame=frame, wheel_radius=wheel_radius),
         bogie("RearBogie", model, 0.0, tyre=tyre, frame=frame, wheel_radius=wheel_radius),
     ])}
 
 
-def articulated(model, spec):
+def articulated(model, shape):
     """A motor car with a rear section that hangs from a hitch behind it and runs on a
     bogie of its own."""
-    hitch_z = spec["z0"] - 0.55
-    section = dict(spec, z0=-3.0, z1=7.0, doors=[-1.7, 3.4], rearCab=True)
+    hitch_z = shape["z0"] - 0.55
+    section = dict(shape, z0=-3.0, z1=7.0, doors=[-1.7, 3.4], rearCab=True)
     base = f"{model}/{model}"
     extra = [
         obj("Hitch", position=(0, 0, hitch_z)),  # at rail height, so the section hangs level
         obj("JointPivot", position=(0, 0, hitch_z)),
     ]
-    body, profile = car_body(model, spec, extra_children=extra, tram_fields={
+    body, profile = car_body(model, shape, extra_children=extra, tram_fields={
         "animParts": {
-            "doors": [f"{base}/Door{i}" for i in range(1, len(spec["doors"]) + 1)] +
+            "doors": [f"{base}/Door{i}" for i in range(1, len(shape["doors"]) + 1)] +
                      [f"{model}/Section/Door{i}" for i in range(1, 3)],
             "pant": f"{base}/Pantograph", "doorSound": f"{base}/DoorSound",
             "scepkaFront": f"{base}/CouplerFront", "scepkaRear": f"{model}/Section/CouplerRear",
             "pantUp": True,
         },
         "tramRepaint": {"folderName": model, "repaintableMeshes": [f"{base}/Shell", f"{model}/Section/Shell"]},
-        "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(spec["doors"]) + 1)] +
+        "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(shape["doors"]) + 1)] +
                  [f"{model}/Section/DoorPoint{i}" for i in range(1, 3)],
     })
     # The section: no Tram of its own; the Pricep places it every fixed step.
@@ -622,7 +622,7 @@ def articulated(model, spec):
         obj("Joint", position=(0, 0, section["z1"] + 0.55), children=[
             obj("Bellows", position=(0, 1.75, 0), components=[mesh_renderer(box((2.3, 2.7, 1.0)), BELLOWS)])]),
         coupler("CouplerRear", section["z0"] - 0.05, False),
-    ] + rear_details(section["z0"], spec["halfWidth"]))
+    ] + rear_details(section["z0"], shape["halfWidth"]))
     section_length_to_hitch = section["z1"] + 0.55
     sec_body["position"] = vec(0, 0, hitch_z - section_length_to_hitch)
     sec_body["components"].append({
@@ -636,7 +636,7 @@ def articulated(model, spec):
     section_bogie = bogie("SectionBogie", model, hitch_z - section_length_to_hitch)
     return {"root": obj(model, children=[
         body,
-        bogie("FrontBogie", model, spec["bogieZ"]),
+        bogie("FrontBogie", model, shape["bogieZ"]),
         bogie("RearBogie", model, 0.0),
         sec_body,
         section_bogie,

@@ -168,35 +168,35 @@ MethodArg ToMethodArg(MethodArgKind kind, const MethodArg& value) {
   return std::monostate{};
 }
 
-PersistentCallSpec ReadPersistentCall(const Json& v, ReadContext& ctx) {
+PersistentCall ReadPersistentCall(const Json& v, ReadContext& ctx) {
   if (!v.is_object() || !v.contains("target") || !v.contains("method"))
     ctx.Fail("expected a call {\"target\": path, \"component\": type, \"method\": name}");
   GameObject* g = ctx.ResolveObject(v["target"]);
   std::string typeName = v.value("component", std::string());
-  PersistentCallSpec spec;
+  PersistentCall call;
   std::string method = v["method"].is_string() ? v["method"].get<std::string>() : std::string();
   for (auto& c : g->components()) {
     if (!typeName.empty() && typeName != c->TypeName()) continue;
     const ComponentType* ct = ComponentRegistry::Find(std::type_index(typeid(*c)));
     if (!ct) continue;
     if (const MethodInfo* m = ct->info->FindMethod(method)) {
-      spec.target = c.get();
-      spec.method = m;
+      call.target = c.get();
+      call.method = m;
       break;
     }
   }
-  if (!spec.method) ctx.Fail("no operation \"" + method + "\" on " + (typeName.empty() ? "the target" : typeName));
+  if (!call.method) ctx.Fail("no operation \"" + method + "\" on " + (typeName.empty() ? "the target" : typeName));
   if (v.contains("argument")) {
     const Json& a = v["argument"];
-    spec.hasArgument = true;
-    if (a.is_boolean()) spec.argument = a.get<bool>();
-    else if (a.is_number_integer()) spec.argument = a.get<int>();
-    else if (a.is_number()) spec.argument = a.get<float>();
-    else if (a.is_string()) spec.argument = a.get<std::string>();
+    call.hasArgument = true;
+    if (a.is_boolean()) call.argument = a.get<bool>();
+    else if (a.is_number_integer()) call.argument = a.get<int>();
+    else if (a.is_number()) call.argument = a.get<float>();
+    else if (a.is_string()) call.argument = a.get<std::string>();
     else ctx.Fail("an argument is a bool, a number or a text");
-    spec.argument = ToMethodArg(spec.method->argKind, spec.argument);
+    call.argument = ToMethodArg(call.method->argKind, call.argument);
   }
-  return spec;
+  return call;
 }
 
 // ------------------------------------------------------------ registry

@@ -303,13 +303,13 @@ struct FieldCodec<TemplateRef> {
 // Interface events: a list of {"target": path, "component": type, "method": name,
 // "argument": value}. Without an argument, an operation taking one value receives
 // the event's own value.
-struct PersistentCallSpec {
+struct PersistentCall {
   Component* target = nullptr;
   const MethodInfo* method = nullptr;
   bool hasArgument = false;
   MethodArg argument;
 };
-PersistentCallSpec ReadPersistentCall(const Json& v, ReadContext& ctx);
+PersistentCall ReadPersistentCall(const Json& v, ReadContext& ctx);
 MethodArg ToMethodArg(MethodArgKind kind, const MethodArg& value);
 
 template <class... Args>
@@ -319,11 +319,11 @@ struct FieldCodec<Event<Args...>> {
     out.ClearPersistentCalls();
     for (size_t i = 0; i < v.size(); ++i) {
       ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
-      PersistentCallSpec spec = ReadPersistentCall(v[i], ctx);
-      Ref<Component> target(spec.target);
-      const MethodInfo* m = spec.method;
-      MethodArg fixed = spec.argument;
-      bool hasFixed = spec.hasArgument;
+      PersistentCall call = ReadPersistentCall(v[i], ctx);
+      Ref<Component> target(call.target);
+      const MethodInfo* m = call.method;
+      MethodArg fixed = call.argument;
+      bool hasFixed = call.hasArgument;
       if (m->argKind != MethodArgKind::None && !hasFixed) {
         if constexpr (sizeof...(Args) == 0) {
           ctx.Fail("operation \"" + m->name + "\" needs an argument and this event carries none");

@@ -22,13 +22,13 @@ struct FieldCodec<Event<BaseEventData&>> {
     out.ClearPersistentCalls();
     for (size_t i = 0; i < v.size(); ++i) {
       ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
-      PersistentCallSpec spec = ReadPersistentCall(v[i], ctx);
-      if (spec.method->argKind != MethodArgKind::None && !spec.hasArgument) {
-        ctx.Fail("operation \"" + spec.method->name + "\" needs an argument and this event carries none");
+      PersistentCall call = ReadPersistentCall(v[i], ctx);
+      if (call.method->argKind != MethodArgKind::None && !call.hasArgument) {
+        ctx.Fail("operation \"" + call.method->name + "\" needs an argument and this event carries none");
       }
-      Ref<Component> target(spec.target);
-      const MethodInfo* m = spec.method;
-      MethodArg arg = spec.argument;
+      Ref<Component> target(call.target);
+      const MethodInfo* m = call.method;
+      MethodArg arg = call.argument;
       out.AddPersistentCall([target, m, arg](BaseEventData&) {
         if (Component* t = target.get()) m->call(t, arg);
       });

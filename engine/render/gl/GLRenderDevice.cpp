@@ -763,9 +763,9 @@ void GLRenderDevice::BindMaterial(const Material& m, bool lit) {
   Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 0);
   surface_.Set("u_emission", Vector3(e.r, e.g, e.b));
   surface_.Set("u_gloss", std::clamp(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f, 0.0f, 1.0f));
-  bool spec = !m.IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF") &&
+  bool specular = !m.IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF") &&
               !(m.HasProperty("_SpecularHighlights") && m.GetFloat("_SpecularHighlights") == 0.0f);
-  surface_.Set("u_specular", spec ? 1.0f : 0.0f);
+  surface_.Set("u_specular", specular ? 1.0f : 0.0f);
 }
 
 void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended,

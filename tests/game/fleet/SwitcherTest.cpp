@@ -9,7 +9,7 @@ namespace {
 
 using testing::BuildCar;
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 using testing::Press;
 
 // A map switcher with three single cars beneath it.
@@ -21,15 +21,15 @@ class SwitcherTest : public ::testing::Test {
     map->SetActive(false);
     switcher = map->AddComponent<Switcher>();
     for (int i = 0; i < 3; ++i) {
-      CarSpec spec;
-      spec.name = "Car" + std::to_string(i);
-      spec.route = line;
-      spec.rearPosition = {0, 0, 30.0f * i};
-      spec.frontPosition = {0, 0, 30.0f * i + 10};
-      spec.rearIndex = 6 * i + 1;
-      spec.frontIndex = 6 * i + 3;
-      spec.parent = map->transform();
-      cars.push_back(BuildCar(spec));
+      CarPlan plan;
+      plan.name = "Car" + std::to_string(i);
+      plan.route = line;
+      plan.rearPosition = {0, 0, 30.0f * i};
+      plan.frontPosition = {0, 0, 30.0f * i + 10};
+      plan.rearIndex = 6 * i + 1;
+      plan.frontIndex = 6 * i + 3;
+      plan.parent = map->transform();
+      cars.push_back(BuildCar(plan));
       cars.back().prefab->SetActive(true);  // the cars start with the map
       switcher->trams.emplace_back(cars.back().tram);
     }
@@ -128,11 +128,11 @@ TEST_F(SwitcherTest, UpdateTramsListTakesTheActiveCarsInHierarchyOrder) {
   Start(0);
   cars[1].prefab->SetActive(false);
   // A trailer section nested in a car's object still counts, after its car.
-  CarSpec spec;
-  spec.name = "Nested";
-  spec.route = line;
-  spec.parent = cars[0].prefab->transform();
-  Car nested = BuildCar(spec);
+  CarPlan plan;
+  plan.name = "Nested";
+  plan.route = line;
+  plan.parent = cars[0].prefab->transform();
+  Car nested = BuildCar(plan);
   nested.Start();
   switcher->UpdateTramsList();
   ASSERT_EQ(switcher->trams.size(), 3u);

@@ -10,7 +10,7 @@ namespace zelv {
 namespace {
 
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 
 // A switch zone at the origin, and cars whose body collider starts south of it and
 // drives through it along +Z.
@@ -37,14 +37,14 @@ class StrelkaTest : public ::testing::Test {
 
   // A car with a body collider, `back` metres south of the zone, route `route`.
   Car MakeCar(const std::string& name, const std::string& route, float back) {
-    CarSpec spec;
-    spec.name = name;
-    spec.route = approach;
-    spec.rearPosition = {0, 0, -back - 8};
-    spec.frontPosition = {0, 0, -back};
-    spec.rearIndex = 1;
-    spec.frontIndex = 1;
-    Car c = testing::BuildCar(spec);
+    CarPlan plan;
+    plan.name = name;
+    plan.route = approach;
+    plan.rearPosition = {0, 0, -back - 8};
+    plan.frontPosition = {0, 0, -back};
+    plan.rearIndex = 1;
+    plan.frontIndex = 1;
+    Car c = testing::BuildCar(plan);
     auto* box = c.tram->gameObject()->AddComponent<BoxCollider>();
     box->SetCenter({0, 1, 4});
     box->SetSize({2, 2, 8});

@@ -7,7 +7,7 @@ namespace {
 
 using testing::BuildCar;
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 using testing::Couple;
 using testing::Press;
 
@@ -16,14 +16,14 @@ class AnimPartsTest : public ::testing::Test {
   AnimPartsTest() { line = testing::StraightSegment("Line", 41, 5); }
   void Step(int n = 1) { world.RunFrames(n, 0.02f); }
   Car MakeCar(const std::string& name, float rearZ) {
-    CarSpec spec;
-    spec.name = name;
-    spec.route = line;
-    spec.rearPosition = {0, 0, rearZ};
-    spec.frontPosition = {0, 0, rearZ + 10};
-    spec.rearIndex = static_cast<int>(rearZ / 5) + 1;
-    spec.frontIndex = static_cast<int>(rearZ / 5) + 3;
-    return BuildCar(spec);
+    CarPlan plan;
+    plan.name = name;
+    plan.route = line;
+    plan.rearPosition = {0, 0, rearZ};
+    plan.frontPosition = {0, 0, rearZ + 10};
+    plan.rearIndex = static_cast<int>(rearZ / 5) + 1;
+    plan.frontIndex = static_cast<int>(rearZ / 5) + 3;
+    return BuildCar(plan);
   }
   std::vector<Car> MakeConsist(bool start = true) {
     std::vector<Car> cars{MakeCar("A", 60), MakeCar("B", 45), MakeCar("C", 30)};

@@ -60,7 +60,7 @@ struct Car {
   void Start() { prefab->SetActive(true); }
 };
 
-struct CarSpec {
+struct CarPlan {
   std::string name = "Car";
   WaypointContainer* route = nullptr;
   // Positions of the bogies along the segment's axis, and their target points.
@@ -73,20 +73,20 @@ struct CarSpec {
 };
 
 // Builds an inactive car; call Car::Start (or activate the parent) to enable it.
-inline Car BuildCar(const CarSpec& spec) {
+inline Car BuildCar(const CarPlan& plan) {
   Car car;
-  car.prefab = GameObject::Create(spec.name, spec.parent);
+  car.prefab = GameObject::Create(plan.name, plan.parent);
   car.prefab->SetActive(false);
   Transform* top = car.prefab->transform();
-  GameObject* body = GameObject::Create(spec.name + "Body", top);
-  car.rear = MakeBogie("RearBogie", spec.rearPosition, nullptr, spec.rearIndex, top);
-  car.front = MakeBogie("FrontBogie", spec.frontPosition, nullptr, spec.frontIndex, top);
+  GameObject* body = GameObject::Create(plan.name + "Body", top);
+  car.rear = MakeBogie("RearBogie", plan.rearPosition, nullptr, plan.rearIndex, top);
+  car.front = MakeBogie("FrontBogie", plan.frontPosition, nullptr, plan.frontIndex, top);
   car.tram = body->AddComponent<Tram>();
   car.tram->prefab = car.prefab;
-  car.tram->currentRoute = spec.route;
+  car.tram->currentRoute = plan.route;
   car.tram->move.frontBogie = car.front->gameObject();
   car.tram->move.rearBogie = car.rear->gameObject();
-  for (int i = 0; i < spec.cameraCount; ++i) {
+  for (int i = 0; i < plan.cameraCount; ++i) {
     GameObject* c = GameObject::Create("Camera" + std::to_string(i), body->transform());
     car.cameras.push_back(c->AddComponent<Camera>());
     car.tram->cameras.emplace_back(car.cameras.back());

@@ -49,14 +49,14 @@ TEST(ConsistRunTest, AConsistAtFullPowerStaysOnTheTrackAndKeepsItsSpacing) {
   for (int k = 0; k < 3; ++k) {
     // Cars of 10 m between bogie centres, 16 m apart, leading car furthest on.
     const int rear = 40 - 8 * k;
-    testing::CarSpec spec;
-    spec.name = "Car" + std::to_string(k);
-    spec.route = loop;
-    spec.rearPosition = pointAt(rear);
-    spec.frontPosition = pointAt(rear + 5);
-    spec.rearIndex = rear + 1;
-    spec.frontIndex = rear + 6;
-    cars.push_back(testing::BuildCar(spec));
+    testing::CarPlan plan;
+    plan.name = "Car" + std::to_string(k);
+    plan.route = loop;
+    plan.rearPosition = pointAt(rear);
+    plan.frontPosition = pointAt(rear + 5);
+    plan.rearIndex = rear + 1;
+    plan.frontIndex = rear + 6;
+    cars.push_back(testing::BuildCar(plan));
   }
   testing::Couple(cars[0], cars[1]);
   testing::Couple(cars[1], cars[2]);

@@ -8,7 +8,7 @@ namespace zelv {
 namespace {
 
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 
 // A lamp object with one surface and a Blinkers component, dark to begin with.
 GameObject* Lamp(const std::string& name, Transform* parent) {
@@ -30,9 +30,9 @@ class LightsTest : public ::testing::Test {
  protected:
   LampedCar Make(const std::string& name) {
     LampedCar c;
-    CarSpec spec;
-    spec.name = name;
-    c.car = testing::BuildCar(spec);
+    CarPlan plan;
+    plan.name = name;
+    c.car = testing::BuildCar(plan);
     Transform* body = c.car.tram->transform();
     c.left = Lamp("Left", body);
     c.right = Lamp("Right", body);

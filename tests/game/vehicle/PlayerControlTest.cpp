@@ -7,15 +7,15 @@ namespace {
 
 using testing::BuildCar;
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 
 class PlayerControlTest : public ::testing::Test {
  protected:
   PlayerControlTest() {
     ui = testing::MakeDrivingUI();
-    CarSpec spec;
-    spec.route = testing::StraightSegment("Line", 201, 5);
-    car = BuildCar(spec);
+    CarPlan plan;
+    plan.route = testing::StraightSegment("Line", 201, 5);
+    car = BuildCar(plan);
     car.tram->playerHere = true;
     car.Start();
     world.RunFrame(0.02f);

@@ -8,20 +8,20 @@ namespace {
 
 using testing::BuildCar;
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 
 // A motor car with a rear section hanging from a point behind its rear bogie.
 class PricepTest : public ::testing::Test {
  protected:
   PricepTest() {
     line = testing::StraightSegment("Line", 41, 5);
-    CarSpec spec;
-    spec.route = line;
-    spec.rearPosition = {0, 0, 20};
-    spec.frontPosition = {0, 0, 30};
-    spec.rearIndex = 5;
-    spec.frontIndex = 7;
-    car = BuildCar(spec);
+    CarPlan plan;
+    plan.route = line;
+    plan.rearPosition = {0, 0, 20};
+    plan.frontPosition = {0, 0, 30};
+    plan.rearIndex = 5;
+    plan.frontIndex = 7;
+    car = BuildCar(plan);
     Transform* top = car.prefab->transform();
     GameObject* hook = GameObject::Create("Hook", car.tram->transform());
     hook->transform()->SetLocalPosition({0, 0, -2});

@@ -8,7 +8,7 @@ namespace {
 
 using testing::BuildCar;
 using testing::Car;
-using testing::CarSpec;
+using testing::CarPlan;
 using testing::Couple;
 using testing::Press;
 
@@ -20,15 +20,15 @@ class TramTest : public ::testing::Test {
 
   // A car whose rear bogie stands at `rearZ` on the line, 10 m long.
   Car MakeCar(const std::string& name, float rearZ, int cameras = 2) {
-    CarSpec spec;
-    spec.name = name;
-    spec.route = line;
-    spec.rearPosition = {0, 0, rearZ};
-    spec.frontPosition = {0, 0, rearZ + 10};
-    spec.rearIndex = static_cast<int>(rearZ / 5) + 1;
-    spec.frontIndex = static_cast<int>(rearZ / 5) + 3;
-    spec.cameraCount = cameras;
-    return BuildCar(spec);
+    CarPlan plan;
+    plan.name = name;
+    plan.route = line;
+    plan.rearPosition = {0, 0, rearZ};
+    plan.frontPosition = {0, 0, rearZ + 10};
+    plan.rearIndex = static_cast<int>(rearZ / 5) + 1;
+    plan.frontIndex = static_cast<int>(rearZ / 5) + 3;
+    plan.cameraCount = cameras;
+    return BuildCar(plan);
   }
   // Three coupled cars, leading car first in the result. The last car is created
   // first, so the root steps run from the back of the consist to the front: the
