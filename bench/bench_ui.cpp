@@ -21,7 +21,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
-#include "engine/ui/Utf8.h"
+#include "engine/formats/Utf8.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace zelv {

@@ -11,30 +11,18 @@ Run from the repository root: python3 scripts/make-showcase-canvas.py
 """
 import json
 import os
+import sys
 import struct
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from zelvgen import write_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ASSETS = os.path.join(ROOT, "assets")
 
 
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) in 0..255, y = 0 at the bottom row."""
-    rows = bytearray()
-    for row in range(height):
-        y = height - 1 - row
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(pixel(x, y)))
 
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def panel_pixel(x, y, size=32, radius=10):

@@ -12,50 +12,25 @@ Run from the repository root: python3 scripts/make-showcase.py
 import json
 import math
 import os
+import sys
 import random
 import struct
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from zelvgen import write_png, value_noise, clamp8  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ASSETS = os.path.join(ROOT, "assets")
 
 
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) in 0..255, y = 0 at the bottom row."""
-    rows = bytearray()
-    for row in range(height):
-        y = height - 1 - row
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(pixel(x, y)))
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
 
 
-def value_noise(seed, size):
-    rnd = random.Random(seed)
-    grid = [[rnd.random() for _ in range(size)] for _ in range(size)]
-    def sample(x, y):
-        x0, y0 = int(math.floor(x)) % size, int(math.floor(y)) % size
-        x1, y1 = (x0 + 1) % size, (y0 + 1) % size
-        fx, fy = x - math.floor(x), y - math.floor(y)
-        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
-        a = grid[y0][x0] * (1 - fx) + grid[y0][x1] * fx
-        b = grid[y1][x0] * (1 - fx) + grid[y1][x1] * fx
-        return a * (1 - fy) + b * fy
-    return sample
 
 
-def clamp8(v):
-    return max(0, min(255, int(round(v))))
+
+
+
 
 
 def ground_texture():

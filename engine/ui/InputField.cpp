@@ -11,7 +11,7 @@
 #include "engine/ui/InputFieldCaret.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/Utf8.h"
+#include "engine/formats/Utf8.h"
 
 namespace zelv {
 

@@ -5,7 +5,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Utf8.h"
+#include "engine/formats/Utf8.h"
 
 namespace zelv {
 

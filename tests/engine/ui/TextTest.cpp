@@ -5,7 +5,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextGenerator.h"
-#include "engine/ui/Utf8.h"
+#include "engine/formats/Utf8.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace zelv::test {

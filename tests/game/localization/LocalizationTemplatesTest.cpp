@@ -14,7 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
+#include "engine/formats/Utf8.h"
 #include "game/localization/Lang.h"
 #include "game/localization/LanguageButtons.h"
 #include "game/localization/LocalizationManager.h"
