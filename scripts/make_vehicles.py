@@ -521,6 +521,8 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
             "tramSound": {"tramSound": f"{base}/MotorSound", "bell": f"{base}/HornSound"},
             "cameras": [f"{base}/CabCamera", f"{base}/OutsideCamera"],
             "camIndex": 1,
+            # The map's gauge: needle scale up to 120 (km/h x 3.6) over a 260 degree sweep.
+            "speedometer": {"maxSpeed": 120, "minSpeedArrowAngle": 130, "maxSpeedArrowAngle": -130},
         }
         if tram_fields:
             fields.update(tram_fields)

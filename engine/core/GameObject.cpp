@@ -69,6 +69,20 @@ void GameObject::UpdateActiveInHierarchy() {
   bool parentActive = p ? p->gameObject()->activeInHierarchy() : true;
   std::vector<GameObject*> changed;
   PropagateActive(parentActive, changed);
+  DeliverActivation(changed);
+}
+
+void GameObject::SetActiveTogether(const std::vector<std::pair<GameObject*, bool>>& objects) {
+  for (auto& [g, active] : objects) g->activeSelf_ = active;
+  std::vector<GameObject*> changed;
+  for (auto& [g, active] : objects) {
+    Transform* p = g->transform_->parent();
+    g->PropagateActive(p ? p->gameObject()->activeInHierarchy() : true, changed);
+  }
+  DeliverActivation(changed);
+}
+
+void GameObject::DeliverActivation(const std::vector<GameObject*>& changed) {
   // All flags are set before any call, so OnEnable sees the final hierarchy state.
   for (GameObject* g : changed) {
     for (size_t i = 0; i < g->components_.size(); ++i) {

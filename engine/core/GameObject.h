@@ -34,6 +34,11 @@ class GameObject final : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // Sets the own active flags of several objects first and only then makes the calls
+  // that follow (Awake, OnEnable...), in hierarchy order: every object of a freshly
+  // read file is already active when the first of them wakes, so lookups made while
+  // waking find them all.
+  static void SetActiveTogether(const std::vector<std::pair<GameObject*, bool>>& objects);
   bool CompareTag(const std::string& t) const { return tag == t; }
 
   template <class T>
@@ -123,6 +128,7 @@ class GameObject final : public Object {
   void SetSceneRecursive(Scene* s);
   void UpdateActiveInHierarchy();
   void PropagateActive(bool parentActive, std::vector<GameObject*>& changed);
+  static void DeliverActivation(const std::vector<GameObject*>& changed);
 
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;

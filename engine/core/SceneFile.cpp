@@ -275,11 +275,9 @@ class Builder {
     }
   }
 
-  // Inner copies first (nothing wakes while an outer top is off), then the outer tops,
-  // so components wake in hierarchy order.
-  void Activate() {
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) it->first->SetActive(it->second);
-  }
+  // Every top (outer objects and inner template copies) takes its flag before anything
+  // wakes; then components wake in hierarchy order.
+  void Activate() { GameObject::SetActiveTogether(tops); }
 
   void Discard() {
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) Object::DestroyImmediate(it->first);

@@ -1,11 +1,12 @@
 #pragma once
 // The map's set of speed gauges, one per vehicle model; shows the gauge of the model
-// the player sits in. The gauge switching comes with the speedometer work.
+// the player sits in, and switches it within a frame after the player changes car.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/loop/Task.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -34,6 +35,18 @@ class InMapSpeedometers : public Component {
   Ref<Switcher> switcher;
   Ref<Tram> currentTram;
   Ref<Tram> prevTram;
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  // Shows the current car's gauge and watches for changes of car; the pause menu runs
+  // it again when the game resumes.
+  void StartRoutine();
+
+ private:
+  Tram* SwitcherCar() const;
+  void ShowGaugeOf(const Tram* car);
+  Task CheckSpeedometers();
 };
 
 }  // namespace zelv

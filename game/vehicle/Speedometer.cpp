@@ -1,6 +1,9 @@
 #include "game/vehicle/Speedometer.h"
 
 #include "engine/core/Reflection.h"
+#include <cmath>
+
+#include "game/localization/LocalizationManager.h"
 #include "game/vehicle/InMapSpeedometers.h"
 #include "game/vehicle/Tram.h"
 
@@ -18,8 +21,41 @@ void Speedometer::Reflect(TypeBuilder<Speedometer>& t) {
       .Field("newSpeed", &Speedometer::newSpeed);
 }
 
-void Speedometer::Init(Tram* tram) { main = tram; }
+void Speedometer::Init(Tram* tram) {
+  main = tram;
+  InMapSpeedometers* gauges = speedometers.get();
+  if (!gauges) return;
+  // Every matching entry is visited: the last one with a needle (or number) gives it.
+  for (const SpeedometerProperties& p : gauges->properties) {
+    if (p.tramName != tram->gameObject()->name) continue;
+    if (p.arrow) arrow = p.arrow;
+    if (p.label) speedLabel = p.label;
+  }
+  if (speedLabel) tram->StartCoroutine(UpdateSpeed(), "UpdateSpeed");
+}
 
-void Speedometer::LateUpdate() {}
+void Speedometer::LateUpdate() {
+  Tram* car = main.get();
+  if (!car || !car->playerHere) return;
+  const float s = std::fabs(car->normalSpeed);
+  speed = s * 3.6f * 3.6f;
+  newSpeed = s * 3.6f * 2.2f;
+  if (RectTransform* needle = arrow.get()) {
+    const float t = maxSpeed != 0 ? Mathf::Clamp01(speed / maxSpeed) : 1.0f;
+    needle->SetLocalEulerAngles(Vector3(0, 0, minSpeedArrowAngle + t * (maxSpeedArrowAngle - minSpeedArrowAngle)));
+  }
+}
+
+Task Speedometer::UpdateSpeed() {
+  while (true) {
+    co_await WaitForSeconds(0.2);
+    Tram* car = main.get();
+    Text* label = speedLabel.get();
+    if (car && car->playerHere && label) {
+      label->text = std::to_string(static_cast<int>(newSpeed)) + " " +
+                    LocalizationManager::Instance()->GetLocalizedValue("кмч");
+    }
+  }
+}
 
 }  // namespace zelv

@@ -1,8 +1,9 @@
 #pragma once
 // Speed displays of a car (sub-object of the vehicle root): the needle and the number
-// of the map's gauge for this model. The needle and number updates come with the
-// speedometer work; for now the root wires it and calls its late step.
+// of the map's gauge for this model. While the car is the player's, the needle turns
+// every late frame step and the number is rewritten five times a second.
 #include "engine/core/Ref.h"
+#include "engine/loop/Task.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -29,6 +30,9 @@ class Speedometer {
 
   void Init(Tram* tram);
   void LateUpdate();
+
+ private:
+  Task UpdateSpeed();
 };
 
 }  // namespace zelv

@@ -211,6 +211,22 @@ TEST_F(SceneFileTest, SceneFileInstancesWithOverridesAndEvents) {
   EXPECT_EQ(cab->count, 9);
 }
 
+class Finder : public Component {
+ public:
+  ZELV_COMPONENT(Finder)
+  Clicker* found = nullptr;
+  void Awake() override { found = FindObjectOfType<Clicker>(); }
+};
+ZELV_REGISTER_COMPONENT(Finder)
+
+TEST_F(SceneFileTest, EveryObjectOfAFileIsActiveWhenTheFirstWakes) {
+  ASSERT_TRUE(Build(R"({"objects": [
+    {"name": "Early", "components": [{"component": "Finder"}]},
+    {"name": "Late", "components": [{"component": "Clicker"}]}
+  ]})"));
+  EXPECT_EQ(GameObject::Find("Early")->GetComponent<Finder>()->found, GameObject::Find("Late")->GetComponent<Clicker>());
+}
+
 TEST_F(SceneFileTest, SceneFromTheBuildListLoadsByName) {
   Write("scene.json", R"({"objects": [{"name": "Only"}]})");
   SceneManager::AddToBuildList({"Map", Path("scene.json"), nullptr});
