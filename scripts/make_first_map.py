@@ -7,8 +7,8 @@ segment end hands the vehicle its continuation, and the diverging switch before 
 loop sends a vehicle into the loop when its route is listed for it or, unlisted, when
 its left blinker is on. Overhead wire runs above every track on poles.
 
-The fleet stands on the south straight: a coupled pair of T3SU cars, which the player
-starts in, and an articulated LMLVS further on. The driving interface has the
+The fleet: on the south straight a coupled pair of T3SU cars, which the player starts
+in, and an articulated LMLVS further on; a ZiU-9 trolleybus on the north-west straight. The driving interface has the
 controller handle and the reversor, on-screen buttons, and the language menu.
 
 Run from the repository root after changing the layout: python3 scripts/make_first_map.py
@@ -251,17 +251,27 @@ def point_index_ahead(pts, x):
     return len(pts) - 1
 
 
-def car(template, name, rear_x, front_offset, tram_fields, extra_bogies=()):
-    pts = SEGMENTS["Bottom"]
+def car(template, name, rear_x, front_offset, tram_fields, extra_bogies=(), segment="Bottom", z=-HALF_Z, east=True):
+    """A car on a straight segment, eastbound (+X) or westbound (-X)."""
+    pts = SEGMENTS[segment]
+    sign = 1 if east else -1
+    ahead = (lambda x: point_index_ahead(pts, x)) if east else (lambda x: point_index_ahead_west(pts, x))
     sets = {
-        f"{template}:Tram": dict({"currentRoute": "Track/Bottom"}, **tram_fields),
-        "FrontBogie:Bogie": {"currentWaypointIndex": point_index_ahead(pts, rear_x + front_offset)},
-        "RearBogie:Bogie": {"currentWaypointIndex": point_index_ahead(pts, rear_x)},
+        f"{template}:Tram": dict({"currentRoute": f"Track/{segment}"}, **tram_fields),
+        "FrontBogie:Bogie": {"currentWaypointIndex": ahead(rear_x + sign * front_offset)},
+        "RearBogie:Bogie": {"currentWaypointIndex": ahead(rear_x)},
     }
     for bogie_name, offset in extra_bogies:
-        sets[f"{bogie_name}:Bogie"] = {"currentWaypointIndex": point_index_ahead(pts, rear_x + offset)}
-    return {"template": f"templates/{template}.json", "name": name, "position": vec(rear_x, 0, -HALF_Z),
-            "rotation": [0, 90, 0], "set": sets}
+        sets[f"{bogie_name}:Bogie"] = {"currentWaypointIndex": ahead(rear_x + sign * offset)}
+    return {"template": f"templates/{template}.json", "name": name, "position": vec(rear_x, 0, z),
+            "rotation": [0, 90 if east else 270, 0], "set": sets}
+
+
+def point_index_ahead_west(pts, x):
+    for i, (px, _) in enumerate(pts):
+        if px < x - 0.25:
+            return i
+    return len(pts) - 1
 
 
 def fleet():
@@ -273,10 +283,12 @@ def fleet():
         car("T3SU", "T3SU (0)", a_rear, 6.4, {"tail": "Switcher/T3SU (1)/T3SU", "playerHere": True}),
         car("T3SU", "T3SU (1)", b_rear, 6.4, {"head": "Switcher/T3SU (0)/T3SU", "slave": True}),
         car("LMLVS", "LMLVS (2)", 70.0, 6.8, {}, extra_bogies=[("SectionBogie", -11.6)]),
+        car("ZiU-9", "ZiU-9 (3)", -80.0, 6.0, {}, segment="NorthWest", z=HALF_Z, east=False),
     ]
     return obj("Switcher", components=[{
         "component": "Switcher", "currentTram": 0,
-        "trams": ["Switcher/T3SU (0)/T3SU", "Switcher/T3SU (1)/T3SU", "Switcher/LMLVS (2)/LMLVS"]}],
+        "trams": ["Switcher/T3SU (0)/T3SU", "Switcher/T3SU (1)/T3SU", "Switcher/LMLVS (2)/LMLVS",
+                  "Switcher/ZiU-9 (3)/ZiU-9"]}],
         children=cars)
 
 

@@ -46,7 +46,7 @@ class FirstMapTest : public ::testing::Test {
 };
 
 TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
-  ASSERT_EQ(switcher->trams.size(), 3u);
+  ASSERT_EQ(switcher->trams.size(), 4u);
   Tram* player = switcher->trams[switcher->currentTram].get();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->playerHere);
