@@ -131,7 +131,7 @@ class TaskHandle {
 struct WaitAwaiter {
   TaskWait kind;
   double amount = 0;
-  std::function<bool()> predicate;
+  std::function<bool()> predicate = nullptr;
   bool await_ready();
   void await_suspend(Task::Handle h);
   void await_resume() const noexcept {}

@@ -165,10 +165,10 @@ void ReadFile(WebRequestState& s, const std::string& path) {
 }
 
 struct CurlContext {
-  WebRequestState* state;
-  std::string handlerError;
+  WebRequestState* state = nullptr;
+  std::string handlerError = {};
   bool handlerFailed = false;
-  std::string statusLine;
+  std::string statusLine = {};
 };
 
 size_t CurlWrite(char* ptr, size_t size, size_t nmemb, void* user) {

@@ -20,8 +20,8 @@ struct OpenALAudioBackend::Impl {
   struct Voice {
     ALuint source = 0;
     bool used = false;
-    std::shared_ptr<AudioClip> clip;
-    AudioVoiceParams applied;
+    std::shared_ptr<AudioClip> clip = nullptr;
+    AudioVoiceParams applied = {};
     bool appliedValid = false;
   };
   std::vector<Voice> voices;

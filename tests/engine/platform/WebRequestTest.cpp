@@ -219,7 +219,9 @@ TEST_F(WebRequestTest, HttpOutcomes) {
       EXPECT_NE(op->error, "");
       EXPECT_NE(op->error.find(c.error), std::string::npos) << op->error;
     }
-    if (!c.text.empty()) EXPECT_EQ(op->text(), c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(op->text(), c.text);
+    }
   }
 }
 
