@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -96,6 +97,33 @@ TEST_F(FirstMapTest, FullPowerForThirtySecondsStaysOnTheRails) {
   float gap = Vec3::Distance(player->move._rearBogie->transform()->position(),
                              second->move._frontBogie->transform()->position());
   EXPECT_NEAR(gap, 3.8f + 0.9f + 10.2f - 6.4f, 0.3f);
+  EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+TEST_F(FirstMapTest, LapsTakeTheMainLineOrWithTheLeftBlinkerThePassingLoop) {
+  Tram* player = switcher->trams[switcher->currentTram].get();
+  Controller* handle = FindObjectOfType<ControllerUI>()->controller.get();
+  std::set<std::string> visited;
+  float worst = 0;
+  // About three laps at full speed; the left blinker goes on for the later laps.
+  for (int frame = 0; frame < 240 * 50; ++frame) {
+    handle->SetHandleRotation(90, true);
+    if (frame == 90 * 50) player->lights.LeftBlinkersOnOff();
+    world.RunFrame(0.02f);
+    if (frame % 10 != 0) continue;
+    for (Tram* car : {player, player->tail.get()}) {
+      for (Bogie* b : {car->move._frontBogie.get(), car->move._rearBogie.get()}) {
+        float d = DistanceToPolyline(b->transform()->position(), *b->waypointContainer);
+        if (!b->prevContainers.empty()) d = std::min(d, DistanceToPolyline(b->transform()->position(), *b->prevContainers.back()));
+        worst = std::max(worst, d);
+        visited.insert(b->waypointContainer->gameObject()->name);
+      }
+    }
+  }
+  EXPECT_LT(worst, 0.05f);
+  for (const char* segment : {"Bottom", "East", "NorthEast", "NorthMain", "NorthLoop", "NorthWest", "West"}) {
+    EXPECT_TRUE(visited.count(segment)) << segment;
+  }
   EXPECT_EQ(world.loopExceptions(), 0);
 }
 
