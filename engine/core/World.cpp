@@ -26,7 +26,7 @@ World::World() : tasks_(std::make_unique<TaskScheduler>()) {
   persistentScene_->name = "DontDestroyOnLoad";
   persistentScene_->persistent = true;
   persistentScene_->isLoaded = true;
-  playerLoop_ = PlayerLoop::GetDefaultPlayerLoop();
+  playerLoop_ = std::make_shared<const PlayerLoopSystem>(PlayerLoop::GetDefaultPlayerLoop());
   fileSceneBuilder_ = [](Scene&, const std::string& path) { return SceneFile::Load(path); };
 }
 
@@ -323,9 +323,9 @@ void World::RunFrame(float realDelta) {
   float gameDelta = std::min(realDelta, time_.maximumDeltaTime) * time_.timeScale;
   time_.deltaTime = gameDelta;
   time_.time += gameDelta;
-  // Keep a copy: a subsystem may install a new loop while this one runs.
-  PlayerLoopSystem loop = playerLoop_;
-  for (const PlayerLoopSystem& phase : loop.subSystemList) {
+  // Hold on to the sequence: a subsystem may install a new one while this one runs.
+  std::shared_ptr<const PlayerLoopSystem> loop = playerLoop_;
+  for (const PlayerLoopSystem& phase : loop->subSystemList) {
     if (phase.type == "FixedUpdate") {
       RunFixedSteps(phase);
     } else {

@@ -72,8 +72,10 @@ class World {
   void RunSeconds(float seconds, float realDelta = 1.0f / 60.0f);
   bool inFrame() const { return inFrame_; }
 
-  PlayerLoopSystem& playerLoop() { return playerLoop_; }
-  void SetPlayerLoop(const PlayerLoopSystem& loop) { playerLoop_ = loop; }
+  const PlayerLoopSystem& playerLoop() const { return *playerLoop_; }
+  // Takes effect from the next phase on; the frame that installs it finishes with
+  // the sequence it started with.
+  void SetPlayerLoop(const PlayerLoopSystem& loop) { playerLoop_ = std::make_shared<const PlayerLoopSystem>(loop); }
 
   // Scenes.
   Scene* activeScene() { return activeScene_; }
@@ -134,7 +136,7 @@ class World {
 
   TimeState time_;
   std::unique_ptr<TaskScheduler> tasks_;
-  PlayerLoopSystem playerLoop_;
+  std::shared_ptr<const PlayerLoopSystem> playerLoop_;
   bool inFrame_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -28,8 +28,9 @@ bool HasEntry(const PlayerLoopSystem& s) {
 
 // Runs right after the components' Start and before their Update, so that handlers
 // see started components and Update sees this frame's events.
-void InstallLoopEntry(PlayerLoopSystem& root) {
-  if (HasEntry(root)) return;
+void InstallLoopEntry() {
+  if (HasEntry(World::Get().playerLoop())) return;
+  PlayerLoopSystem root = World::Get().playerLoop();
   PlayerLoopSystem entry{kLoopEntry, [] {
                            if (auto* es = World::Get().FindService<EventSystem>()) es->Process();
                          },
@@ -40,18 +41,20 @@ void InstallLoopEntry(PlayerLoopSystem& root) {
     auto it = std::find_if(subs.begin(), subs.end(),
                            [](const PlayerLoopSystem& s) { return s.type == "ScriptRunBehaviourUpdate"; });
     subs.insert(it, entry);
+    World::Get().SetPlayerLoop(root);
     return;
   }
   root.subSystemList.push_back(entry);
+  World::Get().SetPlayerLoop(root);
 }
 
 }  // namespace
 
-EventSystem::EventSystem() { InstallLoopEntry(World::Get().playerLoop()); }
+EventSystem::EventSystem() { InstallLoopEntry(); }
 
 EventSystem::~EventSystem() = default;
 
-void EventSystem::OnBeginFrame() { InstallLoopEntry(World::Get().playerLoop()); }
+void EventSystem::OnBeginFrame() { InstallLoopEntry(); }
 
 EventSystem& EventSystem::current() { return World::Get().Service<EventSystem>(); }
 
