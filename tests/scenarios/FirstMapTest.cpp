@@ -106,11 +106,11 @@ TEST_F(FirstMapTest, LapsTakeTheMainLineOrWithTheLeftBlinkerThePassingLoop) {
   std::set<std::string> visited;
   float worst = 0;
   // About three laps at full speed; the left blinker goes on for the later laps.
-  for (int frame = 0; frame < 240 * 50; ++frame) {
+  // Frames of 0.1 s (five fixed steps each) keep the run short in sanitizer builds.
+  for (int frame = 0; frame < 240 * 10; ++frame) {
     handle->SetHandleRotation(90, true);
-    if (frame == 90 * 50) player->lights.LeftBlinkersOnOff();
-    world.RunFrame(0.02f);
-    if (frame % 10 != 0) continue;
+    if (frame == 90 * 10) player->lights.LeftBlinkersOnOff();
+    world.RunFrame(0.1f);
     for (Tram* car : {player, player->tail.get()}) {
       for (Bogie* b : {car->move._frontBogie.get(), car->move._rearBogie.get()}) {
         float d = DistanceToPolyline(b->transform()->position(), *b->waypointContainer);
