@@ -383,18 +383,16 @@ void PhysicsWorld::SyncTransforms() {
   }
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                           bool hitTriggers, RaycastHit* hit) {
-  SyncTransforms();
-  Impl& im = *impl_;
-  RayQuery q;
+namespace {
+
+// Walks the broadphase tree leaves that a ray's box meets, feeding them to the query.
+void WalkRay(btDbvtBroadphase& broadphase, btAlignedObjectArray<const btDbvtNode*>& stack, RayQuery& q,
+             const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, bool hitTriggers) {
   q.origin = origin;
   q.dir = direction;
   q.reach = maxDistance;
-  q.best = maxDistance;
   q.mask = layerMask;
   q.triggers = hitTriggers;
-
   btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
   btVector3 inv;
   unsigned signs[3];
@@ -403,9 +401,20 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     signs[i] = inv[i] < 0;
   }
   const btVector3 zero(0, 0, 0);
-  for (const btDbvt& set : im.broadphase.m_sets) {
-    if (set.m_root) set.rayTestInternal(set.m_root, from, to, inv, signs, maxDistance, zero, zero, im.rayStack, q);
+  for (const btDbvt& set : broadphase.m_sets) {
+    if (set.m_root) set.rayTestInternal(set.m_root, from, to, inv, signs, maxDistance, zero, zero, stack, q);
   }
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                           bool hitTriggers, RaycastHit* hit) {
+  SyncTransforms();
+  Impl& im = *impl_;
+  RayQuery q;
+  q.best = maxDistance;
+  WalkRay(im.broadphase, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
   if (!q.bestBody) {
     if (hit) *hit = RaycastHit{};
     return false;
@@ -424,23 +433,8 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
   SyncTransforms();
   Impl& im = *impl_;
   RayQuery q;
-  q.origin = origin;
-  q.dir = direction;
-  q.reach = maxDistance;
-  q.mask = layerMask;
-  q.triggers = hitTriggers;
   q.all = &out;
-  btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
-  btVector3 inv;
-  unsigned signs[3];
-  for (int i = 0; i < 3; ++i) {
-    inv[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-    signs[i] = inv[i] < 0;
-  }
-  const btVector3 zero(0, 0, 0);
-  for (const btDbvt& set : im.broadphase.m_sets) {
-    if (set.m_root) set.rayTestInternal(set.m_root, from, to, inv, signs, maxDistance, zero, zero, im.rayStack, q);
-  }
+  WalkRay(im.broadphase, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
   std::stable_sort(out.begin(), out.end(),
                    [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
 }

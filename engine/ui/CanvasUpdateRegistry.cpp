@@ -119,6 +119,21 @@ void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
   for (size_t i = 0; i < entries_.size(); ++i) entries_[i].graphic->depth_ = static_cast<int>(i);
 }
 
+// Folds the canvas groups of one object into the alpha and raycast blocking.
+void CanvasUpdateRegistry::ApplyGroups(GameObject* g, Context& ctx) {
+  for (auto& comp : g->components()) {
+    auto* cg = FastCast<CanvasGroup>(comp.get());
+    if (!cg || !cg->enabled()) continue;
+    if (cg->ignoreParentGroups) {
+      ctx.alpha = cg->alpha;
+      ctx.blocks = cg->blocksRaycasts;
+    } else {
+      ctx.alpha *= cg->alpha;
+      ctx.blocks = ctx.blocks && cg->blocksRaycasts;
+    }
+  }
+}
+
 CanvasUpdateRegistry::Context CanvasUpdateRegistry::Inherited(Canvas* c, Camera* cam, float scale) const {
   Context ctx;
   if (c->isRootCanvas()) return ctx;
@@ -128,18 +143,7 @@ CanvasUpdateRegistry::Context CanvasUpdateRegistry::Inherited(Canvas* c, Camera*
   std::reverse(chain.begin(), chain.end());
   for (Transform* t : chain) {
     GameObject* g = t->gameObject();
-    for (auto& comp_ : g->components()) {
-      auto* cg = FastCast<CanvasGroup>(comp_.get());
-      if (!cg) continue;
-      if (!cg->enabled()) continue;
-      if (cg->ignoreParentGroups) {
-        ctx.alpha = cg->alpha;
-        ctx.blocks = cg->blocksRaycasts;
-      } else {
-        ctx.alpha *= cg->alpha;
-        ctx.blocks = ctx.blocks && cg->blocksRaycasts;
-      }
-    }
+    ApplyGroups(g, ctx);
     for (auto& comp_ : g->components()) {
       auto* m = FastCast<RectMask2D>(comp_.get());
       if (!m) continue;
@@ -163,18 +167,7 @@ void CanvasUpdateRegistry::Walk(Transform* t, Canvas* root, Camera* cam, Context
       if (c->overrideSorting) return;   // drawn in its own place in the order
     }
   }
-  for (auto& comp_ : go->components()) {
-    auto* cg = FastCast<CanvasGroup>(comp_.get());
-    if (!cg) continue;
-    if (!cg->enabled()) continue;
-    if (cg->ignoreParentGroups) {
-      ctx.alpha = cg->alpha;
-      ctx.blocks = cg->blocksRaycasts;
-    } else {
-      ctx.alpha *= cg->alpha;
-      ctx.blocks = ctx.blocks && cg->blocksRaycasts;
-    }
-  }
+  ApplyGroups(go, ctx);
   Context childCtx = ctx;
   for (auto& comp_ : go->components()) {
     auto* m = FastCast<RectMask2D>(comp_.get());

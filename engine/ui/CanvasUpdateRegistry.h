@@ -51,6 +51,7 @@ class CanvasUpdateRegistry : public EngineService {
   };
   void Walk(class Transform* t, Canvas* root, Camera* cam, Context ctx, bool isRoot, float scale);
   Context Inherited(Canvas* sortingRoot, Camera* cam, float scale) const;
+  static void ApplyGroups(GameObject* g, Context& ctx);
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<GraphicEntry> entries_;
