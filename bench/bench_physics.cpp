@@ -312,9 +312,11 @@ BENCHMARK(BM_PhysicsStepWithTriggers);
 // vehicle templates. Cars drive in columns, nose to tail 4 to 5 m apart, over a map of
 // 1,000 resting boxes, so many front sensors see the car ahead. The same work on a
 // raw Bullet world runs in the same iteration, so the ratio is taken under the same
-// machine load. Reported time: the engine's step.
+// machine load; its step finds the trigger contacts as the engine's does (Bullet's
+// pair pass and narrow phase). Reported time: the engine's step.
 //
-//   engine_us, bullet_us: one step of each; ratio = engine / bullet.
+//   engine_us, bullet_us: one step of each; ratio = engine / bullet;
+//   engine_step_us, bullet_step_us: the trigger pass alone.
 struct CarLane {
   Vector3 start;
   Vector3 heading;
@@ -412,10 +414,19 @@ void BM_BotPattern(benchmark::State& state) {
     }
     bulletCars.push_back(std::move(car));
   }
+  // Bullet at its best: the resting boxes sleep, so its step neither refreshes their
+  // boxes (its default refreshes every object's box in every step) nor tests their
+  // pairs; the cars stay awake, so the pairs they make are tested as the engine's are.
+  bullet.world.setForceUpdateAllAabbs(false);
+  for (auto& o : bullet.objects) o->setActivationState(ISLAND_SLEEPING);
+  for (auto& car : bulletCars) {
+    car.body->setActivationState(DISABLE_DEACTIVATION);
+    for (auto& d : car.doors) d->setActivationState(DISABLE_DEACTIVATION);
+  }
   for (int i = 0; i < 5; ++i) bullet.world.performDiscreteCollisionDetection();
 
   using Clock = std::chrono::steady_clock;
-  double engineSeconds = 0, bulletSeconds = 0;
+  double engineSeconds = 0, bulletSeconds = 0, engineStepSeconds = 0, bulletStepSeconds = 0;
   int engineHits = 0, bulletHits = 0;
   float t = 0;
   RaySpec rays[3];
@@ -430,8 +441,10 @@ void BM_BotPattern(benchmark::State& state) {
       SensorRays(lanes[i], at, rays);
       for (const RaySpec& r : rays) engineHits += Physics::Raycast(r.origin, r.direction, hit, r.length);
     }
+    auto ta = Clock::now();
     physics.OnPhysicsStep();
     auto t1 = Clock::now();
+    engineStepSeconds += std::chrono::duration<double>(t1 - ta).count();
     bulletHits = 0;
     for (size_t i = 0; i < lanes.size(); ++i) {
       const Vector3 at = CarPosition(lanes[i], t + static_cast<float>(i));
@@ -447,8 +460,10 @@ void BM_BotPattern(benchmark::State& state) {
       float d;
       for (const RaySpec& r : rays) bulletHits += bullet.Raycast(r, d);
     }
-    bullet.world.computeOverlappingPairs();
+    auto tb = Clock::now();
+    bullet.world.performDiscreteCollisionDetection();
     auto t2 = Clock::now();
+    bulletStepSeconds += std::chrono::duration<double>(t2 - tb).count();
     const double e = std::chrono::duration<double>(t1 - t0).count();
     engineSeconds += e;
     bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -463,6 +478,8 @@ void BM_BotPattern(benchmark::State& state) {
   state.counters["bullet_us"] = bulletSeconds / n * 1e6;
   state.counters["ratio"] = engineSeconds / std::max(1e-12, bulletSeconds);
   state.counters["engine_hits"] = engineHits;
+  state.counters["engine_step_us"] = engineStepSeconds / n * 1e6;
+  state.counters["bullet_step_us"] = bulletStepSeconds / n * 1e6;
   state.counters["bullet_hits"] = bulletHits;
 }
 BENCHMARK(BM_BotPattern)->Arg(100)->Arg(1000)->ArgName("cars")->UseManualTime()->Unit(benchmark::kMicrosecond);
