@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/content/RepaintTestSupport.h"
+#include "tests/game/content/RepaintTestSupport.h"
 #include "support/ZipBuilder.h"
 
 namespace zelv {
