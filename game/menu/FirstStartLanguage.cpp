@@ -1,0 +1,20 @@
+#include "game/menu/FirstStartLanguage.h"
+
+#include "game/storage/FilePrefs.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(FirstStartLanguage)
+
+void FirstStartLanguage::Awake() {
+  // A language stored means the player has chosen (or the game ran before).
+  if (FilePrefs::HasKey("language")) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  for (auto& o : hideWhileChoosing) {
+    if (o) o->SetActive(false);
+  }
+}
+
+}  // namespace zelv
