@@ -11,6 +11,7 @@ void RegisterGame() {
     RegisterFleetTypes();
     RegisterGameUiTypes();
     RegisterLocalizationTypes();
+    RegisterMenuTypes();
     RegisterSampleTypes();
     RegisterStorageTypes();
     RegisterTrackTypes();

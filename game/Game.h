@@ -11,6 +11,7 @@ void RegisterCameraTypes();
 void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();
+void RegisterMenuTypes();
 void RegisterSampleTypes();
 void RegisterStorageTypes();
 void RegisterTrackTypes();
