@@ -8,6 +8,7 @@ void RegisterGame() {
   static const bool registered = [] {
     RegisterEngineTypes();
     RegisterCameraTypes();
+    RegisterContentTypes();
     RegisterFleetTypes();
     RegisterGameUiTypes();
     RegisterLocalizationTypes();

@@ -8,6 +8,7 @@ namespace zelv {
 void RegisterGame();
 
 void RegisterCameraTypes();
+void RegisterContentTypes();
 void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();

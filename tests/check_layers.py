@@ -5,6 +5,9 @@
 - A file under game/ or app/ includes no platform header: the engine wraps SDL,
   OpenGL/epoxy, OpenAL, Bullet, FreeType/fontconfig, curl, OpenSSL, libzip, libpng
   and pugixml.
+- No header of engine/, game/ or app/ but engine/core/Reflection.h includes the
+  JSON library or Reflection.h: headers include engine/core/ReflectionFwd.h, so
+  the JSON header is compiled only by the .cpp files that read JSON.
 - Every component type (ZELV_COMPONENT) of engine/ or game/ is listed in its
   folder's registration file (*Types.cpp), unless it is only ever made in code.
 
@@ -69,6 +72,14 @@ def check_includes(root):
                     if pattern.match(target):
                         faults.append(f"{path.relative_to(root)}:{number}: {library} header \"{target}\" outside engine/ "
                                       "(go through the engine's own types)")
+    for folder in ("engine", "game", "app"):
+        for path in sources(root, folder):
+            if path.suffix not in (".h", ".hpp") or path == root / "engine/core/Reflection.h":
+                continue
+            for number, target in includes(path):
+                if target in ("nlohmann/json.hpp", "engine/core/Reflection.h"):
+                    faults.append(f"{path.relative_to(root)}:{number}: header includes \"{target}\" "
+                                  "(include engine/core/ReflectionFwd.h; move bodies that read JSON to the .cpp)")
     return faults
 
 
