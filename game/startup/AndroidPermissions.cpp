@@ -1,0 +1,18 @@
+#include "game/startup/AndroidPermissions.h"
+
+#include "engine/core/Reflection.h"
+#include "game/storage/FilePrefs.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(AndroidPermissions)
+
+void AndroidPermissions::Reflect(TypeBuilder<AndroidPermissions>&) {}
+
+void AndroidPermissions::Start() {
+  if (FilePrefs::GetInt("AndroidPermissionsGranted", 0) == 0) return;
+  permissionManager = std::make_shared<AndroidPermissionManager>();
+  permissionManager->RequestManageAllFilesAccessPermission();
+}
+
+}  // namespace zelv
