@@ -22,21 +22,18 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(VideoPlayer)
-
 namespace {
-
-const bool g_clipLoader = [] {
-  AssetLoaders::Register<VideoClip>([](const Json& v, ReadContext& ctx) {
-    if (!v.is_string()) ctx.Fail("expected a video file, got " + JsonTypeName(v));
-    return VideoClip::Load(v.get<std::string>());
-  });
-  return true;
-}();
 
 constexpr size_t kFramesAhead = 6;
 
 }  // namespace
+
+void VideoClip::RegisterLoader() {
+  AssetLoaders::Register<VideoClip>([](const Json& v, ReadContext& ctx) {
+    if (!v.is_string()) ctx.Fail("expected a video file, got " + JsonTypeName(v));
+    return VideoClip::Load(v.get<std::string>());
+  });
+}
 
 std::shared_ptr<VideoClip> VideoClip::Load(const std::string& path) {
   auto clip = std::make_shared<VideoClip>();

@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(AndroidPermissions)
-
 void AndroidPermissions::Reflect(TypeBuilder<AndroidPermissions>&) {}
 
 void AndroidPermissions::Start() {

@@ -10,8 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(FirstStart)
-
 namespace fs = std::filesystem;
 
 namespace {

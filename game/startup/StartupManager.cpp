@@ -15,8 +15,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(StartupManager)
-
 namespace fs = std::filesystem;
 
 void StartupManager::Reflect(TypeBuilder<StartupManager>& t) {

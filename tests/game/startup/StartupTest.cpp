@@ -189,7 +189,9 @@ TEST_F(StartupTest, ViewingARepaintFileImportsItAndShowsTheResultWithoutTheIntro
       ASSERT_FALSE(errors.empty());
       EXPECT_EQ(errors.back().rfind(c.error, 0), 0u) << errors.back();
     }
-    if (c.file == "Hostile.zelvrepaint") EXPECT_NE(details->text.find("Repaints/../../evil.png"), std::string::npos);
+    if (c.file == "Hostile.zelvrepaint") {
+      EXPECT_NE(details->text.find("Repaints/../../evil.png"), std::string::npos);
+    }
     m->CloseImportMessage();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(intro->activeSelf());
