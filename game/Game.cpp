@@ -14,6 +14,7 @@ void RegisterGame() {
     RegisterLocalizationTypes();
     RegisterMenuTypes();
     RegisterSampleTypes();
+    RegisterSignalsTypes();
     RegisterStorageTypes();
     RegisterTrackTypes();
     RegisterVehicleTypes();

@@ -9,8 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SignalSystem)
-
 void SignalSystem::Reflect(TypeBuilder<SignalSystem>& t) {
   t.Field("redLights", &SignalSystem::redLights).Field("greenLights", &SignalSystem::greenLights).Field("tram", &SignalSystem::tram);
 }

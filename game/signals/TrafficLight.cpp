@@ -6,8 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(TrafficLight)
-
 void TrafficLight::Reflect(TypeBuilder<TrafficLight>& t) {
   t.Field("redLightX", &TrafficLight::redLightX)
       .Field("greenLightX", &TrafficLight::greenLightX)

@@ -9,8 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(BlinkerActivator)
-
 void BlinkerActivator::Reflect(TypeBuilder<BlinkerActivator>& t) {
   t.Field("routesToLeft", &BlinkerActivator::routesToLeft)
       .Field("routesToRight", &BlinkerActivator::routesToRight)

@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Markers)
-
 void Markers::Reflect(TypeBuilder<Markers>& t) { t.Field("markers", &Markers::markers).Field("isOn", &Markers::isOn); }
 
 void Markers::FixedUpdate() {

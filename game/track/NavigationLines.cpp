@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(NavigationLines)
-
 void NavigationLines::Reflect(TypeBuilder<NavigationLines>& t) {
   t.Field("switcher", &NavigationLines::switcher)
       .Field("line", &NavigationLines::line)

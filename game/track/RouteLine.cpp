@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RouteLine)
-
 void RouteLine::Reflect(TypeBuilder<RouteLine>& t) {
   t.Field("route", &RouteLine::route)
       .Field("routeColor", &RouteLine::routeColor)
