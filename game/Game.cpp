@@ -14,6 +14,7 @@ void RegisterGame() {
     RegisterLocalizationTypes();
     RegisterMenuTypes();
     RegisterSampleTypes();
+    RegisterSignalsTypes();
     RegisterStartupTypes();
     RegisterStorageTypes();
     RegisterTrackTypes();

@@ -14,6 +14,7 @@ void RegisterGameUiTypes();
 void RegisterLocalizationTypes();
 void RegisterMenuTypes();
 void RegisterSampleTypes();
+void RegisterSignalsTypes();
 void RegisterStartupTypes();
 void RegisterStorageTypes();
 void RegisterTrackTypes();
