@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(GameManager)
-
 void GameManager::Reflect(TypeBuilder<GameManager>& t) { t.Field("vegetation", &GameManager::vegetation); }
 
 void GameManager::Awake() {

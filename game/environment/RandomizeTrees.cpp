@@ -6,8 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RandomizeTrees)
-
 void RandomizeTrees::Reflect(TypeBuilder<RandomizeTrees>& t) {
   t.Field("minScale", &RandomizeTrees::minScale)
       .Field("maxScale", &RandomizeTrees::maxScale)

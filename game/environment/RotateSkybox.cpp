@@ -7,8 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RotateSkybox)
-
 void RotateSkybox::Reflect(TypeBuilder<RotateSkybox>& t) { t.Field("rotationSpeed", &RotateSkybox::rotationSpeed); }
 
 void RotateSkybox::Start() {

@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Tree)
-
 void Tree::Reflect(TypeBuilder<Tree>& t) { t.Field("mesh", &Tree::mesh); }
 
 void Tree::SetTexture(const std::shared_ptr<Texture>& texture) {

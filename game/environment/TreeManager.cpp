@@ -9,8 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(TreeManager)
-
 void TreeManager::Reflect(TypeBuilder<TreeManager>& t) {
   t.Field("winter", &TreeManager::winter)
       .Field("winter_ng", &TreeManager::winter_ng)

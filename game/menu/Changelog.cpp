@@ -11,8 +11,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Changelog)
-
 void Changelog::Reflect(TypeBuilder<Changelog>& t) {
   t.Field("text", &Changelog::text)
       .Field("contentRect", &Changelog::contentRect)

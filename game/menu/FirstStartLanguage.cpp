@@ -1,10 +1,13 @@
 #include "game/menu/FirstStartLanguage.h"
 
+#include "engine/core/Reflection.h"
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(FirstStartLanguage)
+void FirstStartLanguage::Reflect(TypeBuilder<FirstStartLanguage>& t) {
+  t.Field("hideWhileChoosing", &FirstStartLanguage::hideWhileChoosing);
+}
 
 void FirstStartLanguage::Awake() {
   // A language stored means the player has chosen (or the game ran before).

@@ -6,14 +6,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
 class FirstStartLanguage : public Component {
  public:
   ZELV_COMPONENT(FirstStartLanguage)
-  static void Reflect(TypeBuilder<FirstStartLanguage>& t) { t.Field("hideWhileChoosing", &FirstStartLanguage::hideWhileChoosing); }
+  static void Reflect(TypeBuilder<FirstStartLanguage>& t);
   std::vector<Ref<GameObject>> hideWhileChoosing;
 
   void Awake() override;

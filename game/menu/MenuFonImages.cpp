@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MenuFonImages)
-
 void MenuFonImages::Reflect(TypeBuilder<MenuFonImages>& t) {
   t.Field("images", &MenuFonImages::images)
       .Field("perehod", &MenuFonImages::perehod)

@@ -1,11 +1,10 @@
 #include "game/menu/MenuGameVersion.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "game/localization/LocalizationManager.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(MenuGameVersion)
 
 void MenuGameVersion::Reflect(TypeBuilder<MenuGameVersion>& t) {
   t.Field("type", &MenuGameVersion::type).Field("_type", &MenuGameVersion::_type);

@@ -1,12 +1,17 @@
 #include "game/menu/MenuScreens.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MenuScreens)
+void MenuScreens::Reflect(TypeBuilder<MenuScreens>& t) {
+  t.Field("defaultScreen", &MenuScreens::defaultScreen)
+      .Method("Show", &MenuScreens::Show)
+      .Method("ShowDefault", &MenuScreens::ShowDefault);
+}
 
 void MenuScreens::Awake() { ShowDefault(); }
 

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
 class MenuScreens : public Component {
  public:
   ZELV_COMPONENT(MenuScreens)
-  static void Reflect(TypeBuilder<MenuScreens>& t) {
-    t.Field("defaultScreen", &MenuScreens::defaultScreen)
-        .Method("Show", &MenuScreens::Show)
-        .Method("ShowDefault", &MenuScreens::ShowDefault);
-  }
+  static void Reflect(TypeBuilder<MenuScreens>& t);
   std::string defaultScreen;  // shown when the menu opens
 
   void Awake() override;

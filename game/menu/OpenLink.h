@@ -3,14 +3,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
 class OpenLink : public Component {
  public:
   ZELV_COMPONENT(OpenLink)
-  static void Reflect(TypeBuilder<OpenLink>& t) { t.Method("OpenURL", &OpenLink::OpenURL); }
+  static void Reflect(TypeBuilder<OpenLink>& t);
   void OpenURL(const std::string& url);
 };
 

@@ -1,5 +1,6 @@
 #include "game/menu/PauseMap.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
@@ -7,8 +8,6 @@
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(PauseMap)
 
 void PauseMap::Reflect(TypeBuilder<PauseMap>& t) {
   t.Field("switcher", &PauseMap::switcher).Field("tramBlipPrefab", &PauseMap::tramBlipPrefab);

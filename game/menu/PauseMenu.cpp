@@ -15,8 +15,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(PauseMenu)
-
 void PauseMenu::Reflect(TypeBuilder<PauseMenu>& t) {
   t.Field("GameIsPaused", &PauseMenu::GameIsPaused)
       .Field("inGameUI", &PauseMenu::inGameUI)

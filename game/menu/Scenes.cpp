@@ -9,8 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Scenes)
-
 void Scenes::Reflect(TypeBuilder<Scenes>& t) {
   t.Field("_sceneNumber", &Scenes::_sceneNumber)
       .Field("waitTimer", &Scenes::waitTimer)

@@ -10,8 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SingleMapDescription)
-
 void MenuMapProperties::Reflect(TypeBuilder<MenuMapProperties>& t) {
   t.Field("mapName", &MenuMapProperties::mapName)
       .Field("description", &MenuMapProperties::description)

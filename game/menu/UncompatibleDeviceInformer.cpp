@@ -10,8 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(UncompatibleDeviceInformer)
-
 void UncompatibleDeviceInformer::Reflect(TypeBuilder<UncompatibleDeviceInformer>& t) {
   t.Field("informWindow", &UncompatibleDeviceInformer::informWindow).Method("Close", &UncompatibleDeviceInformer::Close);
 }

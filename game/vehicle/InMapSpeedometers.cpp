@@ -7,8 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(InMapSpeedometers)
-
 void SpeedometerProperties::Reflect(TypeBuilder<SpeedometerProperties>& t) {
   t.Field("tramName", &SpeedometerProperties::tramName)
       .Field("speedometer", &SpeedometerProperties::speedometer)
@@ -52,7 +50,8 @@ void InMapSpeedometers::ShowGaugeOf(const Tram* car) {
 void InMapSpeedometers::StartRoutine() {
   currentTram = SwitcherCar();
   ShowGaugeOf(currentTram.get());
-  StartCoroutine(CheckSpeedometers(), "CheckSpeedometers");
+  checkSpeedometers_.Stop();
+  checkSpeedometers_ = StartCoroutine(CheckSpeedometers(), "CheckSpeedometers");
 }
 
 Task InMapSpeedometers::CheckSpeedometers() {

@@ -34,7 +34,6 @@ class MenuSceneTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(Application::persistentDataPath());
     FilePrefs::ResetForTests();
-    RegisterRenderTypes();
     ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
   }
   void TearDown() override {
@@ -83,7 +82,8 @@ TEST_F(MenuSceneTest, TheChooserListsEveryMapAtItsBuildIndex) {
     EXPECT_NE(p.picture, nullptr) << p.mapName;
   }
   for (const std::string& m : maps) {
-    if (SceneManager::GetBuildIndex(m) >= 0) EXPECT_NE(std::find(listed.begin(), listed.end(), m), listed.end()) << m;
+    if (SceneManager::GetBuildIndex(m) < 0) continue;  // not shipped yet
+    EXPECT_NE(std::find(listed.begin(), listed.end(), m), listed.end()) << m;
   }
   EXPECT_EQ(SceneManager::GetBuildEntry(0)->name, "Menu");
   // Names and description in the player's language, once the table is read.

@@ -2,6 +2,8 @@
 // green and drawn last, the others red; gone again when the map closes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

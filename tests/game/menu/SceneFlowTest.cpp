@@ -171,7 +171,9 @@ TEST_F(SceneFlowTest, ScenesButtonAddsTheDropdownsChoiceAndUnfreezesThePausedGam
     log.messages.clear();
     scenes->NextScene();
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    if (c.message) EXPECT_TRUE(test::SceneFlowFixture::Logged(LogType::Log, c.message));
+    if (c.message) {
+      EXPECT_TRUE(test::SceneFlowFixture::Logged(LogType::Log, c.message));
+    }
     const int before = builds[c.scene];
     scenes->NextScene();  // a double click
     Seconds(0.9f);
