@@ -44,7 +44,6 @@ double PeakMemoryMiB() {
 int RunWindowed(const RunOptions& o) {
   World world;
   RegisterGame();
-  RegisterRenderTypes();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Debug::ResetCounters();
 

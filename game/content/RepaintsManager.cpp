@@ -7,6 +7,7 @@
 #include <future>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
@@ -21,8 +22,6 @@
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(RepaintsManager)
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,17 @@
+#include "engine/EngineTypes.h"
+
+namespace zelv {
+
+void RegisterEngineTypes() {
+  static const bool registered = [] {
+    RegisterAnimTypes();
+    RegisterAudioTypes();
+    RegisterPhysicsTypes();
+    RegisterRenderTypes();
+    RegisterUiTypes();
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace zelv
