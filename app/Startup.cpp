@@ -27,11 +27,8 @@ int FinishProcess(const StartupState& state, int status) {
 }
 
 void HandleViewFile(const RunOptions& options) {
-  if (options.viewFile.empty()) return;
-  // Importing handed-over repaint files is not built yet: say so rather than
-  // accept the file and drop it without a word.
-  std::fprintf(stderr, "zelv: --view %s: importing files handed over by other programs is not built yet; the file was not imported\n",
-               options.viewFile.c_str());
+  // The start-up scene imports it as Android's VIEW intent.
+  if (!options.viewFile.empty()) Application::SetLaunchFile(options.viewFile);
 }
 
 }  // namespace zelv

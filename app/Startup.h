@@ -18,7 +18,7 @@ StartupState StartProcess(const RunOptions& options);
 // that is 0 and the data folder could not be written.
 int FinishProcess(const StartupState& state, int status);
 
-// The file handed over with --view.
+// The file handed over with --view, for the start-up scene to import.
 void HandleViewFile(const RunOptions& options);
 
 }  // namespace zelv

@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/WindowRunner.h"
 #include "engine/platform/Application.h"
+#include "game/content/RepaintsManager.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   zelv::HandleViewFile(options);
+  if (!options.repaintsUrl.empty()) zelv::RepaintsManager::SetUrlOverride(options.repaintsUrl);
   return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }

@@ -14,6 +14,8 @@ void RegisterGame() {
     RegisterLocalizationTypes();
     RegisterMenuTypes();
     RegisterSampleTypes();
+    RegisterSignalsTypes();
+    RegisterStartupTypes();
     RegisterStorageTypes();
     RegisterTrackTypes();
     RegisterVehicleTypes();

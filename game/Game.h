@@ -14,6 +14,8 @@ void RegisterGameUiTypes();
 void RegisterLocalizationTypes();
 void RegisterMenuTypes();
 void RegisterSampleTypes();
+void RegisterSignalsTypes();
+void RegisterStartupTypes();
 void RegisterStorageTypes();
 void RegisterTrackTypes();
 void RegisterVehicleTypes();

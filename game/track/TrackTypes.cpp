@@ -3,12 +3,20 @@
 #include "game/Game.h"
 
 #include "engine/core/Reflection.h"
+#include "game/track/BlinkerActivator.h"
+#include "game/track/Markers.h"
+#include "game/track/NavigationLines.h"
+#include "game/track/RouteLine.h"
 #include "game/track/Strelka.h"
 #include "game/track/TrackRails.h"
 
 namespace zelv {
 
 void RegisterTrackTypes() {
+  ComponentRegistry::Register<BlinkerActivator>();
+  ComponentRegistry::Register<Markers>();
+  ComponentRegistry::Register<NavigationLines>();
+  ComponentRegistry::Register<RouteLine>();
   ComponentRegistry::Register<Strelka>();
   ComponentRegistry::Register<TrackRails>();
 }

@@ -119,13 +119,5 @@ TEST_F(ProgramFailuresTest, UnwritableDataFolderIsNamedAndTheRunGoesOnWithStatus
   EXPECT_NE(r.out.find(": 3 frames"), std::string::npos) << "the game still ran: " << r.out;
 }
 
-TEST_F(ProgramFailuresTest, ViewSaysTheImportIsNotBuiltAndTheGameRuns) {
-  Write(dir / "Shared.zelvrepaint", "PK");
-  auto r = testing::RunProgram({"--headless", "--scene", "Sample", "--frames", "2", "--view", (dir / "Shared.zelvrepaint").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("Shared.zelvrepaint"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("not built yet"), std::string::npos) << r.err;
-}
-
 }  // namespace
 }  // namespace zelv
