@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/Startup.h"
 #include "engine/Engine.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
@@ -77,6 +78,7 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
+  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   // The first scene of the build list unless another is asked for.
   const SceneEntry* first = SceneManager::GetBuildEntry(0);
@@ -183,7 +185,7 @@ int RunWindowed(const RunOptions& o) {
   }
   if (exceptions > 0) return 3;
   if (status != 0) return status;
-  return Application::quitRequested() ? Application::exitCode() : 0;
+  return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
 }
 
 }  // namespace zelv
