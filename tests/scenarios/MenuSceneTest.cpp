@@ -53,6 +53,12 @@ class MenuSceneTest : public ::testing::Test {
     SceneManager::LoadScene(0);
     ASSERT_FALSE(SceneManager::lastLoadFailed());
     Run(0.5f);
+    // The language file is read off the main thread: give it the real time it needs.
+    for (int i = 0; i < 2000 && LocalizationManager::Instance()->isLoading(); ++i) {
+      world.RunFrame(0.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Run(0.1f);
     ASSERT_EQ(SceneManager::GetActiveScene().name, "Menu");
   }
   std::vector<std::string> Problems() const {
@@ -106,6 +112,11 @@ TEST_F(MenuSceneTest, AFreshInstallChoosesItsLanguageFirstAndSeesTheChangelogAft
   EXPECT_TRUE(languages->buttons[0]->interactable()) << "Russian is a choice too";
   languages->buttons[3]->onClick.Invoke();  // English
   Run(2.0f);
+  for (int i = 0; i < 2000 && LocalizationManager::Instance()->isLoading(); ++i) {
+    world.RunFrame(0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Run(0.1f);
   EXPECT_EQ(FilePrefs::GetString("language"), "English");
   EXPECT_FALSE(FindObjectOfType<FirstStartLanguage>(true)->gameObject()->activeSelf());
   changelog = FindObjectOfType<Changelog>(true);
