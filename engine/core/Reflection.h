@@ -11,7 +11,10 @@
 //       t.Field("speed", &Bogie::speed).Field("waypointContainer", &Bogie::waypointContainer);
 //     }
 //   };
-//   ZELV_REGISTER_COMPONENT(Bogie)   // in Bogie.cpp
+//   ComponentRegistry::Register<Bogie>();   // in the folder's registration file
+//
+// Headers include the light "engine/core/ReflectionFwd.h" and declare Reflect only;
+// the body goes in the .cpp, which includes this header.
 //
 // A derived type includes its base's fields with t.Base<BaseType>(). Operations that
 // scene data may call from interface events are declared with t.Method(name, &T::Op)
@@ -25,7 +28,12 @@
 // Event<...> (calls of registered operations).
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ReflectionFwd.h"
+
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,8 +50,6 @@
 #include "engine/core/Ref.h"
 
 namespace zelv {
-
-using Json = nlohmann::json;
 
 class GameObject;
 class Transform;
@@ -87,9 +93,6 @@ struct TypeInfo {
 };
 
 template <class T>
-class TypeBuilder;
-
-template <class T>
 concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 
 template <class T>
@@ -122,7 +125,7 @@ class ReadContext {
 
 // ------------------------------------------------------------ codecs
 
-template <class M, class Enable = void>
+template <class M, class Enable>
 struct FieldCodec {
   static_assert(sizeof(M) == 0, "this field type cannot be read from scene files");
 };
@@ -137,20 +140,46 @@ struct FieldCodec<bool> {
   }
 };
 
+// A whole number of the file as a value of N, or the failure that names it.
+template <class N>
+N ReadWholeNumber(const Json& v, ReadContext& ctx) {
+  if (!v.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonTypeName(v));
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) ctx.Fail(v.dump() + " is out of range");
+    return static_cast<N>(u);
+  }
+  const auto i = v.get<std::int64_t>();
+  if constexpr (std::is_signed_v<N>) {
+    if (i < static_cast<std::int64_t>(std::numeric_limits<N>::min()) ||
+        i > static_cast<std::int64_t>(std::numeric_limits<N>::max()))
+      ctx.Fail(v.dump() + " is out of range");
+  } else {
+    if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+      ctx.Fail(v.dump() + " is out of range");
+  }
+  return static_cast<N>(i);
+}
+
 template <class N>
 struct FieldCodec<N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, bool>>> {
-  static void Read(const Json& v, N& out, ReadContext& ctx) {
-    if (!v.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonTypeName(v));
-    out = v.get<N>();
-  }
+  static void Read(const Json& v, N& out, ReadContext& ctx) { out = ReadWholeNumber<N>(v, ctx); }
 };
+
+// A number of the file that N holds as a finite value.
+template <class N>
+N ReadFiniteNumber(const Json& v, ReadContext& ctx) {
+  if (!v.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(v));
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<N>::max())) {
+    ctx.Fail(v.dump() + " is out of range");
+  }
+  return static_cast<N>(d);
+}
 
 template <class N>
 struct FieldCodec<N, std::enable_if_t<std::is_floating_point_v<N>>> {
-  static void Read(const Json& v, N& out, ReadContext& ctx) {
-    if (!v.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(v));
-    out = v.get<N>();
-  }
+  static void Read(const Json& v, N& out, ReadContext& ctx) { out = ReadFiniteNumber<N>(v, ctx); }
 };
 
 template <>
@@ -184,8 +213,7 @@ struct FieldCodec<Quaternion> {
   static void Read(const Json& v, Quaternion& out, ReadContext& ctx);
 };
 
-// Enum names: ZELV_ENUM_NAMES(Kind, {{"A", Kind::A}, {"B", Kind::B}}) next to the enum
-// (found through the enum's namespace).
+// Enum names: ZELV_ENUM_NAMES (in ReflectionFwd.h) next to the enum.
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { ZelvEnumNames(static_cast<E*>(nullptr)); };
 
@@ -205,9 +233,21 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         ctx.Fail("unknown value \"" + v.get<std::string>() + "\" (expected one of " + allowed + ")");
       }
     }
+    static_assert(NamedEnum<E>, "an enum read from files needs ZELV_ENUM_NAMES, so numbers can be checked");
+    // A number is accepted only when it is one of the named values: code indexes
+    // tables by these, so anything else would read past their ends.
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int>());
-      return;
+      std::string allowed;
+      for (auto& [name, value] : ZelvEnumNames(static_cast<E*>(nullptr))) {
+        if (v.is_number_unsigned() ? v.get<std::uint64_t>() == static_cast<std::uint64_t>(value) &&
+                                         static_cast<std::int64_t>(value) >= 0
+                                   : v.get<std::int64_t>() == static_cast<std::int64_t>(value)) {
+          out = value;
+          return;
+        }
+        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+      }
+      ctx.Fail(v.dump() + " is not a value of this field (expected one of " + allowed + ")");
     }
     ctx.Fail("expected an enum name or number, got " + JsonTypeName(v));
   }
@@ -284,15 +324,6 @@ struct FieldCodec<std::shared_ptr<A>> {
   static void Read(const Json& v, std::shared_ptr<A>& out, ReadContext& ctx) {
     out = v.is_null() ? nullptr : AssetLoaders::Load<A>(v, ctx);
   }
-};
-
-// A template (a vehicle model, a button, a marker) that can be copied into a scene.
-struct TemplateRef {
-  std::string path;  // relative to the assets folder
-  std::shared_ptr<const Json> data;
-  bool valid() const { return static_cast<bool>(data); }
-  // The name of the template's top-level object.
-  std::string rootName() const;
 };
 
 template <>
@@ -496,14 +527,7 @@ T* FieldCodec<Ref<T>>::ResolveComponent(GameObject* g, const Json& v, ReadContex
 
 }  // namespace zelv
 
-#define ZELV_ENUM_NAMES(E, ...)                                                     \
-  [[maybe_unused]] inline const std::vector<std::pair<std::string_view, E>>& ZelvEnumNames(E*) { \
-    static const std::vector<std::pair<std::string_view, E>> v = __VA_ARGS__;        \
-    return v;                                                                        \
-  }
-
-#define ZELV_REGISTER_COMPONENT_CAT2(a, b) a##b
-#define ZELV_REGISTER_COMPONENT_CAT(a, b) ZELV_REGISTER_COMPONENT_CAT2(a, b)
-#define ZELV_REGISTER_COMPONENT(T)                                                    \
-  [[maybe_unused]] static const bool ZELV_REGISTER_COMPONENT_CAT(zelvRegistered_, __LINE__) = \
-      ::zelv::ComponentRegistry::Register<T>();
+// Component types are listed in their folder's registration function, not
+// registered from static objects; a leftover use says so at compile time.
+#define ZELV_REGISTER_COMPONENT(T) \
+  static_assert(false, "list " #T " in its folder's registration function (see design.md, Content)");

@@ -1,6 +1,7 @@
 #include "game/localization/LanguageButtons.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Debug.h"
 #include "engine/ui/Image.h"
@@ -10,8 +11,6 @@
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(LanguageButtons)
 
 std::string LanguageButtons::NativeName(const std::string& language) {
   if (language == "Russian") return "Русский";
@@ -25,7 +24,9 @@ std::string LanguageButtons::NativeName(const std::string& language) {
 
 void LanguageButtons::Start() {
   if (!lang) lang = FindObjectOfType<Lang>();
-  const std::string current = FilePrefs::GetString("language", Lang::kDefaultLanguage);
+  // Until a language is stored (the first start), every button works, the default's too:
+  // choosing it is what stores it.
+  const std::string current = FilePrefs::HasKey("language") ? FilePrefs::GetString("language", "") : std::string();
   buttons.clear();
   int index = 0;
   for (const char* language : Lang::kLanguages) {
@@ -81,6 +82,14 @@ void LanguageButtons::Choose(const std::string& language) {
     if (b) b->SetInteractable(false);
   }
   lang->SetLanguage(language);
+}
+
+void LanguageButtons::Reflect(TypeBuilder<LanguageButtons>& t) {
+  t.Field("lang", &LanguageButtons::lang)
+      .Field("buttonHeight", &LanguageButtons::buttonHeight)
+      .Field("spacing", &LanguageButtons::spacing)
+      .Field("fontSize", &LanguageButtons::fontSize)
+      .Method("Choose", &LanguageButtons::Choose);
 }
 
 }  // namespace zelv

@@ -3,12 +3,12 @@
 // name, each switching the game to it through the scene's Lang. Buttons that the
 // scene already holds as children named after a language ("English") are used as
 // they are; the missing ones are built in a column under this rectangle. The button
-// of the language in use is not interactable.
+// of the language in use is not interactable (before the first choice every one is).
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Button.h"
 #include "game/localization/Lang.h"
 
@@ -31,13 +31,7 @@ class LanguageButtons : public Component {
   // What a button does: switches to `language`.
   void Choose(const std::string& language);
 
-  static void Reflect(TypeBuilder<LanguageButtons>& t) {
-    t.Field("lang", &LanguageButtons::lang)
-        .Field("buttonHeight", &LanguageButtons::buttonHeight)
-        .Field("spacing", &LanguageButtons::spacing)
-        .Field("fontSize", &LanguageButtons::fontSize)
-        .Method("Choose", &LanguageButtons::Choose);
-  }
+  static void Reflect(TypeBuilder<LanguageButtons>& t);
 
  private:
   Button* Build(const std::string& language, int index);

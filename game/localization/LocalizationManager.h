@@ -5,11 +5,12 @@
 // table, and every key while the table is not loaded, yields missingTextString.
 //
 //   label->text = LocalizationManager::Instance()->GetLocalizedValue("кмч");
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
@@ -35,6 +36,11 @@ class LocalizationManager : public Component {
   // The text for `key`, or missingTextString. Never fails.
   std::string GetLocalizedValue(const std::string& key) const;
 
+  // A language file longer than this is refused (the texts fall back as for a
+  // missing file): the shipped ones are a few dozen kilobytes, and reading a
+  // runaway file whole could end the game on a phone's memory.
+  static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
+
   // The folder the language files are read from.
   static std::string LocalizationFolder();
   // True while a load runs.
@@ -42,9 +48,7 @@ class LocalizationManager : public Component {
 
   void Awake() override;
 
-  static void Reflect(TypeBuilder<LocalizationManager>& t) {
-    t.Field("missingTextString", &LocalizationManager::missingTextString);
-  }
+  static void Reflect(TypeBuilder<LocalizationManager>& t);
 
  private:
   Task LoadTask(std::string fileName);
