@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/render/RenderAssets.h"
+#include "game/Game.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/Tram.h"
 #include "game/vehicle/WaypointContainer.h"
@@ -27,7 +27,7 @@ struct TemplateFleet {
 
   // A loop with room for `capacity` cars; none placed yet.
   explicit TemplateFleet(int capacityCars, const std::string& modelName = "T3SU") : capacity(capacityCars) {
-    RegisterRenderTypes();
+    RegisterGame();
     model = SceneFile::LoadTemplate("templates/" + modelName + ".json");
     const int points = capacityCars * kPointsPerCar;
     const float radius = kPointSpacing * static_cast<float>(points) / (2 * Mathf::PI);
