@@ -83,7 +83,7 @@ def library():
         button(folder, f"{win}/Models", rt((0, 0.5), (0, 0.5), (0, 0.5), (i * 150, 0), (140, 44)), label, None,
                mgr("ReloadRepaintsList", folder), color=GREY)
         for i, (label, folder) in enumerate(MODELS)])
-    grid = ui("List", rt((0, 0), (1, 1), (0.5, 0.5), (0, 10), (-32, -230)), components=[
+    grid = ui("List", rt((0, 0), (1, 1), (0.5, 0.5), (0, -10), (-32, -250)), components=[
         image((0.05, 0.06, 0.08, 0.7)),
         {"component": "ScrollRect", "content": f"{win}/List/Viewport/Content", "viewport": f"{win}/List/Viewport",
          "horizontal": False, "vertical": True, "movementType": "Clamped"},
@@ -144,7 +144,7 @@ def library():
         ui("Icon", rt((0, 1), (1, 1), (0.5, 1), (0, -8), (-16, 120)),
            components=[{"component": "Image", "preserveAspect": True, "raycastTarget": False}]),
         ui("Label", rt((0, 0), (1, 0), (0.5, 0), (0, 40), (-12, 24)), components=text("", 14, style="Normal")),
-        button("Delete", item, rt((0, 0), (1, 0), (0.5, 0), (0, 6), (-24, 30)), "Удалить", "удалитьперекраску",
+        button("Delete", item, rt((0, 0), (1, 0), (0.5, 0), (0, 6), (-24, 30)), "Удалить", "удалить",
                [call(item, "RepaintPreviewPrefab", "DeleteRepaint")], color=RED, size=13),
     ])}
     write_json("templates/RepaintPreview.json", preview)
@@ -190,7 +190,7 @@ def picker():
                           ui("Item Label", stretch(18, 1, 6, 1), components=text("", 14, align="MiddleLeft",
                                                                                   style="Normal")),
                       ])])])])])
-    doc = {"root": ui(root, rt((0, 1), (0, 1), (0, 1), (16, -528), (240, 168)), components=[
+    doc = {"root": ui(root, rt((1, 1), (1, 1), (1, 1), (-16, -140), (260, 168)), components=[
         image((0.1, 0.11, 0.14, 0.72)),
         {"component": "Repaints", "repaintProperties": props, "text": f"{root}/Path:Text", "dropdown": dd},
     ], children=[

@@ -572,7 +572,12 @@ def driving_interface():
          "matchWidthOrHeight": 0.5},
         {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint, export])
+    ], children=[mobile, hint, export, repaint_picker()])
+
+
+def repaint_picker():
+    """The repaint picker panel (templates/RepaintPicker.json, from make_repaint_ui.py)."""
+    return {"template": "templates/RepaintPicker.json", "set": {":Repaints": {"switcher": "Switcher"}}}
 
 
 def gauges(models=("T3SU", "LMLVS", "ZiU-9")):

@@ -109,7 +109,17 @@ void StartupManager::FillPanel(bool success, bool localized) {
     lines += (r.entry.empty() ? std::string() : r.entry + ": ") + reason + "\n";
     ++shown;
   }
-  if (success) lines = std::to_string(lastImport_.installed.size()) + " PNG";
+  if (success) {
+    // What arrived, so the player knows where to look for it.
+    lines.clear();
+    for (size_t i = 0; i < lastImport_.installed.size(); ++i) {
+      if (i == 8) {
+        lines += "… (" + std::to_string(lastImport_.installed.size()) + ")\n";
+        break;
+      }
+      lines += lastImport_.installed[i] + "\n";
+    }
+  }
   details->text = lines;
 }
 
