@@ -72,11 +72,6 @@ TEST(CommandLineTest, NumbersInRangeRunTheirFrames) {
   }
 }
 
-}  // namespace
-}  // namespace zelv
-
-namespace zelv {
-namespace {
 
 namespace fs = std::filesystem;
 
