@@ -46,9 +46,21 @@ Text* DetailsOf(GameObject* panel) {
 
 }  // namespace
 
+namespace {
+bool g_launchHandled = false;
+}
+
+bool StartupManager::launchHandled() { return g_launchHandled; }
+void StartupManager::ResetForTests() { g_launchHandled = false; }
+
 void StartupManager::Start() {
-  if (GameObject* g = introObject.get()) g->SetActive(false);
   if (GameObject* g = importMessageObject.get()) g->SetActive(false);
+  if (g_launchHandled) {
+    if (GameObject* g = introObject.get()) g->SetActive(true);
+    return;
+  }
+  g_launchHandled = true;
+  if (GameObject* g = introObject.get()) g->SetActive(false);
   HandleAndroidStartup();
 }
 
