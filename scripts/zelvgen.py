@@ -773,7 +773,7 @@ def driving_interface():
          "matchWidthOrHeight": 0.5},
         {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint, export, pause_button()])
+    ], children=[mobile, hint, export, pause_button(), repaint_picker()])
 
 
 def pause_button():
@@ -782,6 +782,11 @@ def pause_button():
         image((0.16, 0.18, 0.22, 0.86)),
         {"component": "VirtualButton", "buttonName": "Pause", "targetGraphic": "DrivingInterface/PauseButton:Image"},
     ], children=[ui("Text", stretch(), components=label("II", 24))])
+
+
+def repaint_picker():
+    """The repaint picker panel (templates/RepaintPicker.json, from make_repaint_ui.py)."""
+    return {"template": "templates/RepaintPicker.json", "set": {":Repaints": {"switcher": "Switcher"}}}
 
 
 def gauges(models=("T3SU", "LMLVS", "ZiU-9")):
