@@ -90,12 +90,12 @@ void BM_SpawnCar(benchmark::State& state) {
   testing::MakeDrivingUI();
   for (int i = 0; i < present; ++i) fleet.Place();
   world.RunFrames(2, 0.02f);
-  world.SetPlayerLoop(bench::FixedStepOnly());
+  world.SetPlayerLoop(bench::StartCallsOnly());
   using Clock = std::chrono::steady_clock;
   double removeSeconds = 0;
   for (auto _ : state) {
     Tram* car = fleet.Place();
-    world.PhaseStart();
+    world.RunFrame(0);  // the new car's Start calls
     state.PauseTiming();
     auto t0 = Clock::now();
     Object::DestroyImmediate(car->transform()->root()->gameObject());

@@ -3,6 +3,7 @@
 // animators, sounds and timed tasks) driving round one closed loop of track points
 // 2 m apart, 24 m of track per car, as the benchmarks of the fixed step, the frame
 // and spawning need it. The loop is a circle on flat ground; car 0 is the player's.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,6 +77,18 @@ inline PlayerLoopSystem FixedStepOnly() {
     if (phase.type == "FixedUpdate") kept.push_back(phase);
   }
   loop.subSystemList = kept;
+  return loop;
+}
+
+// The frame sequence with nothing but the Start calls of new components.
+inline PlayerLoopSystem StartCallsOnly() {
+  PlayerLoopSystem loop = PlayerLoop::GetDefaultPlayerLoop();
+  for (PlayerLoopSystem& phase : loop.subSystemList) {
+    auto& subs = phase.subSystemList;
+    subs.erase(std::remove_if(subs.begin(), subs.end(),
+                              [](const PlayerLoopSystem& s) { return s.type != "ScriptRunBehaviourStart"; }),
+               subs.end());
+  }
   return loop;
 }
 
