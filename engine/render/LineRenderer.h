@@ -21,16 +21,7 @@ class LineRenderer : public Renderer {
   bool useWorldSpace = true;
   bool loop = false;  // joins the last point back to the first
 
-  static void Reflect(TypeBuilder<LineRenderer>& t) {
-    t.Base<Renderer>()
-        .Field("positions", &LineRenderer::positions)
-        .Field("startWidth", &LineRenderer::startWidth)
-        .Field("endWidth", &LineRenderer::endWidth)
-        .Field("startColor", &LineRenderer::startColor)
-        .Field("endColor", &LineRenderer::endColor)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("loop", &LineRenderer::loop);
-  }
+  static void Reflect(TypeBuilder<LineRenderer>& t);
 
   int positionCount() const { return static_cast<int>(positions.size()); }
   // Extra points start at the origin; fewer drops the last ones.

@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(CAL)
-
 void CAL::Start() {
   audioListener = GetComponent<AudioListener>();
   cam = GetComponent<Camera>();
