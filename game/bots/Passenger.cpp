@@ -10,8 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Passenger)
-
 void Passenger::Reflect(TypeBuilder<Passenger>& t) {
   t.Field("target", &Passenger::target)
       .Field("anim", &Passenger::anim)

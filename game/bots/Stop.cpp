@@ -13,8 +13,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Stop)
-
 void Stop::Reflect(TypeBuilder<Stop>& t) {
   t.Field("tram", &Stop::tram)
       .Field("StopTime", &Stop::StopTime)
@@ -135,7 +133,7 @@ Task Stop::StopCycle() {
   }
 
   // Arrival: a bot is braked to a standstill; the player halts by themselves.
-  // BOT: if (tram->AI) tram->botControl.StopTram();
+  if (tram->AI) tram->botControl.StopTram();
   waitingForPlayerDoors_ = !tram->AI;
   co_await WaitUntil([this] { return !tram || tram->speed == 0; });
 
@@ -194,7 +192,7 @@ Task Stop::StopCycle() {
       Reset();
       co_return;
     }
-    // BOT: if (tram->AI) tram->botControl.ResumeTram();
+    if (tram->AI) tram->botControl.ResumeTram();
   }
   stopOccupied = false;
   tram->botControl.onStop = false;

@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(StopHint)
-
 void StopHint::Reflect(TypeBuilder<StopHint>& t) { t.Field("hint", &StopHint::hint); }
 
 void StopHint::Start() {

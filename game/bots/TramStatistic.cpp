@@ -23,7 +23,14 @@ bool TramStatistic::DrivenByPlayer() const {
 }
 
 void TramStatistic::UpdatePassengers() {
-  if (!DrivenByPlayer()) return;
+  // Passengers who board any car of the player's train are the player's: the cars
+  // behind the driven one carry them too.
+  Tram* lead = main.get();
+  if (!lead) return;
+  bool playerAboard = false;
+  for (int guard = 0; lead->head && guard < 64; ++guard) lead = lead->head.get();
+  for (Tram* car : lead->ConsistFromHere()) playerAboard |= car->playerHere;
+  if (lead->AI || !playerAboard) return;
   StatisticSystem::SetInt("Passengers", StatisticSystem::GetInt("Passengers", 0) + 1);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Trip statistics of a car (sub-object of the vehicle root): the distance the player
 // drives it, added in kilometres to "Probeg_" + the car object's name whenever the car
-// comes to a standstill, and the passengers who board the player's car ("Passengers").
+// comes to a standstill, and the passengers who board the player's train ("Passengers").
 //
 // The distance is sampled once a second while the player drives: a sample counts when
 // the car still moves at 0.2 m/s or more at its end. What was driven since the last
@@ -29,7 +29,8 @@ class TramStatistic {
   // Called by the vehicle root when enabled: starts the distance task on the root.
   void Init(Tram* tram);
   float TotalDistance() const { return totalDistance * odometerMultiplier; }
-  // A walker reached a door of this car; counted only for the player's car.
+  // A walker reached a door of this car; counted when the player is in this car's
+  // train and the train is not bot-driven.
   void UpdatePassengers();
 
   // The mileage key of a car object.

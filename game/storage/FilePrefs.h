@@ -16,7 +16,8 @@
 //   16), "Resolution", "OriginalWidth", "OriginalHeight", "ChangelogReaded",
 //   "AndroidPermissionsGranted", and the flags of the settings toggle list
 //   "EnableFPS", "Markers", "Mirrors", "SmoothMove", "UseJoy",
-//   "AutoBotSwitch", "ApplyRandomRepaints", "DisableTrollCollisions".
+//   "AutoBotSwitch", "ApplyRandomRepaints", "DisableTrollCollisions"; "StopHint"
+//   (1 once the player has been served at a stop: the first-approach hint is done).
 #include <string>
 #include <string_view>
 

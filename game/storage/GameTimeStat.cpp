@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(GameTimeStat)
-
 void GameTimeStat::Reflect(TypeBuilder<GameTimeStat>& t) {
   t.Field("hour", &GameTimeStat::hour).Field("minute", &GameTimeStat::minute).Field("second", &GameTimeStat::second);
 }

@@ -15,8 +15,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Stats)
-
 void Stats::Reflect(TypeBuilder<Stats>& t) {
   t.Field("text", &Stats::text).Field("contentRect", &Stats::contentRect).Field("scrollRect", &Stats::scrollRect);
 }

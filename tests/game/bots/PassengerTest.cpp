@@ -63,9 +63,10 @@ TEST_F(PassengerTest, TwoWalkersFacingEachOtherResolveByOneVanishing) {
   EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 0);
 }
 
-// Where a walker that touches a door zone counts itself: the player's car counts, a
-// bot car does not, a trailer section counts for its motor car, a walker touching two
-// zones at once counts once, and a walker nobody sent does not board a passing car.
+// Where a walker that touches a door zone counts itself: the player's train counts (its
+// trailing cars too), a bot's does not, a trailer section counts for its motor car, a
+// walker touching two zones at once counts once, and a walker nobody sent does not
+// board a passing car.
 TEST_F(PassengerTest, BoardingCountsOnlyThePlayersVehicleOnce) {
   struct Case {
     const char* what;
@@ -73,23 +74,32 @@ TEST_F(PassengerTest, BoardingCountsOnlyThePlayersVehicleOnce) {
     bool sectionDoor;  // the door zone sits under a trailer section, not the body
     bool twoZones;     // the walker overlaps two door zones at the same moment
     bool sent;         // the walker has a target
+    bool trailing;     // the door is on a car coupled behind the one with these flags
     int counted;
     bool vanished;
   };
   const Case cases[] = {
-      {"player's car", true, false, false, false, true, 1, true},
-      {"bot car", false, true, false, false, true, 0, true},
-      {"player's car, bot driving", true, true, false, false, true, 0, true},
-      {"trailer section", true, false, true, false, true, 1, true},
-      {"two zones at once", true, false, false, true, true, 1, true},
-      {"not sent", true, false, false, false, false, 0, false},
+      {"player's car", true, false, false, false, true, false, 1, true},
+      {"bot car", false, true, false, false, true, false, 0, true},
+      {"player's car, bot driving", true, true, false, false, true, false, 0, true},
+      {"trailer section", true, false, true, false, true, false, 1, true},
+      {"two zones at once", true, false, false, true, true, false, 1, true},
+      {"not sent", true, false, false, false, false, false, 0, false},
+      {"second car of the player's train", true, false, false, false, true, true, 1, true},
+      {"second car of a bot's train", false, true, false, false, true, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StatisticSystem::DeleteAll();
     World caseWorld;
     track = testing::StraightSegment("Track", 101, 2);
-    Car car = MakeCar("T3SU", 0, c.player, c.ai);
+    Car car = MakeCar("T3SU", 0, c.trailing ? false : c.player, c.trailing ? false : c.ai);
+    Car lead;
+    if (c.trailing) {
+      lead = MakeCar("Lead", 20, c.player, c.ai);
+      testing::Couple(lead, car);
+      lead.Start();
+    }
     auto addZone = [](const std::string& name, Transform* parent, Vector3 at) {
       GameObject* zone = GameObject::Create(name, parent);
       zone->tag = "Door";

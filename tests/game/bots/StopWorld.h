@@ -29,14 +29,17 @@ constexpr float kCarHalfWidth = 1.25f;
 
 // Adds to a built car what stops and walkers meet: the body collider and three doors
 // (points 0.9 m outside the right side, zones between the side and the points).
-inline void AddDoors(Car& car, std::vector<float> doorZ = {1, 5, 9}, float side = 1) {
+// `side` -1 puts the doors on the left; `withBody` false adds doors only.
+inline void AddDoors(Car& car, std::vector<float> doorZ = {1, 5, 9}, float side = 1, bool withBody = true) {
   GameObject* body = car.tram->gameObject();
-  body->tag = "Tram";
-  auto* box = body->AddComponent<BoxCollider>();
-  box->SetCenter({0, 1.5f, 4});
-  box->SetSize({2 * kCarHalfWidth, 3, 12});
+  if (withBody) {
+    body->tag = "Tram";
+    auto* box = body->AddComponent<BoxCollider>();
+    box->SetCenter({0, 1.5f, 4});
+    box->SetSize({2 * kCarHalfWidth, 3, 12});
+  }
   for (size_t i = 0; i < doorZ.size(); ++i) {
-    const std::string n = std::to_string(i + 1);
+    const std::string n = std::to_string(car.tram->doors.size() + 1);
     GameObject* point = GameObject::Create("DoorPoint" + n, body->transform());
     point->transform()->SetLocalPosition({side * (kCarHalfWidth + 0.9f), 0, doorZ[i]});
     car.tram->doors.emplace_back(point->transform());
@@ -116,13 +119,18 @@ class StopWorldTest : public StoreTest {
     plan.route = track;
     plan.rearPosition = {0, 0, rearZ};
     plan.frontPosition = {0, 0, rearZ + 8};
-    plan.rearIndex = static_cast<int>(rearZ / 2) + 1;
-    plan.frontIndex = static_cast<int>((rearZ + 8) / 2) + 1;
+    plan.rearIndex = static_cast<int>((rearZ - trackStart) / 2) + 1;
+    plan.frontIndex = static_cast<int>((rearZ + 8 - trackStart) / 2) + 1;
     Car car = BuildCar(plan);
     car.tram->playerHere = player;
     car.tram->AI = ai;
     car.tram->animParts.pantUp = true;
     AddDoors(car);
+    // The bot driver's sensor base, just inside the body's front: a ray that started in
+    // the car ahead after a short stop would not see it.
+    GameObject* look = GameObject::Create("LookPos", car.tram->transform());
+    look->transform()->SetLocalPosition({0, 1.0f, 9.9f});
+    car.tram->botControl.lookPos = look->transform();
     return car;
   }
 
@@ -162,6 +170,7 @@ class StopWorldTest : public StoreTest {
 
   World world;
   WaypointContainer* track = nullptr;
+  float trackStart = 0;  // z of the track's first point (2 m apart from there)
   DrivingUI ui;
 };
 
