@@ -10,6 +10,7 @@ void RegisterGame() {
     RegisterBotsTypes();
     RegisterCameraTypes();
     RegisterContentTypes();
+    RegisterEnvironmentTypes();
     RegisterFleetTypes();
     RegisterGameUiTypes();
     RegisterLocalizationTypes();

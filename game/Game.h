@@ -10,6 +10,7 @@ void RegisterGame();
 void RegisterBotsTypes();
 void RegisterCameraTypes();
 void RegisterContentTypes();
+void RegisterEnvironmentTypes();
 void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();

@@ -1,13 +1,16 @@
 #include "engine/platform/Application.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -27,6 +30,7 @@ struct AppState {
   bool openUrls = true;
   std::string launchFile;
   std::string gpuName = "null";
+  std::string gpuVersion;
 };
 
 AppState& S() {
@@ -73,6 +77,28 @@ std::string Application::persistentDataPath() {
 void Application::SetPersistentDataPath(const std::string& path) {
   S().dataPath = path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
   while (S().dataPath.size() > 1 && S().dataPath.back() == '/') S().dataPath.pop_back();
+}
+
+bool Application::PreparePersistentDataPath(std::string* error) {
+  const std::string folder = persistentDataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string reason;
+  if (ec) {
+    reason = ec.message();
+  } else {
+    const std::string probe = folder + "/.write-check-" + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+    } else {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  if (reason.empty()) return true;
+  if (error) *error = "the data folder " + folder + " cannot be written (" + reason + ")";
+  return false;
 }
 
 std::string Application::assetsPath() {
@@ -172,6 +198,13 @@ std::string SystemInfo::processorType() {
 
 std::string SystemInfo::graphicsDeviceName() { return S().gpuName; }
 void SystemInfo::SetGraphicsDeviceName(const std::string& name) { S().gpuName = name; }
+std::string SystemInfo::graphicsDeviceVersion() { return S().gpuVersion; }
+void SystemInfo::SetGraphicsDeviceVersion(const std::string& version) { S().gpuVersion = version; }
+
+std::string SystemInfo::processorArchitecture() {
+  utsname u{};
+  return uname(&u) == 0 ? std::string(u.machine) : std::string("unknown");
+}
 
 std::string SystemInfo::operatingSystem() {
   utsname u{};

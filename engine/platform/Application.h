@@ -18,6 +18,9 @@ class Application {
   // Overridden by --data-dir or SetPersistentDataPath. Not created here.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
+  // Creates the persistent data folder if missing and checks that a file can be
+  // written in it. False, with `error` naming the folder and the reason, if not.
+  static bool PreparePersistentDataPath(std::string* error = nullptr);
 
   // The game's content folder (scenes, templates, textures); $ZELV_ASSETS_DIR overrides it.
   static std::string assetsPath();
@@ -58,8 +61,13 @@ class SystemInfo {
  public:
   static std::string deviceModel();
   static std::string processorType();
+  // The machine's architecture as the kernel names it ("x86_64", "aarch64", "armv7l").
+  static std::string processorArchitecture();
   static std::string graphicsDeviceName();
   static void SetGraphicsDeviceName(const std::string& name);
+  // The graphics interface and its version ("OpenGL ES 3.2 ...", "OpenGL 4.5 ..."); empty without a device.
+  static std::string graphicsDeviceVersion();
+  static void SetGraphicsDeviceVersion(const std::string& version);
   static std::string operatingSystem();
 };
 
