@@ -254,57 +254,18 @@ def platform_area(segments, places):
 
 # ------------------------------------------------------------------ interface
 
-def stats_window():
-    """The statistics window: a title, the scrolled statistics text and a close button.
-    It starts closed; the statistics button opens it."""
-    base = "StopsInterface/StatsWindow"
-    return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 20), (560, 460)), active=False, components=[
-        image((0.12, 0.14, 0.18, 0.95)),
-        {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
-         "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
-    ], children=[
-        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -10), (-40, 40)),
-           components=label("Статистика", 24, align="MiddleLeft", key="статистика")),
-        ui("Scroll", rt((0, 0), (1, 1), (0.5, 0.5), (0, -6), (-40, -128)), components=[
-            image((0.07, 0.08, 0.1, 0.9)),
-            {"component": "ScrollRect", "content": f"{base}/Scroll/Viewport/Content",
-             "viewport": f"{base}/Scroll/Viewport", "horizontal": False, "vertical": True,
-             "movementType": "Clamped"},
-        ], children=[
-            ui("Viewport", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -16)), components=[{"component": "RectMask2D"}],
-               children=[
-                   ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 300)), children=[
-                       ui("Text", stretch(), components=label("", 18, color=(0.93, 0.94, 0.96, 1), align="UpperLeft",
-                                                             style="Normal") + [{"component": "LocalizedText"}]),
-                   ]),
-               ]),
-        ]),
-        ui("Close", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 14), (200, 44)), components=[
-            image((0.22, 0.56, 0.92, 1)),
-            {"component": "Button", "targetGraphic": f"{base}/Close:Image",
-             "onClick": [{"target": base, "component": "GameObject", "method": "SetActive", "argument": False}]},
-        ], children=[ui("Text", stretch(), components=label("Закрыть", 18, key="закрыть"))]),
-    ])
-
-
 def stops_interface():
-    """The stop hint, the statistics button and window (on a canvas of their own, above
-    the driving interface), and the play-time counter."""
+    """The first-approach stop hint (on a canvas of its own, above the driving interface)
+    and the play-time counter. The statistics window is part of the pause menu."""
     hint = ui("StopHint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (560, 56)), active=False, components=[
         image((0.1, 0.11, 0.14, 0.82), raycast=False)], children=[
         ui("Text", stretch(), components=label("Остановитесь здесь и откройте двери (Q)", 20,
                                                 color=(1.0, 0.9, 0.45, 1), key="подсказкаостановки")),
     ])
-    button = ui("StatsButton", rt((1, 1), (1, 1), (1, 1), (-16, -140), (170, 44)), components=[
-        image((0.16, 0.18, 0.22, 0.86)),
-        {"component": "Button", "targetGraphic": "StopsInterface/StatsButton:Image",
-         "onClick": [{"target": "StopsInterface/StatsWindow", "component": "GameObject", "method": "SetActive",
-                      "argument": True}]},
-    ], children=[ui("Text", stretch(), components=label("Статистика", 17, key="статистика"))])
     canvas = ui("StopsInterface", {"component": "RectTransform"}, components=[
         {"component": "Canvas", "sortingOrder": 8},
         {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5},
         {"component": "StopHint", "hint": "StopsInterface/StopHint"},
-    ], children=[hint, button, stats_window()])
+    ], children=[hint])
     return [canvas, obj("GameTime", components=[{"component": "GameTimeStat"}])]

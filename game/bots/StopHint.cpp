@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/loop/Time.h"
 #include "game/bots/Stop.h"
 #include "game/storage/FilePrefs.h"
 #include "game/vehicle/Tram.h"
@@ -34,6 +35,8 @@ void StopHint::Update() {
       break;
     }
   }
+  // Not over the pause menu.
+  if (Time::timeScale() == 0) waiting = false;
   if (h->activeSelf() != waiting) h->SetActive(waiting);
 }
 

@@ -118,25 +118,31 @@ TEST_F(FirstMapStopsTest, ThePlayerIsServedAtTheFirstStopWithTheHintOnTheWay) {
   EXPECT_EQ(world.loopExceptions(), 0);
 }
 
-// The statistics button opens the window with the statistics text; its close button
-// closes it.
-TEST_F(FirstMapStopsTest, TheStatisticsButtonOpensTheWindow) {
+// The pause menu's statistics button opens the window with the statistics text; its
+// close button closes it.
+TEST_F(FirstMapStopsTest, ThePauseMenuOpensTheStatisticsWindow) {
   StatisticSystem::SetInt("Passengers", 12);
   StatisticSystem::SetFloat("Probeg_LMLVS", 3.5f);
-  for (int i = 0; i < 100 && !LocalizationManager::Instance()->isInitialized; ++i) Frame();
-  GameObject* window = world.activeScene()->Find("StopsInterface/StatsWindow");
+  // Past the loading overlay of the map's first seconds, with the language table read.
+  for (int i = 0; i < 200 || !LocalizationManager::Instance()->isInitialized; ++i) Frame();
+  GameObject* window = world.activeScene()->Find("PauseMenu/Panel/StatsWindow");
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->activeSelf());
-  Click({1180, 556});
+  Input::system().QueueKey(KeyCode::Escape, true);
+  Input::system().QueueKey(KeyCode::Escape, false);
+  Frame();
+  ASSERT_EQ(Time::timeScale(), 0) << "paused";
+  Click({318, 436});  // "Статистика", second in the pause menu's column
   ASSERT_TRUE(window->activeSelf());
   Frame();
   const std::string text =
-      world.activeScene()->Find("StopsInterface/StatsWindow/Scroll/Viewport/Content/Text")->GetComponent<Text>()->text;
+      world.activeScene()->Find("PauseMenu/Panel/StatsWindow/Scroll/Viewport/Content/Text")->GetComponent<Text>()->text;
   EXPECT_NE(text.find("Перевезено пассажиров: 12"), std::string::npos) << text;
-  EXPECT_NE(text.find("LMLVS"), std::string::npos) << text;
-  EXPECT_NE(text.find("3.50"), std::string::npos) << text;
-  Click({640, 186});
+  EXPECT_NE(text.find("Пробег LMLVS: 3.50"), std::string::npos) << text;
+  for (const char* model : {"T3SU", "LMLVS", "ZiU-9"}) EXPECT_NE(text.find(model), std::string::npos) << model;
+  Click({640, 166});
   EXPECT_FALSE(window->activeSelf());
+  Time::SetTimeScale(1);
 }
 
 }  // namespace
