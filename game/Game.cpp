@@ -14,7 +14,6 @@ void RegisterGame() {
     RegisterGameUiTypes();
     RegisterLocalizationTypes();
     RegisterMenuTypes();
-    RegisterSampleTypes();
     RegisterSignalsTypes();
     RegisterStartupTypes();
     RegisterStorageTypes();
