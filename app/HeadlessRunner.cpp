@@ -16,13 +16,14 @@ namespace zelv {
 int RunHeadless(const RunOptions& o) {
   AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
+  // Before anything reads a store: its messages go to Zelv.log too.
+  const StartupState startup = StartProcess(o);
   InputScript script;
   std::string error;
   if (!script.Parse(o.keys, &error)) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
-  const StartupState startup = StartProcess(o);
   GameStartOptions start;
   start.scene = o.scene;
   start.seed = o.seed != 0 ? o.seed : std::random_device{}();

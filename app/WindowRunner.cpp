@@ -41,6 +41,8 @@ double PeakMemoryMiB() {
 
 int RunWindowed(const RunOptions& o) {
   World world;
+  // Before anything reads a store: its messages go to Zelv.log too.
+  const StartupState startup = StartProcess(o);
   WindowSettings ws;
   ws.title = "Zelv";
   ws.width = o.width;
@@ -70,7 +72,6 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
-  const StartupState startup = StartProcess(o);
   GameStartOptions game;
   game.scene = o.scene;
   game.seed = o.seed != 0 ? o.seed : std::random_device{}();

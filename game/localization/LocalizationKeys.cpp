@@ -147,6 +147,7 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"отмена", "save and load window"},
     {"библиотекаперекрасок", "repaint windows"},
     {"скачатьперекраски", "repaint windows"},
+    {"открытьпапку", "repaint windows"},
     {"удалитьперекраску", "repaint windows"},
     {"перекраска", "repaint windows"},
     {"доступкфайлам", "repaint windows"},
