@@ -1,7 +1,6 @@
 #pragma once
 // Trip statistics of a car (sub-object of the vehicle root): distance driven by the
-// player and passengers boarded. The counting comes with the passengers work; for now
-// the root wires it.
+// player and passengers boarded. The root wires it.
 #include "engine/core/Ref.h"
 
 namespace zelv {
