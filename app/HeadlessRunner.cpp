@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/InputScript.h"
+#include "app/Startup.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Random.h"
@@ -25,6 +26,7 @@ int RunHeadless(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
+  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   int index = o.scene.empty() ? 0 : SceneManager::GetBuildIndex(o.scene);
   if (index < 0) {
@@ -49,7 +51,7 @@ int RunHeadless(const RunOptions& o) {
               static_cast<unsigned long long>(Time::fixedStepCount()), world.objectCount(), Debug::ErrorCount(),
               exceptions);
   if (exceptions > 0) return 3;
-  return Application::quitRequested() ? Application::exitCode() : 0;
+  return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
 }
 
 }  // namespace zelv

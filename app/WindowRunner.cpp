@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/Startup.h"
 #include "engine/Engine.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
@@ -76,6 +77,7 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
+  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   // The first scene of the build list unless another is asked for.
   const SceneEntry* first = SceneManager::GetBuildEntry(0);
@@ -121,6 +123,14 @@ int RunWindowed(const RunOptions& o) {
     auto t1 = Clock::now();
     window->Present(renderer.device());
     ++ran;
+    if (!o.recordDir.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame-%05d.png", ran);
+      if (!renderer.SaveScreenshot(o.recordDir + name, &error)) {
+        std::fprintf(stderr, "zelv: frame not recorded: %s\n", error.c_str());
+        return 5;
+      }
+    }
 
     if (ran > 1) {  // the first frame uploads everything; it says little about speed
       frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -174,7 +184,7 @@ int RunWindowed(const RunOptions& o) {
   }
   if (exceptions > 0) return 3;
   if (status != 0) return status;
-  return Application::quitRequested() ? Application::exitCode() : 0;
+  return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
 }
 
 }  // namespace zelv

@@ -4,8 +4,10 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/RunOptions.h"
+#include "app/Startup.h"
 #include "app/WindowRunner.h"
 #include "engine/platform/Application.h"
+#include "game/content/RepaintsManager.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     std::fputs(zelv::RunOptionsHelp(), stdout);
     return 0;
   }
-  if (!options.viewFile.empty()) zelv::Application::SetLaunchFile(options.viewFile);
+  zelv::HandleViewFile(options);
+  if (!options.repaintsUrl.empty()) zelv::RepaintsManager::SetUrlOverride(options.repaintsUrl);
   return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }

@@ -9,6 +9,7 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterUiTypes();
+    RegisterVideoTypes();
     return true;
   }();
   (void)registered;

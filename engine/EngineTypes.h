@@ -15,5 +15,6 @@ void RegisterAudioTypes();
 void RegisterPhysicsTypes();
 void RegisterRenderTypes();
 void RegisterUiTypes();
+void RegisterVideoTypes();
 
 }  // namespace zelv

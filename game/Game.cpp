@@ -15,6 +15,7 @@ void RegisterGame() {
     RegisterMenuTypes();
     RegisterSampleTypes();
     RegisterSignalsTypes();
+    RegisterStartupTypes();
     RegisterStorageTypes();
     RegisterTrackTypes();
     RegisterVehicleTypes();

@@ -15,6 +15,7 @@ void RegisterLocalizationTypes();
 void RegisterMenuTypes();
 void RegisterSampleTypes();
 void RegisterSignalsTypes();
+void RegisterStartupTypes();
 void RegisterStorageTypes();
 void RegisterTrackTypes();
 void RegisterVehicleTypes();
