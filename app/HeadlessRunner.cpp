@@ -9,6 +9,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/RenderAssets.h"
 #include "game/Game.h"
+#include "game/storage/StoreKeys.h"
 
 namespace zelv {
 
@@ -16,6 +17,7 @@ int RunHeadless(const RunOptions& o) {
   AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
   RegisterGame();
+  StoreKeys::SeedFreshInstall();
   VirtualInput::InstallDefaultBindings();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Application::SetOpenUrlEnabled(false);

@@ -19,6 +19,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "game/Game.h"
+#include "game/storage/StoreKeys.h"
 
 namespace zelv {
 
@@ -44,6 +45,7 @@ double PeakMemoryMiB() {
 int RunWindowed(const RunOptions& o) {
   World world;
   RegisterGame();
+  StoreKeys::SeedFreshInstall();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Debug::ResetCounters();
 
@@ -67,6 +69,7 @@ int RunWindowed(const RunOptions& o) {
   RenderSystem& renderer = world.Service<RenderSystem>();
   const std::string deviceName = device->caps().name;
   SystemInfo::SetGraphicsDeviceName(deviceName);
+  SystemInfo::SetGraphicsDeviceVersion(device->caps().version);
   renderer.SetDevice(std::move(device));
   Application::SetOpenUrlEnabled(!o.offscreen);
   VirtualInput::InstallDefaultBindings();
