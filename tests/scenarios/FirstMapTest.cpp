@@ -57,7 +57,8 @@ class FirstMapTest : public ::testing::Test {
 };
 
 TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
-  ASSERT_EQ(switcher->trams.size(), 4u);
+  // The player's consist of two, seven routed bots and a car without a route.
+  ASSERT_EQ(switcher->trams.size(), 10u);
   Tram* player = switcher->trams[switcher->currentTram].get();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->playerHere);
