@@ -312,6 +312,10 @@ def main_buttons(screens):
     for button_name, key, caption, screen in screens:
         items.append(menu_button(button_name, f"{base}/{button_name}", key, caption, show(screen["name"]),
                                  size=(300, 56)))
+    # The repaint library window (templates/RepaintLibrary.json, from make_repaint_ui.py).
+    items.append(menu_button("Repaints", f"{base}/Repaints", "перекраски", "Перекраски",
+                             [{"target": "RepaintLibrary", "component": "RepaintsManager", "method": "OpenWindow"}],
+                             size=(300, 56)))
     items.append(menu_button("Quit", f"{base}/Quit", "выход", "Выход",
                              [{"target": f"{base}/Quit", "component": "ExitButton", "method": "ExitGame"}],
                              size=(300, 56), color=(0.45, 0.2, 0.2, 0.95), extra=[{"component": "ExitButton"}]))
@@ -417,6 +421,10 @@ def main():
                                             "informWindow": f"{M}/DeviceWarning"}]),
             fade(),
             loading_indicator(),
+            # The repaint library, and the start-up: the intro (or a shared file's import) before the menu.
+            {"template": "templates/RepaintLibrary.json"},
+            # The intro plays over the menu, which starts behind it as always.
+            {"template": "templates/Startup.json"},
         ],
     }
     out = write_json("scenes/Menu.json", scene)

@@ -280,6 +280,17 @@ def make_ground_textures():
     write_png(os.path.join(ASSETS, "textures", "Ballast.png"), 128, 128, ballast)
     write_png(os.path.join(ASSETS, "textures", "Sleeper.png"), 64, 64, wood)
 
+    def road(x, y):
+        # u (x) across the road, v (y) along it: a 12 m repeat with a dashed edge line
+        # on either side and a solid one at the kerb.
+        n = fine(x / 1.5, y / 1.5) * 0.6 + noise(x / 6.0, y / 6.0) * 0.4
+        v = 70 + 34 * n
+        if x in (3, 4, 59, 60):
+            return (232, 232, 226, 255)
+        return (clamp8(v), clamp8(v), clamp8(v * 1.04), 255)
+
+    write_png(os.path.join(ASSETS, "textures", "Road.png"), 64, 128, road)
+
 
 MATERIALS = {
     "materials/Grass.json": {"shader": "Standard", "name": "Grass", "floats": {"_Glossiness": 0.02},
@@ -300,6 +311,10 @@ MATERIALS = {
                                   "mainTexture": {"file": "textures/TreeWinter.png", "filter": "Trilinear"}},
     "materials/Trunk.json": {"shader": "Standard", "name": "Trunk", "color": [0.35, 0.25, 0.17, 1],
                              "floats": {"_Glossiness": 0.05}},
+    "materials/Road.json": {"shader": "Standard", "name": "Road", "floats": {"_Glossiness": 0.1},
+                            "mainTexture": {"file": "textures/Road.png", "filter": "Trilinear", "anisoLevel": 8}},
+    "materials/RoadBase.json": {"shader": "Standard", "name": "Road base", "color": [0.46, 0.46, 0.47, 1],
+                                "floats": {"_Glossiness": 0.05}},
 }
 
 
@@ -387,6 +402,70 @@ def segment_object(name, pts, root="Track"):
 
 def track_objects(segments, root="Track"):
     return {"name": root, "children": [segment_object(n, p, root) for n, p in segments.items()]}
+
+
+def road_object(name, pts, root="Roads", width=6.0):
+    """A road segment: the same waypoint chain as a track, drawn as asphalt."""
+    return {
+        "name": name,
+        "components": [
+            {"component": "WaypointContainer", "waypoints": [f"{root}/{name}/{i}" for i in range(len(pts))]},
+            {"component": "RoadSurface", "width": width, "material": "materials/Road.json",
+             "baseMaterial": "materials/RoadBase.json"},
+        ],
+        "children": [obj(str(i), position=(x, 0.0, z), components=[{"component": "Waypoint"}])
+                     for i, (x, z) in enumerate(pts)],
+    }
+
+
+def road_objects(roads, root="Roads"):
+    return {"name": root, "children": [road_object(n, p, root) for n, p in roads.items()]}
+
+
+TROLLEY_WIRE_HEIGHT = 5.25  # the raised poles of a trolleybus reach this high
+TROLLEY_WIRE_GAP = 0.6      # between the two wires, one per pole
+
+
+def trolley_wires(roads, left_side=(), name="TrolleyWires"):
+    """The two-wire line over the roads: a pair of wires 0.6 m apart above each road
+    segment, hung from span poles on the right of the direction of travel (on the left
+    for segments listed in `left_side`)."""
+    children = []
+    pole_mesh = {"cylinder": {"radius": 0.13, "height": TROLLEY_WIRE_HEIGHT + 1.4, "segments": 10}}
+    count = 0
+    for seg, pts in roads.items():
+        for k, side in enumerate((-0.5, 0.5)):
+            line = []
+            for i, (x, z) in enumerate(pts):
+                yaw = math.radians(heading(pts, i))
+                rx, rz = math.cos(yaw), -math.sin(yaw)
+                line.append(vec(x + rx * side * TROLLEY_WIRE_GAP, TROLLEY_WIRE_HEIGHT, z + rz * side * TROLLEY_WIRE_GAP))
+            children.append(obj(f"Wire_{seg}_{'LR'[k]}", components=[{
+                "component": "LineRenderer", "positions": line, "startWidth": 0.022, "endWidth": 0.022,
+                "material": "materials/Wire.json", "useWorldSpace": True}]))
+        side = -1.0 if seg in left_side else 1.0
+        length, next_at = 0.0, POLE_SPACING / 2
+        for i in range(1, len(pts)):
+            (x0, z0), (x1, z1) = pts[i - 1], pts[i]
+            d = math.hypot(x1 - x0, z1 - z0)
+            while length + d >= next_at:
+                t = (next_at - length) / d
+                x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+                yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+                rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+                children.append(obj(f"Pole{count}", position=(x + rx * 4.6, 0, z + rz * 4.6),
+                                    rotation=(0, yaw if side > 0 else yaw + 180.0, 0), children=[
+                    obj("Mast", position=(0, (TROLLEY_WIRE_HEIGHT + 1.4) / 2, 0), components=[
+                        mesh_renderer(pole_mesh, "materials/WirePole.json")]),
+                    obj("Span", position=(-2.5, TROLLEY_WIRE_HEIGHT + 0.55, 0), components=[
+                        mesh_renderer({"box": [5.2, 0.08, 0.08]}, "materials/WirePole.json")]),
+                    obj("Hangers", position=(-4.6, TROLLEY_WIRE_HEIGHT + 0.28, 0), components=[
+                        mesh_renderer({"box": [0.75, 0.04, 0.04]}, "materials/WirePole.json", shadows=False)]),
+                ]))
+                count += 1
+                next_at += POLE_SPACING
+            length += d
+    return obj(name, children=children)
 
 
 def zone(name, pts, back):
@@ -559,9 +638,6 @@ TRAFFIC_MATERIALS = {
                                "floats": {"_Glossiness": 0.7}},
     "materials/SignalHead.json": {"shader": "Standard", "name": "Signal head", "color": [0.12, 0.12, 0.13, 1],
                                   "floats": {"_Glossiness": 0.3}},
-    "materials/Road.json": {"shader": "Standard", "name": "Road", "color": [0.24, 0.24, 0.26, 1],
-                            "floats": {"_Glossiness": 0.08}},
-    "materials/RoadMark.json": {"shader": "Unlit/Color", "name": "Road mark", "color": [0.92, 0.92, 0.86, 1]},
     "materials/RouteLine.json": {"shader": "Unlit/Color", "name": "Route line", "color": [0.1, 0.8, 1.0, 1]},
 }
 LAMP_MATERIALS = {"Red": "materials/LampRed.json", "Amber": "materials/LampAmber.json",
@@ -679,27 +755,6 @@ def route_display(routes):
             {"component": "Markers", "markers": ["RouteLines"]},
         ]),
     ]
-
-
-def road(name, a, b, width=7.0, crossings=()):
-    """A road from a to b (x, z) at ground level, with a centre line, and raised plates
-    where it crosses a track (`crossings`: (x, z, track yaw) points)."""
-    (x0, z0), (x1, z1) = a, b
-    length = math.hypot(x1 - x0, z1 - z0)
-    yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-    children = [obj("Surface", position=((x0 + x1) / 2, -0.42, (z0 + z1) / 2), rotation=(0, yaw, 0), components=[
-        mesh_renderer({"box": [width, 0.06, length]}, "materials/Road.json", shadows=False)])]
-    dashes = int(length // 6)
-    for i in range(dashes):
-        t = (i + 0.5) / dashes
-        children.append(obj(f"Dash{i}", position=(x0 + (x1 - x0) * t, -0.385, z0 + (z1 - z0) * t), rotation=(0, yaw, 0),
-                            components=[mesh_renderer({"box": [0.15, 0.01, 2.5]}, "materials/RoadMark.json",
-                                                      shadows=False)]))
-    for i, (cx, cz, track_yaw) in enumerate(crossings):
-        # Across the track bed, as long as the road is wide, its top just under the rail tops.
-        children.append(obj(f"Crossing{i}", position=(cx, -0.2, cz), rotation=(0, track_yaw, 0), components=[
-            mesh_renderer({"box": [4.2, 0.34, width + 1.0]}, "materials/Road.json", shadows=False)]))
-    return obj(name, children=children)
 
 
 # ------------------------------------------------------------------ fleet
@@ -848,7 +903,7 @@ def driving_interface():
          "matchWidthOrHeight": 0.5},
         {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint, export, pause_button()])
+    ], children=[mobile, hint, export, pause_button(), repaint_picker()])
 
 
 def pause_button():
@@ -857,6 +912,11 @@ def pause_button():
         image((0.16, 0.18, 0.22, 0.86)),
         {"component": "VirtualButton", "buttonName": "Pause", "targetGraphic": "DrivingInterface/PauseButton:Image"},
     ], children=[ui("Text", stretch(), components=label("II", 24))])
+
+
+def repaint_picker():
+    """The repaint picker panel (templates/RepaintPicker.json, from make_repaint_ui.py)."""
+    return {"template": "templates/RepaintPicker.json", "set": {":Repaints": {"switcher": "Switcher"}}}
 
 
 def gauges(models=("T3SU", "LMLVS", "ZiU-9")):

@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "game/environment/GameManager.h"
 #include "game/environment/RandomizeTrees.h"
+#include "game/environment/RoadSurface.h"
 #include "game/environment/RotateSkybox.h"
 #include "game/environment/Tree.h"
 #include "game/environment/TreeManager.h"
@@ -14,6 +15,7 @@ namespace zelv {
 void RegisterEnvironmentTypes() {
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<RandomizeTrees>();
+  ComponentRegistry::Register<RoadSurface>();
   ComponentRegistry::Register<RotateSkybox>();
   ComponentRegistry::Register<Tree>();
   ComponentRegistry::Register<TreeManager>();

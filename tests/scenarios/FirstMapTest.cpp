@@ -57,8 +57,9 @@ class FirstMapTest : public ::testing::Test {
 };
 
 TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
-  // The player's consist of two, seven routed bots and a car without a route.
-  ASSERT_EQ(switcher->trams.size(), 10u);
+  // The player's consist of two, six routed bots on the rails, two trolleybuses on the
+  // road loop and a car without a route.
+  ASSERT_EQ(switcher->trams.size(), 11u);
   Tram* player = switcher->trams[switcher->currentTram].get();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->playerHere);
