@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 
 namespace zelv {
 
@@ -26,6 +27,21 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
       return false;
     }
     std::string key = item.substr(colon + 1);
+    if (key.rfind("click@", 0) == 0) {
+      const std::string at = key.substr(6);
+      const auto x = at.find('x');
+      char* e1 = nullptr;
+      char* e2 = nullptr;
+      const float px = x == std::string::npos ? -1 : std::strtof(at.c_str(), &e1);
+      const float py = x == std::string::npos ? -1 : std::strtof(at.c_str() + x + 1, &e2);
+      if (x == std::string::npos || e1 != at.c_str() + x || *e2 != '\0' || px < 0 || py < 0) {
+        if (error) *error = "\"" + item + "\" needs click@XxY";
+        return false;
+      }
+      steps_.push_back({static_cast<int>(frame), KeyCode::None, Kind::MouseDown, px, py});
+      steps_.push_back({static_cast<int>(frame) + 1, KeyCode::None, Kind::MouseUp, px, py});
+      continue;
+    }
     Kind kind = Kind::Tap;
     if (key.size() > 1 && (key.back() == '+' || key.back() == '-')) {
       kind = key.back() == '+' ? Kind::Down : Kind::Up;
@@ -45,6 +61,11 @@ void InputScript::Apply(int frame) const {
   InputSystem& s = Input::system();
   for (const Step& step : steps_) {
     if (step.frame != frame) continue;
+    if (step.kind == Kind::MouseDown || step.kind == Kind::MouseUp) {
+      s.SetMousePosition({step.x, static_cast<float>(Screen::height()) - step.y});
+      s.QueueMouseButton(0, step.kind == Kind::MouseDown);
+      continue;
+    }
     if (step.kind != Kind::Up) s.QueueKey(step.key, true);
     if (step.kind != Kind::Down) s.QueueKey(step.key, false);
   }

@@ -1,6 +1,8 @@
 #pragma once
 // Scripted key input for unattended runs (screenshots, smoke runs): a list such as
-// "30:c,60:w+,300:w-" taps C at frame 30, holds W from frame 60 and lets it go at 300.
+// "30:c,60:w+,300:w-" taps C at frame 30, holds W from frame 60 and lets it go at 300;
+// "90:click@200x360" clicks the left mouse button at pixel (200, 360) from the top
+// left of the picture (pressed at frame 90, let go at 91).
 #include <string>
 #include <vector>
 
@@ -17,11 +19,12 @@ class InputScript {
   bool empty() const { return steps_.empty(); }
 
  private:
-  enum class Kind { Tap, Down, Up };
+  enum class Kind { Tap, Down, Up, MouseDown, MouseUp };
   struct Step {
     int frame;
     KeyCode key;
     Kind kind;
+    float x = 0, y = 0;  // pixels from the top left, for the mouse
   };
   std::vector<Step> steps_;
 };

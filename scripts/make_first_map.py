@@ -31,6 +31,7 @@ from zelvgen import (arc, car, chain, converging_switch, diverging_switch, drivi
                      write_shared_assets)
 from zelvgen import (blinker_zone, block_signal, blocker, route_display, signal_post, traffic_light,  # noqa: E402
                      write_traffic_assets)
+from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
 
 HALF_X, HALF_Z, R = 150.0, 60.0, 60.0
 SEGMENTS = {
@@ -45,6 +46,9 @@ SEGMENTS = {
     # has no route and stands with its hazard lights on.
     "Depot": straight((-100.0, -HALF_Z - 15), (-40.0, -HALF_Z - 15)),
 }
+# Platform heads (segment, metres along it): between two wire poles, clear of where the
+# cars start.
+STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthMain", 70.0), ("NorthWest", 70.0)]
 NEXT = {"Bottom": "East", "East": "NorthEast", "NorthMain": "NorthWest", "NorthLoop": "NorthWest",
         "NorthWest": "West", "West": "Bottom"}
 
@@ -72,7 +76,7 @@ def switch_objects():
 # route "3" is the trolleybuses' road loop.
 ROUTE_1 = ["Bottom", "East", "NorthEast", "NorthMain", "NorthWest", "West"]
 ROUTE_2 = ["Bottom", "East", "NorthEast", "NorthLoop", "NorthWest", "West"]
-CROSSING_X = 0.0  # where a road crosses the south straight
+CROSSING_X = 74.0  # where a road crosses the south straight: past its stops, between two wire poles
 # That road, from the south edge of the map up to the road loop.
 CROSS_ROADS = {"Crossing": straight((CROSSING_X, -HALF_Z - 110.0), (CROSSING_X, -RZ - 3.0))}
 
@@ -122,7 +126,7 @@ def first_map_fleet():
     return fleet([
         car("T3SU", "T3SU (0)", "Bottom", bottom, a_rear, 6.4, {"tail": "Switcher/T3SU (1)/T3SU", "playerHere": True}),
         car("T3SU", "T3SU (1)", "Bottom", bottom, b_rear, 6.4, {"head": "Switcher/T3SU (0)/T3SU", "slave": True}),
-        car("LMLVS", "LMLVS (2)", "Bottom", bottom, 220.0, 6.8, bot("1"), extra_bogies=section),
+        car("LMLVS", "LMLVS (2)", "Bottom", bottom, 240.0, 6.8, bot("1"), extra_bogies=section),
         car("ZiU-9", "ZiU-9 (3)", "RoadSouth", ROADS["RoadSouth"], 60.0, 6.0, bot("3"), root="Roads"),
         # Two for the passing loop close behind each other: the second waits at its signal.
         car("T3SU", "T3SU (4)", "East", S["East"], 150.0, 6.4, bot("2")),
@@ -138,6 +142,7 @@ def first_map_fleet():
 def main():
     write_shared_assets()
     write_traffic_assets()
+    write_stop_assets()
     bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(), ROADS.values(), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=0.5)
     picture = "textures/maps/FirstMap.png"
@@ -150,7 +155,7 @@ def main():
         ] + forest(list(SEGMENTS.values()) + list(ROADS.values()) + list(CROSS_ROADS.values()), 90, (-330, 330),
                    (-170, 170)) + first_map_traffic() + [
             first_map_fleet(), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
-        ] + language_objects() + [map_properties()],
+        ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS)] + stops_interface(),
     }
     out = write_json("scenes/FirstMap.json", scene)
     total = sum(len(p) for p in SEGMENTS.values())
