@@ -10,6 +10,7 @@
 #include "engine/render/RenderAssets.h"
 #include "game/Game.h"
 #include "game/storage/StoreKeys.h"
+#include "game/track/MapValidator.h"
 
 namespace zelv {
 
@@ -55,6 +56,26 @@ int RunHeadless(const RunOptions& o) {
               exceptions);
   if (exceptions > 0) return 3;
   return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
+}
+
+int RunValidateMaps(const RunOptions& o) {
+  AudioSystem::SetDefaultBackend(AudioBackendKind::Null);
+  World world;
+  RegisterGame();
+  const StartupState startup = StartProcess(o);
+  StoreKeys::SeedFreshInstall();
+  Application::SetOpenUrlEnabled(false);
+  if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
+  int maps = 0, total = 0;
+  for (const MapValidator::MapReport& r : MapValidator::CheckBuildList()) {
+    ++maps;
+    total += static_cast<int>(r.findings.size());
+    std::printf("zelv: map %s: %zu finding%s\n", r.scene.c_str(), r.findings.size(), r.findings.size() == 1 ? "" : "s");
+    for (const std::string& f : r.findings) std::printf("  %s\n", f.c_str());
+  }
+  std::printf("zelv: %d maps checked, %d findings\n", maps, total);
+  Debug::FlushPending();
+  return FinishProcess(startup, total == 0 ? 0 : 1);
 }
 
 }  // namespace zelv
