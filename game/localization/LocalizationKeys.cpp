@@ -127,6 +127,7 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"камера", "driving interface"},
     {"автопилот", "driving interface"},
     {"подсказкаклавиш", "driving interface"},
+    {"подсказкаостановки", "StopHint (driving interface)"},
     {"транспорт", "driving interface"},
     {"маршруты", "driving interface"},
     {"выбортранспорта", "vehicle spawner and routes windows"},
