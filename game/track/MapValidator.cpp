@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Debug.h"
 #include "game/fleet/Switcher.h"
 #include "game/menu/MapProperties.h"
@@ -149,7 +150,11 @@ std::vector<std::string> MapValidator::Check() {
   World::Get().VisitObjects(true, [&](GameObject* g) {
     for (auto& c : g->components()) {
       if (std::string(c->TypeName()) != "Stop") continue;
-      const Vector3 at = g->transform()->position();
+      // The zone is the stop's trigger collider; the stop's own object stands on the platform.
+      Vector3 at = g->transform()->position();
+      for (auto& other : g->components()) {
+        if (auto* zone = dynamic_cast<Collider*>(other.get()); zone && zone->isTrigger()) at = zone->bounds().center;
+      }
       float nearest = std::numeric_limits<float>::max();
       for (const Segment& s : segments) {
         float d = 0, toEnd = 0;

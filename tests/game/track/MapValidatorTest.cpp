@@ -56,9 +56,14 @@ class MapValidatorTest : public ::testing::Test {
     if (fault == "nowhere") Join("JoinNowhere", north, nullptr);
     if (fault == "unreachable") Segment("Spur", {0, 0, 50}, {50, 0, 50});
     if (fault == "stop" || fault == "stop on track") {
+      // The stop stands on its platform, 4 m off the track; its zone is what counts.
       GameObject* stop = GameObject::Create("Stop 1", root->transform());
       stop->AddComponent<Stop>();
-      stop->transform()->SetPosition({50, 0, fault == "stop" ? 8.0f : 1.5f});
+      stop->transform()->SetPosition({50, 0, 4});
+      auto* zone = stop->AddComponent<BoxCollider>();
+      zone->SetIsTrigger(true);
+      zone->SetCenter({0, 1.5f, fault == "stop" ? 4.0f : -4.0f});
+      zone->SetSize({2.4f, 3, 18});
     }
     GameObject::Create("Car", root->transform())->AddComponent<Tram>()->currentRoute = south;
     return MapValidator::Check();
