@@ -111,7 +111,7 @@ def city_fleet(winter):
     ]
     if winter:
         # Fewer cars out in the snow: the LMLVS stays at the depot.
-        cars[2] = car("LMLVS", "LMLVS (2)", "EastSouth", SEGMENTS["EastSouth"], 30.0, 6.8, {"route": "2"},
+        cars[2] = car("LMLVS", "LMLVS (2)", "Depot", depot, length_of(depot) / 2 + 40.0, 6.8, {"route": ""},
                       extra_bogies=[("SectionBogie", -11.6)])
     return fleet(cars)
 

@@ -110,8 +110,9 @@ std::vector<std::string> MapValidator::Check() {
     }
   }
 
+  // A segment without a continuation is a stabling track with a buffer stop: the car
+  // at its end stops there, which is meant.
   for (const Segment& s : segments) {
-    if (s.next.empty()) findings.push_back("segment " + s.path + " ends without a switch handing on a continuation");
     for (int n : s.next) {
       const float gap = Vec3::Distance(s.points.back(), segments[n].points.front());
       if (gap > kMaxGap) {
@@ -142,8 +143,17 @@ std::vector<std::string> MapValidator::Check() {
       }
     }
   }
+  // Only segments of the network count: one that no switch leads into or out of and no
+  // car stands on is scenery (a road drawn across the track at a crossing).
+  std::vector<bool> linked(segments.size(), false);
   for (size_t i = 0; i < segments.size(); ++i) {
-    if (!reached[i]) findings.push_back("segment " + segments[i].path + " cannot be reached by any car of the map");
+    if (!segments[i].next.empty()) linked[i] = true;
+    for (int n : segments[i].next) linked[n] = true;
+  }
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (!reached[i] && linked[i]) {
+      findings.push_back("segment " + segments[i].path + " cannot be reached by any car of the map");
+    }
   }
 
   // Stops: their zone must lie over a track or a road.

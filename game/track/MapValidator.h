@@ -1,10 +1,12 @@
 #pragma once
 // Checks the track network of a loaded map: that each segment's end meets the start
 // of every segment a switch hands on from it (within 0.1 m), that every switch lies
-// on a track and its branches lead somewhere, that every segment has a continuation,
-// that every segment can be reached by some car of the map from the segment it
-// stands on, and that every stop's zone lies on a track. Each fault is one finding,
-// a sentence naming the objects by their hierarchy paths.
+// on a track and its branches lead somewhere, that every segment of the network can
+// be reached by some car of the map from the segment it stands on, and that every
+// stop's zone lies on a track. A segment without a continuation is a stabling track
+// (its cars stop at its end, which is meant); one that no switch touches and no car
+// stands on is scenery (a road drawn across a crossing), not part of the network.
+// Each fault is one finding, a sentence naming the objects by their hierarchy paths.
 #include <string>
 #include <vector>
 

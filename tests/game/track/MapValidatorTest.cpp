@@ -54,7 +54,11 @@ class MapValidatorTest : public ::testing::Test {
     Join("JoinSouth", south, north);
     if (fault != "dead end") Join("JoinNorth", north, south);
     if (fault == "nowhere") Join("JoinNowhere", north, nullptr);
-    if (fault == "unreachable") Segment("Spur", {0, 0, 50}, {50, 0, 50});
+    if (fault == "unreachable") {
+      WaypointContainer* spur = Segment("Spur", {100, 0, 60}, {100, 0, 0.05f});
+      Join("JoinSpur", spur, north);  // wired into the network, yet no car gets there
+    }
+    if (fault == "scenery") Segment("CrossingRoad", {50, 0, -40}, {50, 0, -5});
     if (fault == "stop" || fault == "stop on track") {
       // The stop stands on its platform, 4 m off the track; its zone is what counts.
       GameObject* stop = GameObject::Create("Stop 1", root->transform());
@@ -83,7 +87,8 @@ TEST_F(MapValidatorTest, EachFaultIsOneFindingNamingIt) {
       {"gap", "segment Map/Track/South ends 0.30 m from the start of Map/Track/North"},
       {"nowhere", "switch Map/JoinNowhere: its continuation leads nowhere"},
       {"unreachable", "segment Map/Track/Spur cannot be reached"},
-      {"dead end", "segment Map/Track/North ends without a switch"},
+      {"dead end", nullptr},  // a stabling track: its cars stop at its end
+      {"scenery", nullptr},   // a road drawn at a crossing, no switch and no car on it
       {"stop", "stop Map/Stop 1 does not lie on a track"},
   };
   for (const auto& c : cases) {
@@ -95,10 +100,7 @@ TEST_F(MapValidatorTest, EachFaultIsOneFindingNamingIt) {
       bool found = false;
       for (const auto& f : findings) found |= f.rfind(c.finding, 0) == 0;
       EXPECT_TRUE(found) << (findings.empty() ? std::string("no finding") : findings.front());
-      // The unreachable spur also ends in nowhere; every other fault is alone.
-      if (std::string(c.fault) != "unreachable") {
-        EXPECT_EQ(findings.size(), 1u);
-      }
+      EXPECT_EQ(findings.size(), 1u);
     }
     Object::DestroyImmediate(root);
   }
