@@ -37,6 +37,8 @@ class Camera : public Component {
   // Normalised viewport rectangle (x, y, width, height).
   Vector4 rect{0, 0, 1, 1};
   std::shared_ptr<RenderTexture> targetTexture;
+  // Draws the sun's shadows (small views such as mirrors can do without the pass).
+  bool renderShadows = true;
 
   // Size in pixels of what it draws into (its rectangle of the target or the screen).
   int pixelWidth() const;
@@ -71,7 +73,8 @@ class Camera : public Component {
         .Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("rect", &Camera::rect)
-        .Field("targetTexture", &Camera::targetTexture);
+        .Field("targetTexture", &Camera::targetTexture)
+        .Field("renderShadows", &Camera::renderShadows);
   }
 
   int registryIndex = -1;

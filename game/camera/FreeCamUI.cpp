@@ -1,0 +1,13 @@
+#include "game/camera/FreeCamUI.h"
+
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(FreeCamUI)
+
+void FreeCamUI::Reflect(TypeBuilder<FreeCamUI>& t) {
+  t.Field("rotation", &FreeCamUI::rotation).Field("FOV", &FreeCamUI::FOV);
+}
+
+}  // namespace zelv
