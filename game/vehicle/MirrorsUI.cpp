@@ -15,10 +15,9 @@ void MirrorsUI::Reflect(TypeBuilder<MirrorsUI>& t) {
   t.Field("switcher", &MirrorsUI::switcher).Field("mirrors", &MirrorsUI::mirrors);
 }
 
-void MirrorsUI::Awake() {
-  switcher = FindObjectOfType<Switcher>();
-  freeCam_ = FindObjectOfType<FreeCam>(true);
-}
+void MirrorsUI::Awake() { switcher = FindObjectOfType<Switcher>(); }
+
+void MirrorsUI::Start() { freeCam_ = FindObjectOfType<FreeCam>(true); }
 
 bool MirrorsUI::OverlayWanted() const {
   if (!TramMirror::MirrorsOn()) return false;

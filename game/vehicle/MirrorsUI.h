@@ -21,6 +21,7 @@ class MirrorsUI : public Component {
   Ref<GameObject> mirrors;
 
   void Awake() override;
+  void Start() override;
   void FixedUpdate() override;
   void LateUpdate() override;
 
