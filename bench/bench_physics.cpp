@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -92,6 +93,9 @@ struct EngineScene {
   }
 };
 
+// The filter group of the Bullet side's ray queries.
+constexpr int kQueryGroup = 1 << 6;
+
 // The Bullet side: the same boxes as plain collision objects.
 struct BulletScene {
   btDefaultCollisionConfiguration config;
@@ -122,6 +126,7 @@ struct BulletScene {
     Vector3 end = r.origin + r.direction * r.length;
     btVector3 to(end.x, end.y, end.z);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    cb.m_collisionFilterGroup = kQueryGroup;
     world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     distance = cb.m_closestHitFraction * r.length;
@@ -298,6 +303,186 @@ void BM_PhysicsStepWithTriggers(benchmark::State& state) {
   state.counters["contacts"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsStepWithTriggers);
+
+
+// The bot pattern: every car moves, then casts its three sensor rays (5 m, from the
+// nose, the left one turned half as far outwards as the right one), one car after the
+// other, as the bot drivers do in their fixed steps; then the step's trigger pass.
+// A car is a solid body and three door trigger zones that ride with it, as in the
+// vehicle templates. Cars drive in columns, nose to tail 4 to 5 m apart, over a map of
+// 1,000 resting boxes, so many front sensors see the car ahead. The same work on a
+// raw Bullet world runs in the same iteration, so the ratio is taken under the same
+// machine load; its step finds the trigger contacts as the engine's does (Bullet's
+// pair pass and narrow phase). Reported time: the engine's step.
+//
+//   engine_us, bullet_us: one step of each; ratio = engine / bullet;
+//   engine_step_us, bullet_step_us: the trigger pass alone.
+struct CarLane {
+  Vector3 start;
+  Vector3 heading;
+};
+
+std::vector<CarLane> MakeCars(int cars) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-kMapHalf * 0.8f, kMapHalf * 0.8f), angle(0, 2 * Mathf::PI);
+  std::vector<CarLane> out;
+  const int perColumn = 10;
+  Vector3 origin(0), heading(0, 0, 1);
+  for (int i = 0; i < cars; ++i) {
+    if (i % perColumn == 0) {
+      float a = angle(rng);
+      origin = Vector3(pos(rng), 1.5f, pos(rng));
+      heading = Vector3(std::sin(a), 0, std::cos(a));
+    }
+    out.push_back({origin + heading * (19.5f * static_cast<float>(i % perColumn)), heading});
+  }
+  return out;
+}
+
+constexpr Vector3 kCarSize{2.5f, 3.0f, 15.0f};
+constexpr Vector3 kDoorZone{1.5f, 2.0f, 1.5f};
+constexpr float kDoorAlong[3] = {-5.0f, 0.0f, 5.0f};
+constexpr float kSensorReach = 5.0f;
+
+// Where a car stands at time t (its body drifts half a metre to and fro), and its
+// three sensor rays.
+Vector3 CarPosition(const CarLane& lane, float t) { return lane.start + lane.heading * (0.5f * std::sin(t)); }
+Vector3 SideOf(const Vector3& heading) { return Vector3(heading.z, 0, -heading.x); }
+void SensorRays(const CarLane& lane, const Vector3& at, RaySpec out[3]) {
+  const Vector3 right = SideOf(lane.heading);
+  const Vector3 nose = at + lane.heading * (kCarSize.z * 0.5f + 0.1f);
+  const float side[3] = {-1, 0, 1}, shift[3] = {-0.5f, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    out[i] = {nose + right * (side[i] * 0.4f), glm::normalize(lane.heading + right * shift[i]), kSensorReach};
+  }
+}
+Vector3 DoorPosition(const CarLane& lane, const Vector3& at, int door) {
+  return at + lane.heading * kDoorAlong[door] + SideOf(lane.heading) * 1.5f;
+}
+
+Quaternion HeadingRotation(const Vector3& heading) { return Quat::LookRotation(heading, Vec3::up); }
+
+void BM_BotPattern(benchmark::State& state) {
+  const int cars = static_cast<int>(state.range(0));
+  auto boxes = MakeBoxes();
+  auto lanes = MakeCars(cars);
+
+  EngineScene engine(boxes);
+  std::vector<Transform*> engineCars;
+  for (const CarLane& l : lanes) {
+    GameObject* g = GameObject::Create("car");
+    g->transform()->SetPositionAndRotation(l.start, HeadingRotation(l.heading));
+    g->AddComponent<BoxCollider>()->SetSize(kCarSize);
+    for (int d = 0; d < 3; ++d) {
+      GameObject* door = GameObject::Create("door", g->transform());
+      door->transform()->SetLocalPosition(Vector3(1.5f, 0, kDoorAlong[d]));
+      auto* zone = door->AddComponent<BoxCollider>();
+      zone->SetSize(kDoorZone);
+      zone->SetIsTrigger(true);
+    }
+    engineCars.push_back(g->transform());
+  }
+  engine.world.RunFrames(5, 0.02f);
+  PhysicsWorld& physics = engine.world.Service<PhysicsWorld>();
+
+  BulletScene bullet(boxes);
+  btBoxShape carShape(btVector3(kCarSize.x, kCarSize.y, kCarSize.z) * 0.5f);
+  btBoxShape doorShape(btVector3(kDoorZone.x, kDoorZone.y, kDoorZone.z) * 0.5f);
+  carShape.setMargin(0);
+  doorShape.setMargin(0);
+  struct BulletCar {
+    std::unique_ptr<btCollisionObject> body;
+    std::unique_ptr<btCollisionObject> doors[3];
+  };
+  std::vector<BulletCar> bulletCars;
+  for (const CarLane& l : lanes) {
+    Quaternion q = HeadingRotation(l.heading);
+    const btQuaternion rot(q.x, q.y, q.z, q.w);
+    BulletCar car;
+    car.body = std::make_unique<btCollisionObject>();
+    car.body->setWorldTransform(btTransform(rot, btVector3(l.start.x, l.start.y, l.start.z)));
+    car.body->setCollisionShape(&carShape);
+    // Solid objects pair only with trigger zones, as in the engine; queries see both.
+    bullet.world.addCollisionObject(car.body.get(), 1, 2 | kQueryGroup);
+    for (int d = 0; d < 3; ++d) {
+      Vector3 p = DoorPosition(l, l.start, d);
+      car.doors[d] = std::make_unique<btCollisionObject>();
+      car.doors[d]->setWorldTransform(btTransform(rot, btVector3(p.x, p.y, p.z)));
+      car.doors[d]->setCollisionShape(&doorShape);
+      car.doors[d]->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      bullet.world.addCollisionObject(car.doors[d].get(), 2, -1);
+    }
+    bulletCars.push_back(std::move(car));
+  }
+  // Bullet at its best: the resting boxes sleep, so its step neither refreshes their
+  // boxes (its default refreshes every object's box in every step) nor tests their
+  // pairs; the cars stay awake, so the pairs they make are tested as the engine's are.
+  bullet.world.setForceUpdateAllAabbs(false);
+  for (auto& o : bullet.objects) o->setActivationState(ISLAND_SLEEPING);
+  for (auto& car : bulletCars) {
+    car.body->setActivationState(DISABLE_DEACTIVATION);
+    for (auto& d : car.doors) d->setActivationState(DISABLE_DEACTIVATION);
+  }
+  for (int i = 0; i < 5; ++i) bullet.world.performDiscreteCollisionDetection();
+
+  using Clock = std::chrono::steady_clock;
+  double engineSeconds = 0, bulletSeconds = 0, engineStepSeconds = 0, bulletStepSeconds = 0;
+  int engineHits = 0, bulletHits = 0;
+  float t = 0;
+  RaySpec rays[3];
+  RaycastHit hit;
+  for (auto _ : state) {
+    t += 0.02f;
+    auto t0 = Clock::now();
+    engineHits = 0;
+    for (size_t i = 0; i < lanes.size(); ++i) {
+      const Vector3 at = CarPosition(lanes[i], t + static_cast<float>(i));
+      engineCars[i]->SetPosition(at);
+      SensorRays(lanes[i], at, rays);
+      for (const RaySpec& r : rays) engineHits += Physics::Raycast(r.origin, r.direction, hit, r.length);
+    }
+    auto ta = Clock::now();
+    physics.OnPhysicsStep();
+    auto t1 = Clock::now();
+    engineStepSeconds += std::chrono::duration<double>(t1 - ta).count();
+    bulletHits = 0;
+    for (size_t i = 0; i < lanes.size(); ++i) {
+      const Vector3 at = CarPosition(lanes[i], t + static_cast<float>(i));
+      BulletCar& car = bulletCars[i];
+      car.body->getWorldTransform().setOrigin(btVector3(at.x, at.y, at.z));
+      bullet.world.updateSingleAabb(car.body.get());
+      for (int d = 0; d < 3; ++d) {
+        Vector3 p = DoorPosition(lanes[i], at, d);
+        car.doors[d]->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+        bullet.world.updateSingleAabb(car.doors[d].get());
+      }
+      SensorRays(lanes[i], at, rays);
+      float d;
+      for (const RaySpec& r : rays) bulletHits += bullet.Raycast(r, d);
+    }
+    auto tb = Clock::now();
+    bullet.world.performDiscreteCollisionDetection();
+    auto t2 = Clock::now();
+    bulletStepSeconds += std::chrono::duration<double>(t2 - tb).count();
+    const double e = std::chrono::duration<double>(t1 - t0).count();
+    engineSeconds += e;
+    bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(e);
+  }
+  for (auto& car : bulletCars) {
+    bullet.world.removeCollisionObject(car.body.get());
+    for (auto& d : car.doors) bullet.world.removeCollisionObject(d.get());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_us"] = engineSeconds / n * 1e6;
+  state.counters["bullet_us"] = bulletSeconds / n * 1e6;
+  state.counters["ratio"] = engineSeconds / std::max(1e-12, bulletSeconds);
+  state.counters["engine_hits"] = engineHits;
+  state.counters["engine_step_us"] = engineStepSeconds / n * 1e6;
+  state.counters["bullet_step_us"] = bulletStepSeconds / n * 1e6;
+  state.counters["bullet_hits"] = bulletHits;
+}
+BENCHMARK(BM_BotPattern)->Arg(100)->Arg(1000)->ArgName("cars")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

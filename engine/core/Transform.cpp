@@ -10,7 +10,38 @@ namespace zelv {
 
 Transform::Transform() = default;
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+  // Watchers outliving their transform simply stop hearing.
+  while (watchers_) {
+    TransformWatcher* w = watchers_;
+    watchers_ = w->next_;
+    w->watched_ = nullptr;
+    w->next_ = nullptr;
+  }
+}
+
+TransformWatcher::~TransformWatcher() {
+  if (watched_) watched_->RemoveWatcher(this);
+}
+
+void Transform::AddWatcher(TransformWatcher* w) {
+  if (w->watched_ == this) return;
+  if (w->watched_) w->watched_->RemoveWatcher(w);
+  w->watched_ = this;
+  w->next_ = watchers_;
+  watchers_ = w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* w) {
+  for (TransformWatcher** p = &watchers_; *p; p = &(*p)->next_) {
+    if (*p == w) {
+      *p = w->next_;
+      w->next_ = nullptr;
+      w->watched_ = nullptr;
+      return;
+    }
+  }
+}
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) throw std::out_of_range("Transform child out of bounds");
@@ -133,6 +164,12 @@ void Transform::MarkDirty() {
     dirty_ = true;
     ++changeStamp_;
     OnTransformChanged();
+    // A watcher may stop watching from its call; it is unlinked then, so step first.
+    for (TransformWatcher* w = watchers_; w;) {
+      TransformWatcher* next = w->next_;
+      w->OnWatchedTransformChanged();
+      w = next;
+    }
     for (Transform* c : children_) c->MarkDirty();
   } else {
     // Already dirty: the whole subtree is dirty too, but the stamp must still move

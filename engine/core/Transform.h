@@ -11,6 +11,31 @@ namespace zelv {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Something that keeps a copy of a transform's world values (a collider's place in the
+// physics world, a renderer's bounds) and wants to hear when they go stale, so that it
+// refreshes only what moved instead of checking everything. It hears once per change
+// from a clean state: a transform whose world values were not read since its last
+// change is still stale for every watcher, and says nothing more until it is read
+// (the watcher then refreshes from the latest values).
+class TransformWatcher {
+ public:
+  TransformWatcher() = default;
+  TransformWatcher(const TransformWatcher&) = delete;
+  TransformWatcher& operator=(const TransformWatcher&) = delete;
+  // Stops watching.
+  virtual ~TransformWatcher();
+  // The watched transform's world values changed (its own or a parent's).
+  virtual void OnWatchedTransformChanged() = 0;
+  Transform* watched() const { return watched_; }
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatcher* next_ = nullptr;
+};
+
 class Transform : public Component {
  public:
   ZELV_COMPONENT(Transform)
@@ -86,6 +111,10 @@ class Transform : public Component {
   // transforms when nothing moved since they last looked.
   static uint64_t globalChangeStamp() { return globalChangeStamp_; }
 
+  // A watcher watches one transform at a time; watching another moves it there.
+  void AddWatcher(TransformWatcher* w);
+  void RemoveWatcher(TransformWatcher* w);
+
  protected:
   bool isTransform() const override { return true; }
   // Called after any change of the world transform (own or inherited).
@@ -100,6 +129,7 @@ class Transform : public Component {
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatcher* watchers_ = nullptr;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};

@@ -79,6 +79,11 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
   }
   // Make the rename itself durable. The new file is in place either way, so a
   // folder that cannot be flushed is not a failure of the write.
+  SyncFolderOf(path);
+  return true;
+}
+
+void AtomicFile::SyncFolderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -86,7 +91,6 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     ::fsync(dfd);
     ::close(dfd);
   }
-  return true;
 }
 
 void AtomicFile::RemoveLeftovers(const std::string& path) {

@@ -21,6 +21,9 @@ class AtomicFile {
   // process died before its rename. Only for a path no other process writes.
   static void RemoveLeftovers(const std::string& path);
   static bool ReadAll(const std::string& path, std::string& bytes, std::string* error = nullptr);
+  // Flushes the folder that holds `path`, so a rename into it survives a power
+  // cut. Best effort: a folder that cannot be flushed is ignored.
+  static void SyncFolderOf(const std::string& path);
 };
 
 }  // namespace zelv

@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -120,6 +121,7 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     rows[layer1] &= ~(1u << layer2);
     rows[layer2] &= ~(1u << layer1);
   }
+  anyLayerCollisionIgnored_ = std::any_of(rows.begin(), rows.end(), [](uint32_t r) { return r != 0; });
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {

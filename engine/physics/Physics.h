@@ -57,6 +57,8 @@ class Physics {
   // filters trigger contacts; ray casts go by their mask alone.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  // Whether any pair of layers is switched off (lets the trigger pass skip the test).
+  static bool AnyLayerCollisionIgnored() { return anyLayerCollisionIgnored_; }
 
   // Brings colliders up to date with moved transforms now (queries do it themselves).
   static void SyncTransforms();
@@ -70,6 +72,7 @@ class Physics {
   static void ForgetPhysicsWorld(const PhysicsWorld* pw);
 
  private:
+  static inline bool anyLayerCollisionIgnored_ = false;
   static PhysicsWorld* cachedPhysics_;
   static const World* cachedWorld_;
 };

@@ -26,17 +26,25 @@ struct ColliderAccess {
   static bool& moved(Collider& c) { return c.moved_; }
 };
 
-// One enabled collider as Bullet sees it, with its world shape cached from the last sync.
-struct PhysicsBody {
+// One enabled collider as Bullet sees it (the body is Bullet's collision object, so
+// a broadphase proxy leads straight to it), with its world shape cached from the last
+// sync. It watches its transform and puts itself on the world's list of bodies to
+// bring up to date, so a query after a few moves refreshes those few, not every body.
+struct PhysicsBody final : btCollisionObject, TransformWatcher {
+  // What the trigger pass and the ray walk read, together.
+  bool trigger = false;
+  bool moved = false;  // the collider's own flag, kept here too
+  bool shapeDirty = false;
+  uint32_t id = 0;  // order of joining; sorts contacts so events come in a repeatable order
+  GameObject* gameObject = nullptr;
+  Bounds aabb;
+  ColliderShape shape;
+
   Collider* collider = nullptr;
   Transform* transform = nullptr;
-  GameObject* gameObject = nullptr;
-  uint32_t id = 0;  // order of joining; sorts contacts so events come in a repeatable order
   size_t index = 0;
-  bool trigger = false;
-  bool shapeDirty = false;
-  ColliderShape shape;
-  Bounds aabb;
+  std::vector<PhysicsBody*>* staleList = nullptr;
+  int staleIndex = -1;  // place in staleList, -1 when not on it
   // What the Bullet shape was built from; it is rebuilt only when these change.
   ColliderShape::Kind builtKind = ColliderShape::Kind::Box;
   Vector3 builtHalfExtents{-1};
@@ -44,7 +52,21 @@ struct PhysicsBody {
   float builtHalfSegment = -1;
   int builtAxis = -1;
   std::unique_ptr<btCollisionShape> btShape;
-  btCollisionObject object;
+
+  void MarkStale() {
+    if (staleIndex >= 0 || !staleList) return;
+    staleIndex = static_cast<int>(staleList->size());
+    staleList->push_back(this);
+  }
+  void Unlist() {
+    if (staleIndex < 0) return;
+    std::vector<PhysicsBody*>& list = *staleList;
+    list[static_cast<size_t>(staleIndex)] = list.back();
+    list[static_cast<size_t>(staleIndex)]->staleIndex = staleIndex;
+    list.pop_back();
+    staleIndex = -1;
+  }
+  void OnWatchedTransformChanged() override { MarkStale(); }
 };
 
 namespace {
@@ -58,7 +80,7 @@ btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 
 PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
-  return static_cast<PhysicsBody*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+  return static_cast<PhysicsBody*>(static_cast<btCollisionObject*>(proxy->m_clientObject));
 }
 
 bool InMask(int mask, int layer) {
@@ -175,9 +197,9 @@ struct PhysicsWorld::Impl {
   btCollisionWorld world{&dispatcher, &broadphase, &config};
 
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  // Bodies whose transform or shape changed, or that joined, since the last sync.
+  std::vector<PhysicsBody*> stale;
   uint32_t nextId = 1;
-  uint64_t seenGlobalStamp = 0;
-  bool scanNeeded = true;
 
   std::vector<Contact> contacts;  // sorted by key
   std::vector<Contact> found;
@@ -222,7 +244,7 @@ struct PhysicsWorld::Impl {
         break;
       }
     }
-    b.object.setCollisionShape(shape.get());
+    b.setCollisionShape(shape.get());
     b.btShape = std::move(shape);
     b.builtKind = s.kind;
     b.builtHalfExtents = s.halfExtents;
@@ -244,9 +266,9 @@ struct PhysicsWorld::Impl {
   }
 
   void PlaceObject(PhysicsBody& b) {
-    b.object.setWorldTransform(btTransform(ToBt(b.shape.rotation), ToBt(b.shape.center)));
+    b.setWorldTransform(btTransform(ToBt(b.shape.rotation), ToBt(b.shape.center)));
     b.aabb = b.shape.Aabb();
-    if (btBroadphaseProxy* proxy = b.object.getBroadphaseHandle()) {
+    if (btBroadphaseProxy* proxy = b.getBroadphaseHandle()) {
       broadphase.setAabb(proxy, ToBt(b.aabb.min()), ToBt(b.aabb.max()), &dispatcher);
     }
   }
@@ -258,10 +280,10 @@ struct PhysicsWorld::Impl {
   }
 
   void AddToBullet(PhysicsBody& b) {
-    int flags = b.object.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    int flags = b.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    b.object.setCollisionFlags(flags);
-    world.addCollisionObject(&b.object, b.trigger ? kTriggerGroup : kSolidGroup, -1);
+    b.setCollisionFlags(flags);
+    world.addCollisionObject(&b, b.trigger ? kTriggerGroup : kSolidGroup, -1);
     PlaceObject(b);
   }
 
@@ -272,7 +294,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
   Physics::ForgetPhysicsWorld(this);
   for (auto& b : impl_->bodies) {
-    impl_->world.removeCollisionObject(&b->object);
+    impl_->world.removeCollisionObject(b.get());
     ColliderAccess::body(*b->collider) = nullptr;
     ColliderAccess::world(*b->collider) = nullptr;
   }
@@ -294,20 +316,22 @@ void PhysicsWorld::Add(Collider& c) {
   b.trigger = c.isTrigger();
   ColliderAccess::ComputeShape(c, b.shape);
   im.BuildShape(b);
-  b.object.setUserPointer(&b);
   im.AddToBullet(b);
 
   // A collider that was moved while it was switched off has moved.
   uint32_t stamp = b.transform->changeStamp();
   if (ColliderAccess::hasBaseline(c) && stamp != ColliderAccess::seenStamp(c)) ColliderAccess::moved(c) = true;
+  b.moved = ColliderAccess::moved(c);
   ColliderAccess::seenStamp(c) = stamp;
 
   b.index = im.bodies.size();
   im.bodies.push_back(std::move(owned));
   ColliderAccess::body(c) = &b;
   ColliderAccess::world(c) = this;
+  b.transform->AddWatcher(&b);
+  b.staleList = &im.stale;
   // The next sync takes the resting place of the new collider as its baseline.
-  im.scanNeeded = true;
+  b.MarkStale();
 }
 
 void PhysicsWorld::Remove(Collider& c, bool notify) {
@@ -326,7 +350,8 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
       ++i;
     }
   }
-  im.world.removeCollisionObject(&b->object);
+  im.world.removeCollisionObject(b);
+  b->Unlist();
   size_t idx = b->index;
   std::unique_ptr<PhysicsBody> dying = std::move(im.bodies[idx]);
   if (idx + 1 != im.bodies.size()) {
@@ -347,7 +372,7 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
 void PhysicsWorld::MarkShapeDirty(Collider& c) {
   if (PhysicsBody* b = ColliderAccess::body(c)) {
     b->shapeDirty = true;
-    impl_->scanNeeded = true;
+    b->MarkStale();
   }
 }
 
@@ -355,24 +380,24 @@ void PhysicsWorld::TriggerFlagChanged(Collider& c) {
   PhysicsBody* b = ColliderAccess::body(c);
   if (!b) return;
   // The pair filter looks at the flag when pairs are made, so the object joins anew.
-  impl_->world.removeCollisionObject(&b->object);
+  impl_->world.removeCollisionObject(b);
   b->trigger = c.isTrigger();
   impl_->AddToBullet(*b);
 }
 
 void PhysicsWorld::SyncTransforms() {
   Impl& im = *impl_;
-  uint64_t global = Transform::globalChangeStamp();
-  if (global == im.seenGlobalStamp && !im.scanNeeded) return;
-  im.seenGlobalStamp = global;
-  im.scanNeeded = false;
-  for (auto& owned : im.bodies) {
-    PhysicsBody& b = *owned;
+  // Bodies are taken off the list one by one: nothing here moves a transform, but
+  // the list stays consistent whatever a pose update does.
+  while (!im.stale.empty()) {
+    PhysicsBody& b = *im.stale.back();
+    im.stale.pop_back();
+    b.staleIndex = -1;
     Collider& c = *b.collider;
     uint32_t stamp = b.transform->changeStamp();
     uint32_t& seen = ColliderAccess::seenStamp(c);
     if (stamp != seen) {
-      if (ColliderAccess::hasBaseline(c)) ColliderAccess::moved(c) = true;
+      if (ColliderAccess::hasBaseline(c)) ColliderAccess::moved(c) = b.moved = true;
       seen = stamp;
       im.UpdatePose(b);
     } else if (b.shapeDirty) {
@@ -458,15 +483,16 @@ void PhysicsWorld::OnPhysicsStep() {
 
   im.found.clear();
   btBroadphasePairArray& pairs = im.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  const bool layersMatter = Physics::AnyLayerCollisionIgnored();
   for (int i = 0; i < pairs.size(); ++i) {
+    // The pair filter lets in only pairs with a trigger among them.
     PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
     PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
-    if (!a->trigger && !b->trigger) continue;
     // Two colliders that have never moved make no contact.
-    if (!ColliderAccess::moved(*a->collider) && !ColliderAccess::moved(*b->collider)) continue;
+    if (!a->moved && !b->moved) continue;
     if (a->gameObject == b->gameObject) continue;
-    if (Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
     if (!a->aabb.Intersects(b->aabb)) continue;
+    if (layersMatter && Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
     if (!a->shape.Overlaps(b->shape)) continue;
     if (a->id > b->id) std::swap(a, b);
     im.found.push_back(Contact{KeyOf(a->id, b->id), a, b, false, false});

@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <spawn.h>
@@ -175,6 +177,29 @@ std::string SystemInfo::operatingSystem() {
   utsname u{};
   if (uname(&u) != 0) return "Linux";
   return std::string(u.sysname) + " " + u.release;
+}
+
+namespace {
+bool reachabilityPinned = false;
+NetworkReachability pinnedReachability = NetworkReachability::NotReachable;
+}  // namespace
+
+NetworkReachability Application::internetReachability() {
+  if (reachabilityPinned) return pinnedReachability;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+  bool up = false;
+  for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+    const unsigned flags = a->ifa_flags;
+    up = a->ifa_addr && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+void Application::SetReachabilityOverride(const NetworkReachability* value) {
+  reachabilityPinned = value != nullptr;
+  if (value) pinnedReachability = *value;
 }
 
 }  // namespace zelv

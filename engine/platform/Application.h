@@ -6,6 +6,8 @@
 
 namespace zelv {
 
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
 class Application {
  public:
   // Reads --data-dir DIR and --assets-dir DIR from the command line (other
@@ -41,6 +43,11 @@ class Application {
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& openedUrls();
   static void SetOpenUrlEnabled(bool on);  // off in tests and headless runs
+
+  // Whether the device has a network: on desktop, a network interface other than
+  // loopback that is up. Tests may pin the answer.
+  static NetworkReachability internetReachability();
+  static void SetReachabilityOverride(const NetworkReachability* value);  // null: ask the system
 
   // The file another program handed to the game at start (zelv --view FILE).
   static const std::string& launchFile();

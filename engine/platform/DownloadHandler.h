@@ -20,6 +20,10 @@ class DownloadHandler {
   virtual bool Open(std::string& error) { return true; }
   virtual bool Write(const char* bytes, size_t count, std::string& error) = 0;
   virtual bool Close(bool success, std::string& error) { return true; }
+  // Drops what arrived of a body that ended in neither success nor an HTTP error
+  // status (cut off, aborted, over the size cap), so a part is never taken for
+  // the whole. Called after Close.
+  virtual void Discard() {}
 
  private:
   friend class WebRequestOperation;

@@ -25,4 +25,6 @@ bool DownloadHandlerBuffer::Write(const char* bytes, size_t count, std::string& 
   return true;
 }
 
+void DownloadHandlerBuffer::Discard() { std::string().swap(buffer_); }
+
 }  // namespace zelv

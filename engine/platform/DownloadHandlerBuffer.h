@@ -16,6 +16,7 @@ class DownloadHandlerBuffer : public DownloadHandler {
   std::span<const std::uint8_t> data() const;
 
   bool Write(const char* bytes, size_t count, std::string& error) override;
+  void Discard() override;
 
  private:
   std::string buffer_;

@@ -26,6 +26,7 @@ struct WebRequestState {
   // Fixed before the worker starts.
   std::string url;
   int timeout = 0, connectTimeout = 15, stallTimeout = 30, redirectLimit = 5;
+  std::uint64_t maxBytes = 0;
   std::shared_ptr<DownloadHandler> handler;
 
   std::atomic<bool> abort{false};
@@ -57,6 +58,18 @@ const char* WebRequestResultName(WebRequestResult r) {
 namespace {
 
 constexpr const char* kAborted = "Request aborted";
+
+std::string TooLarge(const WebRequestState& s) {
+  return "The response is larger than the limit of " + std::to_string(s.maxBytes) + " bytes";
+}
+
+bool OverCap(const WebRequestState& s, std::uint64_t bytes) { return s.maxBytes > 0 && bytes > s.maxBytes; }
+
+using SteadyClock = std::chrono::steady_clock;
+
+SteadyClock::time_point Deadline(const WebRequestState& s) {
+  return s.timeout > 0 ? SteadyClock::now() + std::chrono::seconds(s.timeout) : SteadyClock::time_point::max();
+}
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
   size_t n = std::strlen(prefix);
@@ -120,9 +133,10 @@ void WithHandler(WebRequestState& s, F&& transfer) {
   std::string closeError;
   bool closed = s.handler->Close(result == WebRequestResult::Success, closeError);
   if (result == WebRequestResult::Success && !closed) {
-    Finish(s, WebRequestResult::DataProcessingError, closeError);
-    return;
+    result = WebRequestResult::DataProcessingError;
+    message = closeError;
   }
+  if (result != WebRequestResult::Success && result != WebRequestResult::ProtocolError) s.handler->Discard();
   Finish(s, result, message);
 }
 
@@ -136,18 +150,33 @@ void ReadFile(WebRequestState& s, const std::string& path) {
     Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": it is a folder");
     return;
   }
+  if (!S_ISREG(st.st_mode)) {
+    Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": it is not a regular file");
+    return;
+  }
+  if (OverCap(s, static_cast<std::uint64_t>(st.st_size))) {
+    s.total = static_cast<std::int64_t>(st.st_size);
+    Finish(s, WebRequestResult::DataProcessingError, TooLarge(s) + ": " + path);
+    return;
+  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": " + std::strerror(errno));
     return;
   }
   s.total = static_cast<std::int64_t>(st.st_size);
+  const auto deadline = Deadline(s);
   WithHandler(s, [&]() -> std::pair<WebRequestResult, std::string> {
     std::string buffer(64 * 1024, '\0');
     std::string error;
     while (true) {
       if (s.abort) return {WebRequestResult::ConnectionError, kAborted};
+      if (SteadyClock::now() > deadline) {
+        return {WebRequestResult::ConnectionError, "Reading " + path + " took longer than " + std::to_string(s.timeout) + " s"};
+      }
       size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+      // The file may grow while it is read.
+      if (OverCap(s, s.downloaded + n)) return {WebRequestResult::DataProcessingError, TooLarge(s) + ": " + path};
       if (n > 0) {
         if (!s.handler->Write(buffer.data(), n, error)) return {WebRequestResult::DataProcessingError, error};
         s.downloaded += n;
@@ -168,6 +197,7 @@ struct CurlContext {
   WebRequestState* state = nullptr;
   std::string handlerError = {};
   bool handlerFailed = false;
+  bool tooLarge = false;
   std::string statusLine = {};
 };
 
@@ -175,6 +205,10 @@ size_t CurlWrite(char* ptr, size_t size, size_t nmemb, void* user) {
   auto* ctx = static_cast<CurlContext*>(user);
   size_t n = size * nmemb;
   if (ctx->state->abort) return 0;
+  if (OverCap(*ctx->state, ctx->state->downloaded + n)) {
+    ctx->tooLarge = true;
+    return 0;
+  }
   if (!ctx->state->handler->Write(ptr, n, ctx->handlerError)) {
     ctx->handlerFailed = true;
     return 0;
@@ -226,6 +260,9 @@ void Fetch(WebRequestState& s) {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.stallTimeout));
   curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.timeout));
+  // Refuses a body whose announced length is over the cap before it starts;
+  // CurlWrite holds the cap for bodies of unknown length.
+  if (s.maxBytes > 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBytes));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
@@ -252,6 +289,9 @@ void Fetch(WebRequestState& s) {
       return {WebRequestResult::Success, {}};
     }
     if (s.abort) return {WebRequestResult::ConnectionError, kAborted};
+    if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && ctx.tooLarge)) {
+      return {WebRequestResult::DataProcessingError, TooLarge(s) + ": " + s.url};
+    }
     if (rc == CURLE_WRITE_ERROR && ctx.handlerFailed) return {WebRequestResult::DataProcessingError, ctx.handlerError};
     std::string message = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
     if (rc == CURLE_TOO_MANY_REDIRECTS) return {WebRequestResult::ProtocolError, message};
@@ -355,6 +395,7 @@ std::shared_ptr<WebRequestOperation> WebRequest::SendWebRequest() {
   s->connectTimeout = connectTimeout;
   s->stallTimeout = stallTimeout;
   s->redirectLimit = redirectLimit;
+  s->maxBytes = maxBytes;
   s->handler = downloadHandler;
   op->downloadHandler = downloadHandler;
   op->url = url;

@@ -11,8 +11,12 @@
 // thread at the start of every frame (and by Poll or Wait outside a frame loop), so
 // a timed task can read them without locking. HTTP goes through libcurl with TLS
 // verification on, a connect timeout, a stall timeout and a redirect limit; only
-// http and https are followed. Results are kept until the operation is dropped; the
-// world aborts and joins whatever still runs when it ends.
+// http and https are followed. Every request, local or remote, has an overall
+// deadline and a body size cap by default, so neither a server that drips a few
+// bytes a second nor an endless body can hold a request or the memory for ever.
+// Only regular local files are read (a pipe or a device could block the worker).
+// Results are kept until the operation is dropped; the world aborts and joins
+// whatever still runs when it ends.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +32,8 @@ enum class WebRequestResult {
   Success,
   ConnectionError,      // cannot reach the file or host, timeouts, aborted, cut off
   ProtocolError,        // the server answered with an error status, or too many redirects
-  DataProcessingError,  // the handler could not take the body (a file that cannot be written)
+  DataProcessingError,  // the handler could not take the body (a file that cannot be
+                        // written, a body over the request's size cap)
 };
 
 const char* WebRequestResultName(WebRequestResult result);
@@ -75,7 +80,14 @@ class WebRequest {
   std::string url;
   // Receives the body; a DownloadHandlerBuffer unless set before sending.
   std::shared_ptr<DownloadHandler> downloadHandler;
-  int timeout = 0;           // seconds for the whole transfer; 0: no overall limit
+  static constexpr int kDefaultTimeout = 600;
+  static constexpr std::uint64_t kDefaultMaxBytes = 256ull << 20;
+
+  // Seconds for the whole request (connecting, redirects and the body); 0: no limit.
+  int timeout = kDefaultTimeout;
+  // The largest body accepted, in bytes; a longer one fails as a data processing
+  // error and is not kept. 0: no limit.
+  std::uint64_t maxBytes = kDefaultMaxBytes;
   int connectTimeout = 15;   // seconds to reach the host
   int stallTimeout = 30;     // a transfer below 1 byte/s for this long fails
   int redirectLimit = 5;

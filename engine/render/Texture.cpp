@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace zelv {
@@ -86,6 +87,15 @@ std::shared_ptr<Texture> FromImage(png_image& image, std::string* error) {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPNG(const std::string& path, std::string* error) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes) {
+    if (error) {
+      *error = path + " is " + std::to_string(size) + " bytes long; no image of an accepted size needs more than " +
+               std::to_string(kMaxFileBytes);
+    }
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path;
@@ -103,6 +113,14 @@ std::shared_ptr<Texture> Texture::DecodePNG(const std::vector<uint8_t>& bytes, s
   image.version = PNG_IMAGE_VERSION;
   if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     if (error) *error = bytes.empty() ? std::string("empty file") : std::string(image.message);
+    png_image_free(&image);
+    return nullptr;
+  }
+  if (image.width > static_cast<png_uint_32>(kMaxImageSize) || image.height > static_cast<png_uint_32>(kMaxImageSize)) {
+    if (error) {
+      *error = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+               " pixels; the largest accepted is " + std::to_string(kMaxImageSize) + " x " + std::to_string(kMaxImageSize);
+    }
     png_image_free(&image);
     return nullptr;
   }

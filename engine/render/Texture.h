@@ -50,7 +50,14 @@ class Texture : public Object {
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
 
+  // The largest image side accepted from a file (content and repaints alike); a
+  // device with a smaller limit gets the image halved until it fits.
+  static constexpr int kMaxImageSize = 4096;
+  // No PNG of an accepted size needs more bytes than this, even stored uncompressed.
+  static constexpr std::uintmax_t kMaxFileBytes = 80ull << 20;
+
   // Decodes a PNG file or buffer (libpng). Returns null and sets `error` on failure.
+  // The size is checked from the header before any pixel memory is taken.
   static std::shared_ptr<Texture> LoadPNG(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<Texture> DecodePNG(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
   // Encodes as PNG (for screenshots and previews).

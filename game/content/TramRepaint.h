@@ -1,6 +1,7 @@
 #pragma once
-// Livery of a car (sub-object of the vehicle root). The random repaint on enabling
-// comes with the repaint work; for now the root wires it.
+// Livery of a car (sub-object of the vehicle root). With the setting
+// "ApplyRandomRepaints" at 1, each time the car is enabled it draws one of its
+// model's repaints or its own template livery, each with the same chance.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class TramRepaint {
   std::vector<Ref<MeshRenderer>> repaintableMeshes;
 
   void Init(Tram* tram);
+  static std::shared_ptr<Texture> LoadTexture(const std::string& path);
 };
 
 }  // namespace zelv

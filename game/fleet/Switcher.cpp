@@ -40,8 +40,10 @@ void Switcher::Start() {
 
 void Switcher::Update() {
   const bool joystick = FilePrefs::GetInt("UseJoy", 0) == 1;
-  if (Time::timeScale() == 1.0f && canSwitch) {
-    if (joystick) UpdateJoystick();
+  if (Time::timeScale() == 1.0f && canSwitch && joystick) {
+    // A joystick reads its axis only: the keys and the button belong to the other mode.
+    UpdateJoystick();
+  } else if (Time::timeScale() == 1.0f && canSwitch) {
     const bool shift = Input::GetKey(KeyCode::LeftShift);
     const bool tab = Input::GetKeyDown(KeyCode::Tab);
     if (tab && shift) {

@@ -70,15 +70,29 @@ void AnimParts::PantUpDown() {
 
 Task AnimParts::InitScepka() {
   scepkaInitialized = false;
+  scepkaDecided_ = false;
   for (int i = 0; i < kScepkaDelayFrames; ++i) co_await WaitForEndOfFrame();
-  if (scepkaFront) scepkaFront->gameObject()->SetActive(main->slave);
-  if (scepkaRear) scepkaRear->gameObject()->SetActive(static_cast<bool>(main->tail));
+  ApplyScepka();
   co_await WaitForEndOfFrame();
   scepkaInitialized = true;
 }
 
+void AnimParts::ApplyScepka() {
+  Tram* car = main.get();
+  if (!car) return;
+  scepkaDecided_ = true;
+  shownSlave_ = car->slave;
+  shownTail_ = static_cast<bool>(car->tail);
+  if (scepkaFront) scepkaFront->gameObject()->SetActive(shownSlave_);
+  if (scepkaRear) scepkaRear->gameObject()->SetActive(shownTail_);
+}
+
 void AnimParts::UpdateScepka() {
-  if (!scepkaInitialized || !main) return;
+  if (!main) return;
+  // A consist coupled (or split) after the first decision: the spawner couples its
+  // cars frames after copying them.
+  if (scepkaDecided_ && (main->slave != shownSlave_ || static_cast<bool>(main->tail) != shownTail_)) ApplyScepka();
+  if (!scepkaInitialized) return;
   Tram* head = main->head.get();
   if (scepkaFront && head && scepkaFront->gameObject()->activeSelf()) {
     if (Transform* other = head->animParts.scepkaRear.get()) scepkaFront->LookAt(other->position());

@@ -46,6 +46,12 @@ class AnimParts {
 
  private:
   Task InitScepka();
+  // Shows each coupler exactly where the car is coupled.
+  void ApplyScepka();
+  // The couplings the couplers show, so a coupling made or undone later is seen.
+  bool scepkaDecided_ = false;
+  bool shownSlave_ = false;
+  bool shownTail_ = false;
   void ApplyDoors();
   void ApplyPant();
 };

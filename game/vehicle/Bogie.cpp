@@ -1,5 +1,7 @@
 #include "game/vehicle/Bogie.h"
 
+#include <algorithm>
+
 #include "engine/core/Reflection.h"
 #include "engine/loop/Time.h"
 #include "game/storage/FilePrefs.h"
@@ -17,6 +19,8 @@ void Bogie::Reflect(TypeBuilder<Bogie>& t) {
       .Field("prevContainers", &Bogie::prevContainers)
       .Field("waypointContainer", &Bogie::waypointContainer)
       .Field("nextContainer", &Bogie::nextContainer)
+      .Field("laterContainers", &Bogie::laterContainers)
+      .Field("railsEndAhead", &Bogie::railsEndAhead)
       .Field("currentWaypointIndex", &Bogie::currentWaypointIndex)
       .Field("currentPrevContainer", &Bogie::currentPrevContainer)
       .Field("axis", &Bogie::axis)
@@ -34,13 +38,55 @@ void Bogie::OnEnable() {
 
 void Bogie::FixedUpdate() { Move(); }
 
+void Bogie::AddPending(WaypointContainer* segment) {
+  if (!segment) return;
+  const WaypointContainer* last = !laterContainers.empty() ? laterContainers.back().get() : nextContainer.get();
+  if (last == segment) return;
+  if (!nextContainer) {
+    nextContainer = segment;
+  } else {
+    laterContainers.emplace_back(segment);
+  }
+}
+
+bool Bogie::StandsAtRailsEnd() const {
+  if (!railsEndAhead || nextContainer) return false;
+  const WaypointContainer* segment = waypointContainer.get();
+  const Waypoint* end = segment && !segment->waypoints.empty() ? segment->waypoints.back().get() : nullptr;
+  return !end || Vec3::Distance(transform()->position(), end->transform()->position()) < 1e-4f;
+}
+
+bool Bogie::IsOpen(const WaypointContainer& segment) {
+  const int n = segment.count();
+  if (n < 2) return false;
+  auto at = [&](int i) -> const Waypoint* { return segment.waypoints[i].get(); };
+  float longest = 0;
+  for (int i = 1; i < n; ++i) {
+    if (at(i - 1) && at(i)) {
+      longest = std::max(longest, Vec3::Distance(at(i - 1)->transform()->position(), at(i)->transform()->position()));
+    }
+  }
+  if (!at(0) || !at(n - 1)) return false;
+  // A millimetre of slack, so a loop whose closing step is as long as its others
+  // (rounding aside) counts as closed.
+  return Vec3::Distance(at(0)->transform()->position(), at(n - 1)->transform()->position()) > longest + 1e-3f;
+}
+
 void Bogie::PassSegmentEnd() {
   if (nextContainer) {
     prevContainers.push_back(waypointContainer);
     waypointContainer = nextContainer;
     nextContainer = nullptr;
+    if (!laterContainers.empty()) {
+      nextContainer = laterContainers.front();
+      laterContainers.erase(laterContainers.begin());
+    }
     currentWaypointIndex = 1;
     currentPrevContainer++;
+    railsEndAhead = false;
+  } else if (waypointContainer && IsOpen(*waypointContainer)) {
+    currentWaypointIndex = waypointContainer->count() - 1;
+    railsEndAhead = true;
   } else {
     currentWaypointIndex = 0;
   }
@@ -54,6 +100,22 @@ void Bogie::Move() {
   railsEnd = prevContainers.empty() && currentWaypointIndex <= 0;
   float v = speed * static_cast<float>(direction);
   if (railsEnd && v < 0) v = 0;
+
+  // Placed or restored elsewhere since the rails ended: the end no longer holds.
+  if (railsEndAhead && currentWaypointIndex != segment->count() - 1) railsEndAhead = false;
+
+  if (v > 0 && railsEndAhead) {
+    if (nextContainer) {
+      PassSegmentEnd();
+      segment = waypointContainer.get();
+    } else {
+      // Onto the last point and no farther, whatever the mode: the rails end there.
+      if (Waypoint* end = segment->waypoints.back().get()) {
+        _transform->SetPosition(Vec3::MoveTowards(_transform->position(), end->transform()->position(), v * dt));
+      }
+      v = 0;
+    }
+  }
 
   if (v > 0) {
     // An index set from outside (placement, a reset, a save) may point past the

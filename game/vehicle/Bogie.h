@@ -28,7 +28,15 @@ class Bogie : public Component {
   bool smooth = false;
   std::vector<Ref<WaypointContainer>> prevContainers;
   Ref<WaypointContainer> waypointContainer;
+  // The first pending segment, taken when the current one runs out.
   Ref<WaypointContainer> nextContainer;
+  // Further pending segments, in the order they were handed over: switches closer
+  // together than a consist is long hand a rear bogie a second segment before it took
+  // the first, and every bogie must run every segment its leading bogie ran.
+  std::vector<Ref<WaypointContainer>> laterContainers;
+  // The bogie stands at the last point of an open segment with nothing pending: the
+  // rails end ahead of it, so its car must not drive on.
+  bool railsEndAhead = false;
   int currentWaypointIndex = 0;
   int currentPrevContainer = 0;
   Vector3 axis{0, 1, 0};
@@ -42,14 +50,24 @@ class Bogie : public Component {
   void FixedUpdate() override;
   void Move();
 
+  // Hands the bogie a segment to take after the ones already pending; the segment last
+  // handed over is not queued twice (a car entering the same zone again).
+  void AddPending(WaypointContainer* segment);
+  // Standing at the end of open rails with nothing to take: the car must stop.
+  // It runs onto the last point at its speed first, so the car stops exactly there.
+  bool StandsAtRailsEnd() const;
+  // A segment is open when its last point lies farther from its first than its longest
+  // step: running it again from point 0 would cut across country.
+  static bool IsOpen(const WaypointContainer& segment);
+
   // Distance below which a target point counts as reached.
   static constexpr float kArrivalDistance = 0.2f;
   // Drift from the mount point at which the bogie is put back onto it.
   static constexpr float kPivotTolerance = 0.05f;
 
  private:
-  // The index ran past the last point: take the pending segment at its point 1, or
-  // run the current one again from point 0.
+  // The index ran past the last point: take the pending segment at its point 1, run a
+  // closed segment again from point 0, or stop at the last point of an open one.
   void PassSegmentEnd();
   Task CheckSmooth();
   Task FixPosition();

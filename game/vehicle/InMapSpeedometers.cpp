@@ -52,7 +52,8 @@ void InMapSpeedometers::ShowGaugeOf(const Tram* car) {
 void InMapSpeedometers::StartRoutine() {
   currentTram = SwitcherCar();
   ShowGaugeOf(currentTram.get());
-  StartCoroutine(CheckSpeedometers(), "CheckSpeedometers");
+  checkSpeedometers_.Stop();
+  checkSpeedometers_ = StartCoroutine(CheckSpeedometers(), "CheckSpeedometers");
 }
 
 Task InMapSpeedometers::CheckSpeedometers() {

@@ -47,6 +47,8 @@ class InMapSpeedometers : public Component {
   Tram* SwitcherCar() const;
   void ShowGaugeOf(const Tram* car);
   Task CheckSpeedometers();
+  // The one watch task: every resume from pause replaces it.
+  TaskHandle checkSpeedometers_;
 };
 
 }  // namespace zelv

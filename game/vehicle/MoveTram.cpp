@@ -22,8 +22,25 @@ void MoveTram::Init(Tram* tram) {
   _transform = tram->transform();
   _frontBogie = frontBogie ? frontBogie->GetComponent<Bogie>() : nullptr;
   _rearBogie = rearBogie ? rearBogie->GetComponent<Bogie>() : nullptr;
-  if (_frontBogie) _frontBogie->waypointContainer = main->currentRoute;
-  if (_rearBogie) _rearBogie->waypointContainer = main->currentRoute;
+  // Only a bogie on no segment yet is put on the car's start segment: enabling a car
+  // again must leave a bogie that drove on to another segment where it runs.
+  if (_frontBogie && !_frontBogie->waypointContainer) _frontBogie->waypointContainer = main->currentRoute;
+  if (_rearBogie && !_rearBogie->waypointContainer) _rearBogie->waypointContainer = main->currentRoute;
+}
+
+bool MoveTram::RailsEndAhead() const {
+  const Tram* tram = main.get();
+  if (!tram) return false;
+  // Every car of the consist, from its leading car: one bogie at the end stops them all.
+  Tram* lead = const_cast<Tram*>(tram);
+  for (int guard = 0; lead->head && guard < 64; ++guard) lead = lead->head.get();
+  for (Tram* car : lead->ConsistFromHere()) {
+    const MoveTram& m = car->move;
+    if ((m._frontBogie && m._frontBogie->StandsAtRailsEnd()) || (m._rearBogie && m._rearBogie->StandsAtRailsEnd())) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void MoveTram::Move() {
@@ -38,6 +55,7 @@ void MoveTram::Move() {
   if (!rear->waypointContainer) rear->waypointContainer = tram->currentRoute;
   if (!tram->tail) railsEnd = rear->railsEnd;
   if (railsEnd && tram->speed < 0) tram->speed = 0;
+  if (tram->speed > 0 && RailsEndAhead()) tram->speed = 0;
   front->speed = tram->speed;
   rear->speed = tram->speed;
 

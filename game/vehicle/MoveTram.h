@@ -29,6 +29,9 @@ class MoveTram {
   Transform* _transform = nullptr;
 
   void Init(Tram* tram);
+  // A bogie of this car's consist stands at the end of open rails with nothing pending:
+  // no forward speed.
+  bool RailsEndAhead() const;
   // Once per fixed step of the root.
   void Move();
 };

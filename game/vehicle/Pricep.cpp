@@ -36,9 +36,9 @@ void Pricep::FixedUpdate() {
     if (own->prevContainers.empty() && own->currentWaypointIndex == 0) {
       own->currentWaypointIndex = leader->currentWaypointIndex;
     }
-    if (leader->nextContainer && leader->nextContainer != own->nextContainer) {
-      own->nextContainer = leader->nextContainer;
-    }
+    // Pending segments come from the switches through the car (SetNextWaypointContainer),
+    // queued like the car's own bogies'; copying the leader's first one would drop one
+    // the section's bogie has not yet taken.
   }
 
   speed = motor->speed;

@@ -23,6 +23,7 @@ void Speedometer::Reflect(TypeBuilder<Speedometer>& t) {
 
 void Speedometer::Init(Tram* tram) {
   main = tram;
+  updateSpeed_.Stop();
   InMapSpeedometers* gauges = speedometers.get();
   if (!gauges) return;
   // Every matching entry is visited: the last one with a needle (or number) gives it.
@@ -31,7 +32,7 @@ void Speedometer::Init(Tram* tram) {
     if (p.arrow) arrow = p.arrow;
     if (p.label) speedLabel = p.label;
   }
-  if (speedLabel) tram->StartCoroutine(UpdateSpeed(), "UpdateSpeed");
+  if (speedLabel) updateSpeed_ = tram->StartCoroutine(UpdateSpeed(), "UpdateSpeed");
 }
 
 void Speedometer::LateUpdate() {

@@ -33,6 +33,8 @@ class Speedometer {
 
  private:
   Task UpdateSpeed();
+  // The one number task: initialising again (save and load do) replaces it.
+  TaskHandle updateSpeed_;
 };
 
 }  // namespace zelv

@@ -9,6 +9,7 @@
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/ControllerUI.h"
 #include "game/vehicle/InMapSpeedometers.h"
+#include "game/vehicle/Pricep.h"
 
 namespace zelv {
 
@@ -123,8 +124,14 @@ Bogie* BogieOf(const Ref<Bogie>& cached, const Ref<GameObject>& object) {
 void Tram::SetNextWaypointContainer(WaypointContainer* nextContainer) {
   if (!nextContainer) return;
   for (Tram* car : ConsistFromHere()) {
-    if (Bogie* b = BogieOf(car->move._frontBogie, car->move.frontBogie)) b->nextContainer = nextContainer;
-    if (Bogie* b = BogieOf(car->move._rearBogie, car->move.rearBogie)) b->nextContainer = nextContainer;
+    if (Bogie* b = BogieOf(car->move._frontBogie, car->move.frontBogie)) b->AddPending(nextContainer);
+    if (Bogie* b = BogieOf(car->move._rearBogie, car->move.rearBogie)) b->AddPending(nextContainer);
+    // The bogie of a rear section runs the same track behind the car's rear bogie.
+    if (GameObject* top = car->prefab.get()) {
+      for (Pricep* section : top->GetComponentsInChildren<Pricep>(true)) {
+        if (section->tram.get() == car && section->bogie) section->bogie->AddPending(nextContainer);
+      }
+    }
   }
 }
 
@@ -157,6 +164,9 @@ Task Tram::CheckControls() {
   // With the setting on, a car the player leaves is handed to the bot driver. The
   // task never takes the bot off again: that is key M's job.
   auto autoBotSwitch = [] { return FilePrefs::GetInt("AutoBotSwitch", 0) == 1; };
+  // A car is enabled before the switcher seats the player (its first frame's start):
+  // testing at once would take the player's own starting car for one left behind.
+  co_await WaitForNextFrame();
   while (true) {
     co_await WaitUntil(autoBotSwitch);
     co_await WaitUntil([this] { return !playerHere; });

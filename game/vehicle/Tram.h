@@ -75,8 +75,9 @@ class Tram : public Component {
   void Update() override;
   void LateUpdate() override;
 
-  // Hands a pending next segment to both bogies of this car and of every car behind.
-  // Nothing happens for none.
+  // Hands a next segment to every bogie of this car and of every car behind, after the
+  // segments they have pending already, so each bogie runs every segment the leading
+  // bogie ran, in order. Nothing happens for none.
   void SetNextWaypointContainer(WaypointContainer* nextContainer);
   // Sends both bogies back to the first point of their segment.
   void ResetPoint();

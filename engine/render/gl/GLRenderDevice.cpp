@@ -15,6 +15,7 @@
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/TextureScaling.h"
 #include "engine/render/gl/GLShaders.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
@@ -162,28 +163,6 @@ bool Link(Program& p, bool gles, const char* vs, const char* fs, std::string* er
   return true;
 }
 
-
-// Halves an RGBA8 image (box filter), keeping at least one pixel on each side.
-std::vector<Color32> Halve(const std::vector<Color32>& src, int w, int h, int& nw, int& nh) {
-  nw = std::max(1, w / 2);
-  nh = std::max(1, h / 2);
-  std::vector<Color32> out(static_cast<size_t>(nw) * nh);
-  for (int y = 0; y < nh; ++y) {
-    for (int x = 0; x < nw; ++x) {
-      int sum[4] = {0, 0, 0, 0};
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
-          const Color32& c = src[static_cast<size_t>(sy) * w + sx];
-          sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
-        }
-      }
-      out[static_cast<size_t>(y) * nw + x] = Color32{static_cast<uint8_t>(sum[0] / 4), static_cast<uint8_t>(sum[1] / 4),
-                                                     static_cast<uint8_t>(sum[2] / 4), static_cast<uint8_t>(sum[3] / 4)};
-    }
-  }
-  return out;
-}
 
 // An off-screen image with a colour texture (and optionally depth), or multisampled
 // renderbuffers that are resolved into a texture-backed twin.
@@ -488,18 +467,16 @@ GLuint GLRenderDevice::BindTexture(int unit, const Texture* t) {
   const int limit = t->mipmaps() ? frame_.textureMipLimit : 0;
   if (d->version != t->version() || d->mipLimit != limit) {
     // Reduced textures are uploaded smaller: the point is to save device memory.
+    // An image larger than the device takes is halved until it fits, whole.
     int w = t->width(), h = t->height();
     const std::vector<Color32>* src = &t->pixels();
     std::vector<Color32> reduced;
-    for (int i = 0; i < limit && (w > 1 || h > 1); ++i) {
-      int nw, nh;
-      reduced = Halve(*src, w, h, nw, nh);
+    int fitW = 0, fitH = 0;
+    TextureScaling::SizeForDevice(w, h, limit, caps_.maxTextureSize, fitW, fitH);
+    if (fitW != w || fitH != h) {
+      reduced = TextureScaling::ForDevice(*src, w, h, limit, caps_.maxTextureSize, w, h);
       src = &reduced;
-      w = nw;
-      h = nh;
     }
-    w = std::min(w, caps_.maxTextureSize);
-    h = std::min(h, caps_.maxTextureSize);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->data());
     d->hasMips = t->mipmaps();

@@ -56,6 +56,51 @@ TEST_F(TransformTest, HierarchyKeepsWorldPoseWhenReparentedAndFollowsParent) {
   ExpectNear(child->position(), {-5, 0, 0});
 }
 
+// A watcher that counts what it heard and refreshes (reads the world values) on demand,
+// as the physics world and the renderer do.
+struct CountingWatcher final : TransformWatcher {
+  int heard = 0;
+  void OnWatchedTransformChanged() override { ++heard; }
+};
+
+TEST_F(TransformTest, WatchersHearEveryChangeThatFollowsARead) {
+  auto* grand = GameObject::Create("g")->transform();
+  auto* mid = GameObject::Create("m", grand)->transform();
+  auto* leaf = GameObject::Create("l", mid)->transform();
+  CountingWatcher w;
+  leaf->AddWatcher(&w);
+  leaf->position();  // the watcher's refresh
+
+  // Changes up the chain reach the leaf; two changes with no read between are one
+  // stale state (the watcher reads the latest values when it refreshes).
+  grand->SetPosition({1, 0, 0});
+  mid->SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(w.heard, 1);
+  ExpectNear(leaf->position(), {1, 1, 0});
+  // A read by anyone else counts as well: the next change is heard again, also one
+  // made while the middle of the chain is still stale.
+  mid->SetLocalPosition({0, 2, 0});
+  EXPECT_EQ(w.heard, 2);
+  leaf->position();
+  grand->SetPosition({2, 0, 0});
+  mid->SetLocalPosition({0, 3, 0});
+  EXPECT_EQ(w.heard, 3);
+  ExpectNear(leaf->position(), {2, 3, 0});
+  leaf->SetParent(nullptr);
+  EXPECT_EQ(w.heard, 4);
+
+  // Watching stops when either side goes.
+  {
+    CountingWatcher shortLived;
+    leaf->AddWatcher(&shortLived);
+  }
+  leaf->position();
+  leaf->SetPosition({0, 0, 0});
+  EXPECT_EQ(w.heard, 5);
+  GameObject::DestroyImmediate(leaf->gameObject());
+  EXPECT_EQ(w.watched(), nullptr);
+}
+
 TEST_F(TransformTest, LookAtRotateAroundAndZeroLook) {
   auto* t = GameObject::Create("t")->transform();
   t->SetPosition({0, 0, 0});

@@ -265,6 +265,50 @@ TEST_F(RaycastTest, CollidersFollowTheirTransformsWithoutWaitingForAFrame) {
   EXPECT_FLOAT_EQ(hit.distance, 2.5f);
 }
 
+// Colliders are refreshed only when their transform changed: whatever the order of
+// moves and reads, a query sees the last place.
+TEST_F(RaycastTest, QueriesSeeTheLastPlaceAfterAnyMixOfMovesAndReads) {
+  auto* grand = GameObject::Create("grand")->transform();
+  auto* mid = GameObject::Create("mid", grand)->transform();
+  auto* box = Box("box", {0, 0, 5});
+  box->transform()->SetParent(mid);
+  Transform* boxT = box->transform();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    float distance;  // from the origin along +Z; 0: no hit
+  };
+  const Step steps[] = {
+      {"grand off, mid back, no query between", [&] {
+         grand->SetPosition({10, 0, 0});
+         mid->SetLocalPosition({-10, 0, 0});
+       }, 4.5f},
+      {"other code reads, then grand moves", [&] {
+         boxT->position();
+         grand->SetPosition({20, 0, 0});
+       }, 0},
+      {"mid moves while the box is stale", [&] { mid->SetLocalPosition({-20, 0, 2}); }, 6.5f},
+      {"the box itself, then its parent", [&] {
+         boxT->SetLocalPosition({0, 0, 1});
+         mid->SetLocalPosition({-20, 0, 0});
+       }, 0.5f},
+      {"reparented out of the chain", [&] {
+         boxT->SetParent(nullptr);
+         grand->SetPosition({50, 0, 0});
+       }, 0.5f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    RaycastHit hit;
+    bool any = Physics::Raycast({0, 0, 0}, kForward, hit, 100);
+    EXPECT_EQ(any, step.distance > 0);
+    if (any) {
+      EXPECT_NEAR(hit.distance, step.distance, 1e-4f);
+    }
+  }
+}
+
 TEST_F(RaycastTest, BadRaysHitNothingAndClearTheHit) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   RaycastHit hit;

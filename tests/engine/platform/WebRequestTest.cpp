@@ -303,6 +303,113 @@ TEST_F(WebRequestTest, StalledTransferTimesOut) {
   never.Open();
 }
 
+TEST_F(WebRequestTest, BodiesOverTheSizeCapFailWithoutKeepingThem) {
+  HttpTestServer server;
+  const std::string body = Pattern(64 * 1024);
+  server.Route("/sized", [&](int fd, const std::string&) { HttpTestServer::Respond(fd, 200, "OK", body); });
+  // No Content-Length: the cap has to hold while the body streams in.
+  server.Route("/chunked", [&](int fd, const std::string&) {
+    HttpTestServer::Send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    for (int i = 0; i < 16; ++i) {
+      if (!HttpTestServer::Send(fd, "1000\r\n" + body.substr(0, 4096) + "\r\n")) return;
+    }
+    HttpTestServer::Send(fd, "0\r\n\r\n");
+  });
+  const fs::path local = dir / "big.bin";
+  WriteFile(local, body);
+  const fs::path target = dir / "kept.bin";
+  for (const std::string& url : {server.Url("/sized"), server.Url("/chunked"), local.string()}) {
+    for (bool toFile : {false, true}) {
+      SCOPED_TRACE(url + (toFile ? " to a file" : " to memory"));
+      WriteFile(target, "earlier copy");
+      auto request = WebRequest::Get(url);
+      request->maxBytes = 10000;
+      if (toFile) request->downloadHandler = std::make_shared<DownloadHandlerFile>(target.string());
+      auto op = request->SendWebRequest();
+      ASSERT_TRUE(RunUntilDone(op));
+      EXPECT_EQ(op->result, WebRequestResult::DataProcessingError) << op->error;
+      EXPECT_NE(op->error.find("10000"), std::string::npos) << "names the limit: " << op->error;
+      EXPECT_EQ(op->text(), "");
+      EXPECT_LE(op->downloadedBytes, 10000u);
+      EXPECT_EQ(ReadAll(target), "earlier copy");
+      EXPECT_TRUE(NoTemporaryFiles());
+    }
+  }
+  // At the cap exactly, and with the cap switched off, the body arrives whole.
+  for (std::uint64_t cap : {static_cast<std::uint64_t>(body.size()), std::uint64_t{0}}) {
+    auto request = WebRequest::Get(server.Url("/chunked"));
+    request->maxBytes = cap;
+    auto op = request->SendWebRequest();
+    ASSERT_TRUE(RunUntilDone(op));
+    EXPECT_EQ(op->result, WebRequestResult::Success) << cap << ": " << op->error;
+    EXPECT_EQ(op->text().size(), body.size());
+  }
+}
+
+TEST_F(WebRequestTest, DrippingServerMeetsTheOverallDeadline) {
+  const WebRequest defaults;
+  EXPECT_GT(defaults.timeout, 0) << "no request may live for ever by default";
+  EXPECT_GT(defaults.maxBytes, 0u) << "no body may fill the memory by default";
+  HttpTestServer server;
+  // Four bytes a second passes any stall check.
+  server.Route("/drip", [&](int fd, const std::string&) {
+    HttpTestServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+    while (!server.stopping() && HttpTestServer::Send(fd, "drip")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  });
+  auto request = WebRequest::Get(server.Url("/drip"));
+  request->timeout = 1;
+  request->downloadHandler = std::make_shared<DownloadHandlerFile>((dir / "drip.bin").string());
+  auto op = request->SendWebRequest();
+  ASSERT_TRUE(RunUntilDone(op, 8));
+  EXPECT_EQ(op->result, WebRequestResult::ConnectionError);
+  EXPECT_GT(op->downloadedBytes, 0u);
+  EXPECT_FALSE(fs::exists(dir / "drip.bin"));
+  EXPECT_TRUE(NoTemporaryFiles());
+}
+
+TEST_F(WebRequestTest, ConcurrentDownloadsOfOneTargetEachWriteTheirOwnTemporaryFile) {
+  HttpTestServer server;
+  Gate gate;
+  const std::string first = Pattern(50000), second = std::string(50000, 'z');
+  for (const auto& [route, body] : {std::pair{"/a", &first}, std::pair{"/b", &second}}) {
+    server.Route(route, [&, body](int fd, const std::string&) {
+      const std::string& b = *body;
+      HttpTestServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(b.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + b.substr(0, 100));
+      if (gate.Wait(server)) HttpTestServer::Send(fd, b.substr(100));
+    });
+  }
+  // What a killed earlier run left behind goes; a live writer's file would stay.
+  const fs::path target = dir / "Repaints.zip";
+  const fs::path orphan = dir / "Repaints.zip.2147483646-0.download";
+  WriteFile(orphan, "half of an old download");
+  std::vector<std::shared_ptr<DownloadHandlerFile>> handlers;
+  std::vector<std::shared_ptr<WebRequestOperation>> ops;
+  for (const char* route : {"/a", "/b"}) {
+    auto request = WebRequest::Get(server.Url(route));
+    handlers.push_back(std::make_shared<DownloadHandlerFile>(target.string()));
+    request->downloadHandler = handlers.back();
+    ops.push_back(request->SendWebRequest());
+  }
+  ASSERT_TRUE(RunUntil([&] { return ops[0]->downloadedBytes >= 100 && ops[1]->downloadedBytes >= 100; }));
+  EXPECT_NE(handlers[0]->temporaryPath(), handlers[1]->temporaryPath());
+  for (auto& h : handlers) {
+    EXPECT_TRUE(fs::exists(h->temporaryPath())) << h->temporaryPath();
+    EXPECT_EQ(fs::path(h->temporaryPath()).extension(), ".download");
+  }
+  EXPECT_FALSE(fs::exists(orphan));
+  gate.Open();
+  for (auto& op : ops) {
+    ASSERT_TRUE(RunUntilDone(op));
+    EXPECT_EQ(op->result, WebRequestResult::Success) << op->error;
+  }
+  const std::string got = ReadAll(target);
+  EXPECT_TRUE(got == first || got == second) << "one whole body, never a mix";
+  EXPECT_TRUE(NoTemporaryFiles());
+}
+
 // The way game code uses it: a timed task polls the operation once per frame.
 class Fetcher : public Component {
  public:

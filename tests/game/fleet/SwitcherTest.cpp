@@ -2,6 +2,7 @@
 
 #include "engine/platform/Random.h"
 #include "game/fleet/Switcher.h"
+#include "game/storage/FilePrefs.h"
 #include "tests/game/vehicle/CarBuilder.h"
 
 namespace zelv {
@@ -161,6 +162,43 @@ TEST_F(SwitcherTest, AnEmptyListIsLeftAloneInsteadOfIndexedPastItsEnd) {
   PressTab(false);
   EXPECT_EQ(switcher->current(), nullptr);
   EXPECT_EQ(PlayerHere(), (Flags{false, false, false}));
+}
+
+TEST_F(SwitcherTest, InJoystickModeOnlyTheNextAxisSwitchesOncePerPushFromRest) {
+  FilePrefs::SetInt("UseJoy", 1);
+  Start(0);
+  PressTab(false);
+  PressTab(true);
+  Input::system().QueueVirtualButton("Next", true);
+  Input::system().QueueVirtualButton("Next", false);
+  Frame();
+  EXPECT_EQ(switcher->currentTram, 0) << "the keys and the button are not read";
+  struct Step {
+    float axis;
+    int expected;
+  } steps[] = {{0, 0}, {1, 1}, {1, 1}, {0.5f, 1}, {0, 1}, {1, 2}, {0, 2}, {-1, 1}, {-1, 1}};
+  for (const Step& s : steps) {
+    Input::system().SetVirtualAxis("Next", s.axis);
+    Frame();
+    EXPECT_EQ(switcher->currentTram, s.expected) << "axis " << s.axis;
+  }
+  Input::system().SetVirtualAxis("Next", 0);
+  FilePrefs::DeleteKey("UseJoy");
+}
+
+TEST_F(SwitcherTest, WithAutoBotSwitchTheStartingCarStaysThePlayersAndALeftCarGoesToTheBot) {
+  // The cars are enabled before the switcher seats the player in car 1.
+  FilePrefs::SetInt("AutoBotSwitch", 1);
+  Start(1);
+  Frame(3);
+  EXPECT_TRUE(cars[1].tram->playerHere);
+  EXPECT_FALSE(cars[1].tram->AI) << "the player's own car at start-up";
+  EXPECT_TRUE(cars[0].tram->AI);
+  EXPECT_TRUE(cars[2].tram->AI);
+  PressTab(false);
+  Frame(2);
+  EXPECT_TRUE(cars[1].tram->AI) << "the car the player left";
+  FilePrefs::DeleteKey("AutoBotSwitch");
 }
 
 }  // namespace

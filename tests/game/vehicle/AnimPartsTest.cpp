@@ -118,14 +118,18 @@ TEST_F(AnimPartsTest, CouplersShowTheLinksFiveFramesAfterEnabling) {
     EXPECT_EQ(c.car->scepkaFront->gameObject()->activeSelf(), c.front) << c.car->prefab->name;
     EXPECT_EQ(c.car->scepkaRear->gameObject()->activeSelf(), c.rear) << c.car->prefab->name;
   }
-  // A link made later changes nothing until the car is enabled again.
+  // A link made later shows at once, as does one undone: a consist coupled after its
+  // cars were enabled (one spawned car by car) shows its couplers.
   Couple(cars[2], single);
-  Step(6);
-  EXPECT_FALSE(single.scepkaFront->gameObject()->activeSelf());
-  single.tram->SetEnabled(false);
-  single.tram->SetEnabled(true);
-  Step(5);
+  Step();
   EXPECT_TRUE(single.scepkaFront->gameObject()->activeSelf());
+  EXPECT_TRUE(cars[2].scepkaRear->gameObject()->activeSelf());
+  cars[2].tram->tail = nullptr;
+  single.tram->head = nullptr;
+  single.tram->slave = false;
+  Step();
+  EXPECT_FALSE(single.scepkaFront->gameObject()->activeSelf());
+  EXPECT_FALSE(cars[2].scepkaRear->gameObject()->activeSelf());
 }
 
 TEST_F(AnimPartsTest, CoupledCouplersLieAlongTheLineBetweenThemPointingTheSameWay) {

@@ -101,16 +101,67 @@ TEST_F(BogieTest, AtTheEndOfASegmentTakesThePendingOneAtPointOneOrRunsItAgain) {
       EXPECT_EQ(b->prevContainers[0], first);
       EXPECT_EQ(b->currentPrevContainer, 1);
     } else {
+      // An open segment: the rails end at its last point.
       EXPECT_EQ(b->waypointContainer, first);
-      EXPECT_EQ(b->currentWaypointIndex, 0);
+      EXPECT_EQ(b->currentWaypointIndex, 2);
+      EXPECT_TRUE(b->railsEndAhead);
       EXPECT_TRUE(b->prevContainers.empty());
     }
     Object::Destroy(b->gameObject());
   }
 }
 
+TEST_F(BogieTest, WithNothingPendingAClosedSegmentRunsAgainAndAnOpenOneEndsTheRails) {
+  // A square whose last point is one step from its first is closed; a straight of the
+  // same points but one is open, its last point far from its first.
+  auto square = [](const std::string& name, int points) {
+    const Vector3 corners[] = {{0, 0, 0}, {0, 0, 5}, {5, 0, 5}, {5, 0, 0}};
+    auto* s = GameObject::Create(name)->AddComponent<WaypointContainer>();
+    for (int i = 0; i < points; ++i) {
+      GameObject* p = GameObject::Create(name + std::to_string(i), s->transform());
+      p->transform()->SetPosition(corners[i]);
+      s->waypoints.emplace_back(p->AddComponent<Waypoint>());
+    }
+    return s;
+  };
+  struct Case {
+    const char* name;
+    int points;
+    bool smoothChange;  // the end reached by a change of "SmoothMove" instead of arriving
+    int index;
+    bool railsEndAhead;
+  } cases[] = {{"closed", 4, false, 0, false}, {"open", 3, false, 2, true},
+               {"closed", 4, true, 0, false},  {"open", 3, true, 2, true}};
+  for (const Case& c : cases) {
+    FilePrefs::DeleteKey("SmoothMove");
+    WaypointContainer* s = square(c.name, c.points);
+    const Vector3 last = s->waypoints.back()->transform()->position();
+    Bogie* b = MakeBogie("B", last + Vector3(0, 0, c.smoothChange ? 1.0f : 0.1f), s, c.points - 1);
+    b->transform()->LookAt(last, Vec3::up);
+    b->speed = c.smoothChange ? 0.0f : 5.0f;
+    Step();
+    if (c.smoothChange) {
+      FilePrefs::SetInt("SmoothMove", 1);
+      Step();
+      b->speed = 5;
+    }
+    Step(20);
+    const std::string what = std::string(c.name) + (c.smoothChange ? " after a mode change" : "");
+    EXPECT_EQ(b->railsEndAhead, c.railsEndAhead) << what;
+    if (c.railsEndAhead) {
+      EXPECT_EQ(b->currentWaypointIndex, c.index) << what;
+      EXPECT_LT(Vec3::Distance(b->transform()->position(), last), 0.2f) << what << ": it stays at the end";
+    } else {
+      EXPECT_LE(b->currentWaypointIndex, 1) << what << ": round again from point 0";
+    }
+    Object::Destroy(b->gameObject());
+  }
+}
+
 TEST_F(BogieTest, RailsEndHoldsWhileNoSegmentIsBehindAndPointZeroIsTheTarget) {
+  // A closed triangle: its last point is no farther from its first than a step.
   WaypointContainer* first = StraightSegment("First", 3, 5);
+  first->waypoints[2]->transform()->SetPosition({3, 0, 4});
   WaypointContainer* next = StraightSegment("Next", 3, 5, {0, 0, 10});
   // Placed at index 0: at the start of the rails, and a backward speed does not move it.
   Bogie* b = MakeBogie("B", {0, 0, 1}, first, 0);
@@ -124,13 +175,13 @@ TEST_F(BogieTest, RailsEndHoldsWhileNoSegmentIsBehindAndPointZeroIsTheTarget) {
   Step(2);
   EXPECT_FALSE(b->railsEnd);
   EXPECT_EQ(b->currentWaypointIndex, 1);
-  b->transform()->SetPosition({0, 0, 9.95f});
+  b->transform()->SetPosition({3, 0, 4.05f});
   b->currentWaypointIndex = 2;
   Step(2);
   EXPECT_EQ(b->currentWaypointIndex, 0);
   EXPECT_TRUE(b->railsEnd);
   // Once a segment lies behind, index 0 is no longer the start of the rails.
-  b->transform()->SetPosition({0, 0, 9.95f});
+  b->transform()->SetPosition({3, 0, 4.05f});
   b->currentWaypointIndex = 2;
   b->nextContainer = next;
   Step(2);

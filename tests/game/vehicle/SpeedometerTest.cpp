@@ -122,5 +122,27 @@ TEST_F(SpeedometerTest, GaugeOfTheModelShowsAndSwitchesWithTheCar) {
   EXPECT_EQ(cc.tram->speedometer.arrow.get(), nullptr);
 }
 
+TEST_F(SpeedometerTest, InitAgainAndEveryResumeKeepOneTaskEach) {
+  Gauge g = MakeGauge("G");
+  AddEntry("A", g);
+  Car c = MakeCar("A");
+  switcher->trams = {c.tram};
+  switcher->currentTram = 0;
+  c.Start();
+  Frames(2);
+  const size_t carTasks = c.tram->runningTaskCount();
+  const size_t gaugeTasks = gauges->runningTaskCount();
+  for (int i = 0; i < 3; ++i) {
+    // Save and load initialise the gauge of a restored car again; the pause menu
+    // restarts the gauge watch on every resume.
+    c.tram->speedometer.Init(c.tram);
+    gauges->StartRoutine();
+    Frames(1);
+  }
+  EXPECT_EQ(c.tram->runningTaskCount(), carTasks);
+  EXPECT_EQ(gauges->runningTaskCount(), gaugeTasks);
+  EXPECT_TRUE(g.root->activeSelf());
+}
+
 }  // namespace
 }  // namespace zelv

@@ -1,0 +1,26 @@
+#pragma once
+// Backend-free image reduction for texture uploads: the quality setting's
+// texture size reduction and the device's largest texture size.
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace zelv {
+
+class TextureScaling {
+ public:
+  TextureScaling() = delete;
+
+  // Halves an RGBA8 image (2 x 2 box filter), keeping at least one pixel on each side.
+  static std::vector<Color32> Halve(const std::vector<Color32>& src, int w, int h, int& nw, int& nh);
+
+  // The image as a device should receive it: halved `mipLimit` times, then
+  // halved on both sides (keeping its aspect) until neither side exceeds
+  // `maxSize`. Sets `w`, `h` to the result's size.
+  static std::vector<Color32> ForDevice(const std::vector<Color32>& src, int srcW, int srcH, int mipLimit,
+                                        int maxSize, int& w, int& h);
+  // The size ForDevice would give, without the pixels.
+  static void SizeForDevice(int srcW, int srcH, int mipLimit, int maxSize, int& w, int& h);
+};
+
+}  // namespace zelv

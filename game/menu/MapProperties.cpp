@@ -1,0 +1,11 @@
+#include "game/menu/MapProperties.h"
+
+#include "engine/core/Reflection.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(MapProperties)
+
+void MapProperties::Reflect(TypeBuilder<MapProperties>& t) { t.Field("isWinterMap", &MapProperties::isWinterMap); }
+
+}  // namespace zelv
