@@ -1,0 +1,34 @@
+#include "game/vehicle/SnowTroll.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "game/menu/MapProperties.h"
+
+namespace zelv {
+
+ZELV_REGISTER_COMPONENT(SnowTroll)
+
+void SnowTroll::Reflect(TypeBuilder<SnowTroll>& t) {
+  t.Field("ParticleSystem", &SnowTroll::ParticleSystem).Field("map", &SnowTroll::map);
+}
+
+void SnowTroll::Awake() {
+  ParticleSystem = GetComponent<zelv::ParticleSystem>();
+  map = FindObjectOfType<MapProperties>();
+  if (!map || !map->isWinterMap) {
+    // Removal lands at the end of the frame; hidden now, not a flake is drawn before.
+    gameObject()->SetActive(false);
+    Object::Destroy(gameObject());
+  }
+}
+
+void SnowTroll::LateUpdate() {
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const Vector3 eye = cam->transform()->position();
+  transform()->SetPosition({eye.x, eye.y + 12, eye.z});
+}
+
+}  // namespace zelv
