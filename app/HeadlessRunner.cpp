@@ -15,7 +15,6 @@ int RunHeadless(const RunOptions& o) {
   AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
   RegisterGame();
-  RegisterRenderTypes();
   VirtualInput::InstallDefaultBindings();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Application::SetOpenUrlEnabled(false);

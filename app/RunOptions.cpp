@@ -55,6 +55,14 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       if (auto* v = need(i, a)) o.screenshot = *v;
     } else if (a == "--view") {
       if (auto* v = need(i, a)) o.viewFile = *v;
+    } else if (a == "--record") {
+      if (auto* v = need(i, a)) o.recordDir = *v;
+    } else if (a == "--repaints-url") {
+      if (auto* v = need(i, a)) {
+        o.repaintsUrl = *v;
+        if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0)
+          o.error = "--repaints-url needs an http:// or https:// address";
+      }
     } else if (a == "--size") {
       if (auto* v = need(i, a)) {
         auto x = v->find('x');
@@ -96,7 +104,9 @@ const char* RunOptionsHelp() {
          "  --keys SCRIPT         scripted keys: \"30:c,60:w+,300:w-\" taps C at frame 30,\n"
          "                        holds W from frame 60 to 300\n"
          "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra)\n"
-         "  --view FILE           import a file handed over by another program\n"
+         "  --view FILE           import a .zelvrepaint file handed over by another program\n"
+         "  --repaints-url URL    download the repaint archive from URL (http or https)\n"
+         "  --record DIR          write every frame as DIR/frame-00001.png ... (offscreen)\n"
          "  --data-dir DIR        keep the player's files in DIR\n"
          "  --assets-dir DIR      read the game's content from DIR\n";
 }

@@ -16,6 +16,8 @@ struct RunOptions {
   uint32_t seed = 0;        // 0: random
   std::string screenshot;   // PNG of the last frame (offscreen or window)
   std::string viewFile;     // a file handed over by another program
+  std::string recordDir;    // a PNG of every frame into this folder (offscreen)
+  std::string repaintsUrl;  // the repaint archive endpoint for this run
   bool stats = false;       // print frame-time statistics
   std::string keys;         // scripted key input, "FRAME:KEY[+|-],..."
   int width = 1280, height = 720;

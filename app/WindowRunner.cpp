@@ -43,7 +43,6 @@ double PeakMemoryMiB() {
 int RunWindowed(const RunOptions& o) {
   World world;
   RegisterGame();
-  RegisterRenderTypes();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Debug::ResetCounters();
 
@@ -122,6 +121,14 @@ int RunWindowed(const RunOptions& o) {
     auto t1 = Clock::now();
     window->Present(renderer.device());
     ++ran;
+    if (!o.recordDir.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame-%05d.png", ran);
+      if (!renderer.SaveScreenshot(o.recordDir + name, &error)) {
+        std::fprintf(stderr, "zelv: frame not recorded: %s\n", error.c_str());
+        return 5;
+      }
+    }
 
     if (ran > 1) {  // the first frame uploads everything; it says little about speed
       frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

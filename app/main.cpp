@@ -6,6 +6,7 @@
 #include "app/RunOptions.h"
 #include "app/WindowRunner.h"
 #include "engine/platform/Application.h"
+#include "game/content/RepaintsManager.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.viewFile.empty()) zelv::Application::SetLaunchFile(options.viewFile);
+  if (!options.repaintsUrl.empty()) zelv::RepaintsManager::SetUrlOverride(options.repaintsUrl);
   return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }

@@ -3,7 +3,7 @@
 // time and timed tasks, input, physics, the log and the world's lookups.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"

@@ -1,10 +1,27 @@
 #include "game/Game.h"
 
+#include "engine/EngineTypes.h"
+
 namespace zelv {
 
 void RegisterGame() {
-  // Component types register themselves from their own files; this function anchors
-  // the game library in every executable that links it.
+  static const bool registered = [] {
+    RegisterEngineTypes();
+    RegisterCameraTypes();
+    RegisterContentTypes();
+    RegisterFleetTypes();
+    RegisterGameUiTypes();
+    RegisterLocalizationTypes();
+    RegisterMenuTypes();
+    RegisterSampleTypes();
+    RegisterSignalsTypes();
+    RegisterStartupTypes();
+    RegisterStorageTypes();
+    RegisterTrackTypes();
+    RegisterVehicleTypes();
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace zelv

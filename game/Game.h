@@ -1,5 +1,23 @@
 #pragma once
-// Entry point of the game layer: registers every game component type with the engine.
+// The game layer's component types, for scene and template files: one list per
+// subsystem folder (the folder's *Types.cpp), called from RegisterGame. A new
+// component type goes into its folder's list (see engine/EngineTypes.h).
 namespace zelv {
+
+// The engine's types and every game folder's; safe to call more than once.
 void RegisterGame();
-}
+
+void RegisterCameraTypes();
+void RegisterContentTypes();
+void RegisterFleetTypes();
+void RegisterGameUiTypes();
+void RegisterLocalizationTypes();
+void RegisterMenuTypes();
+void RegisterSampleTypes();
+void RegisterSignalsTypes();
+void RegisterStartupTypes();
+void RegisterStorageTypes();
+void RegisterTrackTypes();
+void RegisterVehicleTypes();
+
+}  // namespace zelv

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpugixml-dev libssl-dev libzip-dev libcurl4-openssl-dev libpng-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1 libegl-mesa0

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Animator)
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.Field("controller", &Animator::controller).Field("speed", &Animator::speed).Field("updateMode", &Animator::updateMode);

@@ -1,4 +1,5 @@
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Reflection.h"
 
 #include <cmath>
 #include <utility>

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 
@@ -179,6 +180,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
   }
   cache[nameOrPath] = clip;
   return clip;
+}
+
+void AudioClip::RegisterLoader() {
+  AssetLoaders::Register<AudioClip>([](const Json& v, ReadContext& ctx) {
+    if (!v.is_string()) ctx.Fail("expected a sound file or sound name, got " + JsonTypeName(v));
+    return AudioClip::Load(v.get<std::string>());
+  });
 }
 
 }  // namespace zelv

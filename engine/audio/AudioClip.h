@@ -40,6 +40,8 @@ class AudioClip {
   // that name (SoundSynth::Names()). Clips are cached while anything holds them.
   // Logs an error and returns null when nothing matches.
   static std::shared_ptr<AudioClip> Load(const std::string& nameOrPath);
+  // Lets scene files name clips, as Load reads them.
+  static void RegisterLoader();
 
  private:
   int channels_ = 1;

@@ -6,8 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(AudioListener)
-
 AudioListener::~AudioListener() {
   if (system_) system_->RemoveListener(this);
 }

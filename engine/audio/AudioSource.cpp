@@ -11,20 +11,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(AudioSource)
-
-namespace {
-
-const bool g_clipLoader = [] {
-  AssetLoaders::Register<AudioClip>([](const Json& v, ReadContext& ctx) {
-    if (!v.is_string()) ctx.Fail("expected a sound file or sound name, got " + JsonTypeName(v));
-    return AudioClip::Load(v.get<std::string>());
-  });
-  return true;
-}();
-
-}  // namespace
-
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)

@@ -11,7 +11,10 @@
 //       t.Field("speed", &Bogie::speed).Field("waypointContainer", &Bogie::waypointContainer);
 //     }
 //   };
-//   ZELV_REGISTER_COMPONENT(Bogie)   // in Bogie.cpp
+//   ComponentRegistry::Register<Bogie>();   // in the folder's registration file
+//
+// Headers include the light "engine/core/ReflectionFwd.h" and declare Reflect only;
+// the body goes in the .cpp, which includes this header.
 //
 // A derived type includes its base's fields with t.Base<BaseType>(). Operations that
 // scene data may call from interface events are declared with t.Method(name, &T::Op)
@@ -24,6 +27,8 @@
 // std::shared_ptr<Asset> for asset types with a registered loader, TemplateRef, and
 // Event<...> (calls of registered operations).
 #include <nlohmann/json.hpp>
+
+#include "engine/core/ReflectionFwd.h"
 
 #include <functional>
 #include <memory>
@@ -42,8 +47,6 @@
 #include "engine/core/Ref.h"
 
 namespace zelv {
-
-using Json = nlohmann::json;
 
 class GameObject;
 class Transform;
@@ -87,9 +90,6 @@ struct TypeInfo {
 };
 
 template <class T>
-class TypeBuilder;
-
-template <class T>
 concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 
 template <class T>
@@ -122,7 +122,7 @@ class ReadContext {
 
 // ------------------------------------------------------------ codecs
 
-template <class M, class Enable = void>
+template <class M, class Enable>
 struct FieldCodec {
   static_assert(sizeof(M) == 0, "this field type cannot be read from scene files");
 };
@@ -184,8 +184,7 @@ struct FieldCodec<Quaternion> {
   static void Read(const Json& v, Quaternion& out, ReadContext& ctx);
 };
 
-// Enum names: ZELV_ENUM_NAMES(Kind, {{"A", Kind::A}, {"B", Kind::B}}) next to the enum
-// (found through the enum's namespace).
+// Enum names: ZELV_ENUM_NAMES (in ReflectionFwd.h) next to the enum.
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { ZelvEnumNames(static_cast<E*>(nullptr)); };
 
@@ -284,15 +283,6 @@ struct FieldCodec<std::shared_ptr<A>> {
   static void Read(const Json& v, std::shared_ptr<A>& out, ReadContext& ctx) {
     out = v.is_null() ? nullptr : AssetLoaders::Load<A>(v, ctx);
   }
-};
-
-// A template (a vehicle model, a button, a marker) that can be copied into a scene.
-struct TemplateRef {
-  std::string path;  // relative to the assets folder
-  std::shared_ptr<const Json> data;
-  bool valid() const { return static_cast<bool>(data); }
-  // The name of the template's top-level object.
-  std::string rootName() const;
 };
 
 template <>
@@ -496,14 +486,7 @@ T* FieldCodec<Ref<T>>::ResolveComponent(GameObject* g, const Json& v, ReadContex
 
 }  // namespace zelv
 
-#define ZELV_ENUM_NAMES(E, ...)                                                     \
-  [[maybe_unused]] inline const std::vector<std::pair<std::string_view, E>>& ZelvEnumNames(E*) { \
-    static const std::vector<std::pair<std::string_view, E>> v = __VA_ARGS__;        \
-    return v;                                                                        \
-  }
-
-#define ZELV_REGISTER_COMPONENT_CAT2(a, b) a##b
-#define ZELV_REGISTER_COMPONENT_CAT(a, b) ZELV_REGISTER_COMPONENT_CAT2(a, b)
-#define ZELV_REGISTER_COMPONENT(T)                                                    \
-  [[maybe_unused]] static const bool ZELV_REGISTER_COMPONENT_CAT(zelvRegistered_, __LINE__) = \
-      ::zelv::ComponentRegistry::Register<T>();
+// Component types are listed in their folder's registration function, not
+// registered from static objects; a leftover use says so at compile time.
+#define ZELV_REGISTER_COMPONENT(T) \
+  static_assert(false, "list " #T " in its folder's registration function (see design.md, Content)");

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 

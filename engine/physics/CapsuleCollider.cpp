@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(CapsuleCollider)
-
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
   t.Base<Collider>()
       .Field("radius", &CapsuleCollider::radius_)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/World.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
@@ -259,6 +260,10 @@ Vector2 Window::WindowToScreen(float x, float y) const {
 }
 
 void Window::PumpEvents() {
+  if (!impl_->offscreen) {
+    const int want = Cursor::visible() ? SDL_ENABLE : SDL_DISABLE;
+    if (SDL_ShowCursor(SDL_QUERY) != want) SDL_ShowCursor(want);
+  }
   Impl& im = *impl_;
   InputSystem& in = Input::system();
   SDL_Event e;

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
@@ -111,6 +112,21 @@ void Camera::OnEnable() { World::Get().Service<RenderSystem>().Register(this); }
 
 void Camera::OnDisable() {
   if (RenderSystem* rs = World::Get().FindService<RenderSystem>()) rs->Unregister(this);
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("depth", &Camera::depth)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("rect", &Camera::rect)
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("renderShadows", &Camera::renderShadows);
 }
 
 }  // namespace zelv

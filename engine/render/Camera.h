@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/render/RenderTexture.h"
 
 namespace zelv {
@@ -62,20 +62,7 @@ class Camera : public Component {
   // Every enabled camera on an active object.
   static std::vector<Camera*> allCameras();
 
-  static void Reflect(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("depth", &Camera::depth)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("rect", &Camera::rect)
-        .Field("targetTexture", &Camera::targetTexture)
-        .Field("renderShadows", &Camera::renderShadows);
-  }
+  static void Reflect(TypeBuilder<Camera>& t);
 
   int registryIndex = -1;
 

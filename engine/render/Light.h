@@ -4,7 +4,7 @@
 // brightest enabled directional light.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
@@ -24,15 +24,7 @@ class Light : public Component {
   float shadowNormalBias = 0.4f;  // in shadow-map texels along the surface normal
   uint32_t cullingMask = 0xFFFFFFFFu;
 
-  static void Reflect(TypeBuilder<Light>& t) {
-    t.Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
-        .Field("shadows", &Light::shadows)
-        .Field("shadowStrength", &Light::shadowStrength)
-        .Field("shadowBias", &Light::shadowBias)
-        .Field("shadowNormalBias", &Light::shadowNormalBias)
-        .Field("cullingMask", &Light::cullingMask);
-  }
+  static void Reflect(TypeBuilder<Light>& t);
 
   int registryIndex = -1;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
 namespace zelv {
@@ -44,6 +45,18 @@ Bounds LineRenderer::bounds() const {
   Bounds b = Bounds::FromMinMax(mn, mx);
   b.Expand(std::max(startWidth, endWidth));
   return b;
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
+  t.Base<Renderer>()
+      .Field("positions", &LineRenderer::positions)
+      .Field("startWidth", &LineRenderer::startWidth)
+      .Field("endWidth", &LineRenderer::endWidth)
+      .Field("startColor", &LineRenderer::startColor)
+      .Field("endColor", &LineRenderer::endColor)
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("loop", &LineRenderer::loop)
+      .Field("minPixelWidth", &LineRenderer::minPixelWidth);
 }
 
 }  // namespace zelv

@@ -24,17 +24,7 @@ class LineRenderer : public Renderer {
   // so thin lines (wires) stay continuous far away and without multisampling. 0: off.
   float minPixelWidth = 0;
 
-  static void Reflect(TypeBuilder<LineRenderer>& t) {
-    t.Base<Renderer>()
-        .Field("positions", &LineRenderer::positions)
-        .Field("startWidth", &LineRenderer::startWidth)
-        .Field("endWidth", &LineRenderer::endWidth)
-        .Field("startColor", &LineRenderer::startColor)
-        .Field("endColor", &LineRenderer::endColor)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("loop", &LineRenderer::loop)
-        .Field("minPixelWidth", &LineRenderer::minPixelWidth);
-  }
+  static void Reflect(TypeBuilder<LineRenderer>& t);
 
   int positionCount() const { return static_cast<int>(positions.size()); }
   // Extra points start at the origin; fewer drops the last ones.

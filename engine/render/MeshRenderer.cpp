@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
 namespace zelv {
@@ -14,6 +15,10 @@ Bounds MeshRenderer::bounds() const {
     cachedStamp_ = t->changeStamp();
   }
   return cachedBounds_;
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Base<Renderer>().Field("mesh", &MeshRenderer::mesh);
 }
 
 }  // namespace zelv

@@ -12,7 +12,7 @@ class MeshRenderer : public Renderer {
   ZELV_COMPONENT(MeshRenderer)
   std::shared_ptr<Mesh> mesh;
 
-  static void Reflect(TypeBuilder<MeshRenderer>& t) { t.Base<Renderer>().Field("mesh", &MeshRenderer::mesh); }
+  static void Reflect(TypeBuilder<MeshRenderer>& t);
 
   Bounds bounds() const override;
   RendererKind kind() const override { return RendererKind::Mesh; }

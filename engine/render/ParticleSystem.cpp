@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Random.h"
@@ -152,6 +153,30 @@ Bounds ParticleSystem::bounds() const {
   if (particles_.empty() && bounds_.extents == Vector3(0))
     return Bounds(shapeCenter, shapeSize).Transformed(transform()->localToWorldMatrix());
   return bounds_;
+}
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+  t.Base<Renderer>()
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("duration", &ParticleSystem::duration)
+      .Field("prewarm", &ParticleSystem::prewarm)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime)
+      .Field("simulationSpace", &ParticleSystem::simulationSpace)
+      .Field("shapeCenter", &ParticleSystem::shapeCenter)
+      .Field("shapeSize", &ParticleSystem::shapeSize)
+      .Field("direction", &ParticleSystem::direction)
+      .Field("directionSpread", &ParticleSystem::directionSpread)
+      .Field("swayStrength", &ParticleSystem::swayStrength)
+      .Field("swayFrequency", &ParticleSystem::swayFrequency)
+      .Field("useFixedStep", &ParticleSystem::useFixedStep)
+      .Field("randomSeed", &ParticleSystem::randomSeed);
 }
 
 }  // namespace zelv

@@ -70,29 +70,7 @@ class ParticleSystem : public Renderer {
   // 0 draws a seed from the engine's random generator at Play.
   uint32_t randomSeed = 0;
 
-  static void Reflect(TypeBuilder<ParticleSystem>& t) {
-    t.Base<Renderer>()
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("duration", &ParticleSystem::duration)
-        .Field("prewarm", &ParticleSystem::prewarm)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("simulationSpace", &ParticleSystem::simulationSpace)
-        .Field("shapeCenter", &ParticleSystem::shapeCenter)
-        .Field("shapeSize", &ParticleSystem::shapeSize)
-        .Field("direction", &ParticleSystem::direction)
-        .Field("directionSpread", &ParticleSystem::directionSpread)
-        .Field("swayStrength", &ParticleSystem::swayStrength)
-        .Field("swayFrequency", &ParticleSystem::swayFrequency)
-        .Field("useFixedStep", &ParticleSystem::useFixedStep)
-        .Field("randomSeed", &ParticleSystem::randomSeed);
-  }
+  static void Reflect(TypeBuilder<ParticleSystem>& t);
 
   void Play();
   // Stops emitting; with clear the living particles go too.

@@ -19,13 +19,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Camera)
-ZELV_REGISTER_COMPONENT(MeshRenderer)
-ZELV_REGISTER_COMPONENT(LineRenderer)
-ZELV_REGISTER_COMPONENT(ParticleSystem)
-ZELV_REGISTER_COMPONENT(Light)
-ZELV_REGISTER_COMPONENT(SceneRenderSettings)
-
 void FieldCodec<ParticleRange>::Read(const Json& v, ParticleRange& out, ReadContext& ctx) {
   if (v.is_number()) {
     out = ParticleRange(v.get<float>());
@@ -284,16 +277,13 @@ std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
   ctx.Fail("unknown mesh kind \"" + kind + "\"");
 }
 
-const bool g_loaders = [] {
+}  // namespace
+
+void RegisterRenderAssetLoaders() {
   AssetLoaders::Register<Texture>(LoadTexture);
   AssetLoaders::Register<RenderTexture>(LoadRenderTexture);
   AssetLoaders::Register<Material>(LoadMaterial);
   AssetLoaders::Register<Mesh>(LoadMesh);
-  return true;
-}();
-
-}  // namespace
-
-void RegisterRenderTypes() { (void)g_loaders; }
+}
 
 }  // namespace zelv

@@ -21,8 +21,7 @@
 //                                "uvAlongPath": false}}
 namespace zelv {
 
-// Makes sure the loaders and the render components are registered (they register
-// themselves at start-up; calling this keeps the linker from dropping them).
-void RegisterRenderTypes();
+// Lets scene files name textures, render textures, materials and meshes.
+void RegisterRenderAssetLoaders();
 
 }  // namespace zelv

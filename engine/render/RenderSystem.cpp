@@ -21,7 +21,6 @@
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/null/NullRenderDevice.h"
@@ -121,7 +120,6 @@ bool DrawOrder(const DrawGroup& a, const DrawGroup& b) {
 }  // namespace
 
 RenderSystem::RenderSystem() : device_(std::make_unique<NullRenderDevice>()) {
-  RegisterRenderTypes();
   // Created here, not lazily during the render step: services must not be added
   // while the world walks its service list.
   World::Get().Service<RenderSettingsState>();

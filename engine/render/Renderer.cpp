@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/loop/Time.h"
 #include "engine/render/RenderSystem.h"
@@ -23,5 +24,11 @@ void Renderer::OnDisable() {
 }
 
 uint64_t Renderer::currentFrame() { return Time::frameCount(); }
+
+void Renderer::Reflect(TypeBuilder<Renderer>& t) {
+  t.Field("material", &Renderer::sharedMaterial)
+      .Field("shadowCastingMode", &Renderer::shadowCastingMode)
+      .Field("receiveShadows", &Renderer::receiveShadows);
+}
 
 }  // namespace zelv

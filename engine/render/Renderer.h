@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Bounds.h"
 #include "engine/render/Material.h"
 
@@ -39,11 +39,7 @@ class Renderer : public Component {
   bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ + 1 >= currentFrame(); }
 
   // In files the shared material is called "material".
-  static void Reflect(TypeBuilder<Renderer>& t) {
-    t.Field("material", &Renderer::sharedMaterial)
-        .Field("shadowCastingMode", &Renderer::shadowCastingMode)
-        .Field("receiveShadows", &Renderer::receiveShadows);
-  }
+  static void Reflect(TypeBuilder<Renderer>& t);
 
   // Internal: the render system's bookkeeping.
   void MarkVisible(uint64_t frame) { visibleFrame_ = frame; }

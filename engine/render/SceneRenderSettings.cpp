@@ -1,5 +1,7 @@
 #include "engine/render/SceneRenderSettings.h"
 
+#include "engine/core/Reflection.h"
+
 namespace zelv {
 
 void SceneRenderSettings::Awake() { Apply(); }
@@ -18,6 +20,19 @@ void SceneRenderSettings::Apply() const {
   RenderSettings::SetFogDensity(fogDensity);
   RenderSettings::SetFogStartDistance(fogStartDistance);
   RenderSettings::SetFogEndDistance(fogEndDistance);
+}
+
+void SceneRenderSettings::Reflect(TypeBuilder<SceneRenderSettings>& t) {
+  t.Field("ambientLight", &SceneRenderSettings::ambientLight)
+      .Field("skybox", &SceneRenderSettings::skybox)
+      .Field("noSky", &SceneRenderSettings::noSky)
+      .Field("sun", &SceneRenderSettings::sun)
+      .Field("fog", &SceneRenderSettings::fog)
+      .Field("fogColor", &SceneRenderSettings::fogColor)
+      .Field("fogMode", &SceneRenderSettings::fogMode)
+      .Field("fogDensity", &SceneRenderSettings::fogDensity)
+      .Field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
+      .Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
 }
 
 }  // namespace zelv

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
@@ -34,18 +34,7 @@ class SceneRenderSettings : public Component {
   void Awake() override;
   void Apply() const;
 
-  static void Reflect(TypeBuilder<SceneRenderSettings>& t) {
-    t.Field("ambientLight", &SceneRenderSettings::ambientLight)
-        .Field("skybox", &SceneRenderSettings::skybox)
-        .Field("noSky", &SceneRenderSettings::noSky)
-        .Field("sun", &SceneRenderSettings::sun)
-        .Field("fog", &SceneRenderSettings::fog)
-        .Field("fogColor", &SceneRenderSettings::fogColor)
-        .Field("fogMode", &SceneRenderSettings::fogMode)
-        .Field("fogDensity", &SceneRenderSettings::fogDensity)
-        .Field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
-        .Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
-  }
+  static void Reflect(TypeBuilder<SceneRenderSettings>& t);
 };
 
 }  // namespace zelv

@@ -15,8 +15,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Canvas)
-
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("renderMode", &Canvas::renderMode)
       .Field("worldCamera", &Canvas::worldCamera)

@@ -5,7 +5,7 @@
 // placed by its transform and projected by its camera. Canvases are drawn in order
 // of sort order; a nested canvas with overrideSorting starts an order of its own
 // (used by dropdown lists, which must cover everything).
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"

@@ -1,15 +1,12 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/platform/Screen.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(CanvasScaler)
 
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
   t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)

@@ -2,7 +2,7 @@
 // Scales a root canvas so that a layout made for a reference resolution fits the
 // screen: by width, by height or a blend of the two (on a logarithmic scale, so a
 // screen twice as wide and half as high is unscaled at a match of 0.5).
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

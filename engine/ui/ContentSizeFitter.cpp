@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(ContentSizeFitter)
-
 void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
   t.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
 }

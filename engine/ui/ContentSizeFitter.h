@@ -1,7 +1,7 @@
 #pragma once
 // Sizes its own rectangle to what its content asks for (a list's content that grows
 // with its items, a label that grows with its text).
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutInterfaces.h"
 

@@ -1,10 +1,9 @@
 #include "engine/ui/Dropdown.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectMask2D.h"
@@ -12,8 +11,6 @@
 #include "engine/ui/Toggle.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Dropdown)
 
 void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
   t.Base<Selectable>()
@@ -385,6 +382,10 @@ void Dropdown::OnSelectItem(int index) {
   if (Toggle* t = items_[index].get(); t && !t->isOn()) t->SetIsOnWithoutNotify(true);
   SetValue(index);
   Hide();
+}
+
+void Dropdown::OptionData::Reflect(TypeBuilder<Dropdown::OptionData>& t) {
+  t.Field("text", &OptionData::text).Field("image", &OptionData::image);
 }
 
 }  // namespace zelv

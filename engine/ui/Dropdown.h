@@ -4,7 +4,7 @@
 // item height, label and check styles), above everything else, scrolled to the
 // choice and flipped upwards when it would leave the screen. Choosing an item or
 // clicking outside closes it.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   struct OptionData {
     std::string text;
     std::shared_ptr<Sprite> image;
-    static void Reflect(TypeBuilder<OptionData>& t) { t.Field("text", &OptionData::text).Field("image", &OptionData::image); }
+    static void Reflect(TypeBuilder<OptionData>& t);
   };
 
   Ref<RectTransform> templateRect;  // the list's look; kept inactive

@@ -3,7 +3,7 @@
 // an event by deriving from its interface; events go to the hit object or, for the
 // press, click, drag and scroll, to the first object up its parent chain that takes
 // them.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/EventData.h"
 
 namespace zelv {

@@ -3,7 +3,7 @@
 // callback) and it calls them when its object gets that event. Kinds without an
 // entry pass on to the parents, so a dispatcher that only plays hover and click
 // sounds does not keep a scroll view from being dragged.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <functional>
 #include <vector>
 
@@ -17,23 +17,7 @@ namespace zelv {
 // the event data itself is not something an operation can take.
 template <>
 struct FieldCodec<Event<BaseEventData&>> {
-  static void Read(const Json& v, Event<BaseEventData&>& out, ReadContext& ctx) {
-    if (!v.is_array()) ctx.Fail("expected a list of calls, got " + JsonTypeName(v));
-    out.ClearPersistentCalls();
-    for (size_t i = 0; i < v.size(); ++i) {
-      ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
-      PersistentCall call = ReadPersistentCall(v[i], ctx);
-      if (call.method->argKind != MethodArgKind::None && !call.hasArgument) {
-        ctx.Fail("operation \"" + call.method->name + "\" needs an argument and this event carries none");
-      }
-      Ref<Component> target(call.target);
-      const MethodInfo* m = call.method;
-      MethodArg arg = call.argument;
-      out.AddPersistentCall([target, m, arg](BaseEventData&) {
-        if (Component* t = target.get()) m->call(t, arg);
-      });
-    }
-  }
+  static void Read(const Json& v, Event<BaseEventData&>& out, ReadContext& ctx);
 };
 
 class EventTrigger : public Component,
@@ -59,7 +43,7 @@ class EventTrigger : public Component,
   struct Entry {
     EventTriggerType eventID = EventTriggerType::PointerClick;
     Event<BaseEventData&> callback;
-    static void Reflect(TypeBuilder<Entry>& t) { t.Field("eventID", &Entry::eventID).Field("callback", &Entry::callback); }
+    static void Reflect(TypeBuilder<Entry>& t);
   };
   std::vector<Entry> triggers;
 

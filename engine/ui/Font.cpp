@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Texture.h"
@@ -320,8 +321,7 @@ struct Font::Impl {
 // In scene files a font is an installed family name ("DejaVu Sans") or a font file
 // of the assets folder ("fonts/Title.ttf"). A family the device lacks falls back to
 // the nearest one with a warning, so a missing font never hides the interface.
-namespace {
-const bool g_fontLoader = [] {
+void Font::RegisterLoader() {
   AssetLoaders::Register<Font>([](const Json& v, ReadContext& ctx) -> std::shared_ptr<Font> {
     if (!v.is_string()) ctx.Fail("expected a font family or font file, got " + JsonTypeName(v));
     std::string name = v.get<std::string>();
@@ -340,9 +340,7 @@ const bool g_fontLoader = [] {
     Debug::LogWarning("Font family \"" + name + "\" is not installed; using the nearest one.");
     return Font::CreateDynamicFontFromOSFont(name, 16);
   });
-  return true;
-}();
-}  // namespace
+}
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 

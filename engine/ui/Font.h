@@ -4,7 +4,7 @@
 // slanting when the family has no such face), glyphs rendered on demand into shared
 // atlas textures, kerning, and fallback fonts for characters the family lacks.
 // Fonts are process-wide assets: Find returns the same font for the same name.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +54,8 @@ class Font {
   // The interface's default family (DejaVu Sans), used by texts without a font.
   static std::shared_ptr<Font> GetDefault();
   static std::vector<std::string> GetOSInstalledFontNames();
+  // Lets scene files name fonts: an installed family or a font file of the assets folder.
+  static void RegisterLoader();
 
   const std::string& name() const { return name_; }
   int fontSize = 16;

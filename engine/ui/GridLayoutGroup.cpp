@@ -1,15 +1,12 @@
 #include "engine/ui/GridLayoutGroup.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(GridLayoutGroup)
 
 void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& t) {
   t.Base<LayoutGroup>()

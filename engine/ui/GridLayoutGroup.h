@@ -2,7 +2,7 @@
 // Children in a grid of equal cells (preview thumbnails), filled row by row or
 // column by column from a chosen corner, with a fixed number of columns or rows or
 // as many as fit.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Math.h"
 #include "engine/ui/LayoutGroup.h"
 

@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(HorizontalLayoutGroup)
-
 void HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
 
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {

@@ -1,20 +1,17 @@
 #include "engine/ui/Image.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Image)
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Base<Graphic>()

@@ -2,7 +2,7 @@
 // A sprite (or a plain colour when it has none) drawn in its rectangle: stretched,
 // nine-slice scaled by the sprite's borders, tiled, or partly filled (a progress
 // bar, a dial).
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <memory>
 
 #include "engine/ui/Graphic.h"

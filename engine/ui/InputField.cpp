@@ -1,10 +1,9 @@
 #include "engine/ui/InputField.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -14,8 +13,6 @@
 #include "engine/formats/Utf8.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(InputField)
 
 void InputField::Reflect(TypeBuilder<InputField>& t) {
   t.Base<Selectable>()

@@ -5,7 +5,7 @@
 // Home and End edit, keys repeat while held. Return ends a single-line edit (submit
 // and end-of-edit events), Escape ends it restoring the text it had. Long single
 // lines scroll to keep the caret in view; passwords show as asterisks.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <string>
 
 #include "engine/core/Ref.h"

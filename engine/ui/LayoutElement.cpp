@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(LayoutElement)
-
 void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {
   t.Field("ignoreLayout", &LayoutElement::ignoreLayout_)
       .Field("minWidth", &LayoutElement::minWidth_)

@@ -1,15 +1,12 @@
 #include "engine/ui/RawImage.h"
 
-#include "engine/core/Reflection.h"
-
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(RawImage)
 
 void RawImage::Reflect(TypeBuilder<RawImage>& t) {
   t.Base<Graphic>().Field("texture", &RawImage::texture).Field("uvRect", &RawImage::uvRect);

@@ -1,6 +1,6 @@
 #pragma once
 // An axis-aligned rectangle: position of its lower-left corner and its size.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <algorithm>
 
 #include "engine/core/Math.h"
@@ -42,9 +42,7 @@ struct Rect {
 // Distances from the four edges of a rectangle inwards (layout padding).
 struct RectOffset {
   int left = 0, right = 0, top = 0, bottom = 0;
-  static void Reflect(TypeBuilder<RectOffset>& t) {
-    t.Field("left", &RectOffset::left).Field("right", &RectOffset::right).Field("top", &RectOffset::top).Field("bottom", &RectOffset::bottom);
-  }
+  static void Reflect(TypeBuilder<RectOffset>& t);
   int horizontal() const { return left + right; }
   int vertical() const { return top + bottom; }
 };
@@ -52,7 +50,7 @@ struct RectOffset {
 // In scene files a rectangle is [x, y, width, height].
 template <>
 struct FieldCodec<Rect> {
-  static void Read(const Json& v, Rect& out, ReadContext& ctx) { ReadFloats(v, &out.x, 4, ctx, "[x, y, width, height]"); }
+  static void Read(const Json& v, Rect& out, ReadContext& ctx);
 };
 
 }  // namespace zelv

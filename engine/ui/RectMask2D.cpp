@@ -7,8 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RectMask2D)
-
 void RectMask2D::Reflect(TypeBuilder<RectMask2D>& t) { t.Field("padding", &RectMask2D::padding); }
 
 RectTransform* RectMask2D::rectTransform() const { return FastCast<RectTransform>(transform()); }

@@ -7,8 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RectTransform)
-
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
   t.Field("anchorMin", &RectTransform::anchorMin_)
       .Field("anchorMax", &RectTransform::anchorMax_)

@@ -13,8 +13,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(ScrollRect)
-
 void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
   t.Field("content", &ScrollRect::content)
       .Field("viewport", &ScrollRect::viewport)

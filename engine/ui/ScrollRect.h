@@ -2,7 +2,7 @@
 // A scroll view: content larger than its viewport, moved by dragging (with inertia
 // and an elastic edge) and by the mouse wheel, clipped to the viewport. Positions
 // are also set in code: a normalised position of 1 vertically is the top.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Rect.h"

@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Scrollbar)
 
 void Scrollbar::Reflect(TypeBuilder<Scrollbar>& t) {
   t.Base<Selectable>()

@@ -3,7 +3,7 @@
 // view and whose place shows where; dragging the handle scrolls, pressing the track
 // beside it moves one page.
 #include "engine/core/Event.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

@@ -1,14 +1,11 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/core/Reflection.h"
-
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Selectable)
 
 void Selectable::Reflect(TypeBuilder<Selectable>& t) {
   t.Field("transition", &Selectable::transition)
@@ -125,6 +122,16 @@ void Selectable::OnSelect(BaseEventData&) {
 void Selectable::OnDeselect(BaseEventData&) {
   hasSelection_ = false;
   EvaluateAndTransition(false);
+}
+
+void ColorBlock::Reflect(TypeBuilder<ColorBlock>& t) {
+  t.Field("normalColor", &ColorBlock::normalColor)
+      .Field("highlightedColor", &ColorBlock::highlightedColor)
+      .Field("pressedColor", &ColorBlock::pressedColor)
+      .Field("selectedColor", &ColorBlock::selectedColor)
+      .Field("disabledColor", &ColorBlock::disabledColor)
+      .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+      .Field("fadeDuration", &ColorBlock::fadeDuration);
 }
 
 }  // namespace zelv

@@ -2,7 +2,7 @@
 // Base of the controls: an interactable flag (also switched off by canvas groups
 // above), and the tint of its target graphic following the pointer: normal,
 // highlighted under the pointer, pressed, selected (keyboard focus), disabled.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventInterfaces.h"
@@ -18,15 +18,7 @@ struct ColorBlock {
   Color disabledColor{0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f};
   float colorMultiplier = 1;
   float fadeDuration = 0.1f;
-  static void Reflect(TypeBuilder<ColorBlock>& t) {
-    t.Field("normalColor", &ColorBlock::normalColor)
-        .Field("highlightedColor", &ColorBlock::highlightedColor)
-        .Field("pressedColor", &ColorBlock::pressedColor)
-        .Field("selectedColor", &ColorBlock::selectedColor)
-        .Field("disabledColor", &ColorBlock::disabledColor)
-        .Field("colorMultiplier", &ColorBlock::colorMultiplier)
-        .Field("fadeDuration", &ColorBlock::fadeDuration);
-  }
+  static void Reflect(TypeBuilder<ColorBlock>& t);
 };
 
 class Selectable : public Component,

@@ -11,8 +11,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Slider)
-
 void Slider::Reflect(TypeBuilder<Slider>& t) {
   t.Base<Selectable>()
       .Field("fillRect", &Slider::fillRect)

@@ -2,7 +2,7 @@
 // A value between a minimum and a maximum, shown by a fill rectangle and a handle
 // and set by pressing or dragging along it (grabbing the handle keeps the grab
 // point under the pointer). Optionally whole numbers only.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

@@ -29,10 +29,12 @@ std::shared_ptr<Texture> LoadSpriteTexture(const Json& v, ReadContext& ctx) {
   return t;
 }
 
+}  // namespace
+
 // In scene files a sprite is an image file of the assets folder (the whole image), or
 // {"texture": file, "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n,
 //  "border": [left, bottom, right, top]} for a part of one.
-const bool g_spriteLoader = [] {
+void Sprite::RegisterLoader() {
   AssetLoaders::Register<Sprite>([](const Json& v, ReadContext& ctx) -> std::shared_ptr<Sprite> {
     if (v.is_string()) return Sprite::FromTexture(LoadSpriteTexture(v, ctx));
     if (!v.is_object() || !v.contains("texture")) ctx.Fail("expected an image file or {\"texture\": ...}, got " + JsonTypeName(v));
@@ -47,10 +49,7 @@ const bool g_spriteLoader = [] {
     if (v.contains("border")) ReadFloats(v["border"], &border.x, 4, ctx, "[left, bottom, right, top]");
     return Sprite::Create(tex, r, pivot, ppu, border);
   });
-  return true;
-}();
-
-}  // namespace
+}
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float ppu,
                                        Vector4 border) {

@@ -19,6 +19,8 @@ class Sprite {
                                         float pixelsPerUnit = 100, Vector4 border = {0, 0, 0, 0});
   // The whole texture, pivot at the centre.
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
+  // Lets scene files name sprites (see Sprite.cpp for the forms).
+  static void RegisterLoader();
 
   std::string name;
   std::shared_ptr<Texture> texture;

@@ -9,8 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SteeringWheel)
-
 void SteeringWheel::Reflect(TypeBuilder<SteeringWheel>& t) {
   t.Field("wheel", &SteeringWheel::wheel)
       .Field("maxAngle", &SteeringWheel::maxAngle)

@@ -1,15 +1,12 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/Reflection.h"
-
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/formats/Utf8.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Text)
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Base<Graphic>()

@@ -3,7 +3,7 @@
 // line breaks at new lines and (when wrapping) between words, or inside a word too
 // long for a line, alignment, truncation of lines that do not fit, and optionally
 // the largest font size that makes the text fit.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include <memory>
 #include <string_view>
 #include <vector>

@@ -1,12 +1,9 @@
 #include "engine/ui/Toggle.h"
 
 #include "engine/core/Reflection.h"
-
 #include "engine/ui/ToggleGroup.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Toggle)
 
 void Toggle::Reflect(TypeBuilder<Toggle>& t) {
   t.Base<Selectable>()

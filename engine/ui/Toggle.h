@@ -1,7 +1,7 @@
 #pragma once
 // An on/off control: a click flips it (within a toggle group, turning one on turns
 // the others off) and its check graphic fades in or out.
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Selectable.h"
 #include "engine/core/Event.h"
 

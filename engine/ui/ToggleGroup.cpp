@@ -1,14 +1,11 @@
 #include "engine/ui/ToggleGroup.h"
 
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/ui/Toggle.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(ToggleGroup)
 
 void ToggleGroup::Reflect(TypeBuilder<ToggleGroup>& t) { t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
 

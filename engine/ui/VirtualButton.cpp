@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(VirtualButton)
-
 void VirtualButton::Reflect(TypeBuilder<VirtualButton>& t) {
   t.Base<Selectable>().Field("buttonName", &VirtualButton::buttonName);
 }

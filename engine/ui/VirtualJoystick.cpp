@@ -6,7 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(VirtualJoystick)
 
 void VirtualJoystick::Reflect(TypeBuilder<VirtualJoystick>& t) {
   t.Field("knob", &VirtualJoystick::knob)

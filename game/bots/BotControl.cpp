@@ -1,6 +1,15 @@
 #include "game/bots/BotControl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Reflection.h"
+#include "engine/loop/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Debug.h"
+#include "game/signals/SignalSystem.h"
+#include "game/signals/TrafficLight.h"
+#include "game/vehicle/Bogie.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
@@ -19,11 +28,270 @@ void BotControl::Reflect(TypeBuilder<BotControl>& t) {
       .Field("brakeTime", &BotControl::brakeTime)
       .Field("razgonTime", &BotControl::razgonTime)
       .Field("maxSpeed", &BotControl::maxSpeed)
-      .Field("whoISee", &BotControl::whoISee);
+      .Field("tramColliders", &BotControl::tramColliders)
+      .Field("whoISee", &BotControl::whoISee)
+      .Field("stuckAfter", &BotControl::stuckAfter);
 }
 
-void BotControl::Init(Tram* tram) { main = tram; }
+namespace {
 
-void BotControl::UpdateBotAI() {}
+// The car a collider belongs to, in the three lookups the sensors make: its own object,
+// up its parent chain, then down its descendants.
+Tram* TramOf(GameObject* g) {
+  if (!g) return nullptr;
+  if (Tram* t = g->GetComponent<Tram>()) return t;
+  if (Tram* t = g->GetComponentInParent<Tram>()) return t;
+  return g->GetComponentInChildren<Tram>();
+}
+
+Tram* LeadOf(Tram* car) {
+  for (int guard = 0; car && car->head && guard < 64; ++guard) car = car->head.get();
+  return car;
+}
+
+// Standing means no speed applied, within a rounding of the ramps' last frames.
+constexpr float kStandingSpeed = 0.01f;
+
+std::string NameOf(const GameObject* g) {
+  if (!g) return "ничего";
+  std::string path = g->name;
+  for (Transform* t = g->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+  return path;
+}
+
+}  // namespace
+
+void BotControl::Init(Tram* tram) {
+  main = tram;
+  tramColliders.clear();
+  // Every collider of the vehicle: a rear section hangs beside the body under the
+  // vehicle's top object, and a bot behind must know it for this car's own.
+  GameObject* top = tram->prefab ? tram->prefab.get() : tram->gameObject();
+  for (Collider* c : top->GetComponentsInChildren<Collider>(false)) {
+    if (!c->enabled()) continue;
+    Tram* owner = c->gameObject()->GetComponentInParent<Tram>(true);
+    if (owner && owner != tram) continue;  // another car placed under this one's object
+    tramColliders.emplace_back(c);
+  }
+  // Enabling again: the car's tasks ended with its disabling, whatever the handles say.
+  speedCoroutine = {};
+  resumeCoroutine = {};
+  standing_ = 0;
+  stuckReport.clear();
+  if (!tram->AI || tram->slave) return;
+  speedCoroutine = tram->StartCoroutine(CheckSpeed(), "CheckSpeed");
+  if (!resumeCoroutine) resumeCoroutine = tram->StartCoroutine(Resume(), "Resume");
+}
+
+void BotControl::StartResume() {
+  if (Tram* car = main.get()) resumeCoroutine = car->StartCoroutine(Resume(), "Resume");
+}
+
+void BotControl::StopTram() {
+  if (Tram* car = main.get(); car && car->isActiveAndEnabled()) car->StartCoroutine(Stop(), "Stop");
+}
+
+void BotControl::ResumeTram() {
+  if (Tram* car = main.get(); car && car->isActiveAndEnabled()) car->StartCoroutine(Resume(), "Resume");
+}
+
+void BotControl::UpdateBotAI() {
+  Tram* car = main.get();
+  if (!car || car->slave || !car->AI) return;
+
+  if (car->route.empty()) {
+    if (!car->lights.avariyka) car->lights.AvariykaOnOff();
+    if (!isStopped) car->StartCoroutine(Stop(), "Stop");
+    standing_ = 0;
+    return;
+  }
+  if (car->lights.avariyka) {
+    car->lights.AvariykaOnOff();
+    if (!resumeCoroutine) StartResume();
+  }
+  if (!car->animParts.pantUp) car->animParts.PantUpDown();
+  if (!onStop && car->animParts.doorsOpened) car->animParts.OpenCloseDoors();
+  if (!speedCoroutine) speedCoroutine = car->StartCoroutine(CheckSpeed(), "CheckSpeed");
+  if (!useBrake && !isStopped && !isDriving && !resumeCoroutine) StartResume();
+
+  whoISee = nullptr;
+  useBrake = false;
+  useBrake = Sense(-1, -0.5f) || Sense(0, 0) || Sense(1, 1);
+
+  WatchStanding();
+}
+
+Vector3 BotControl::GetSensorStart(float dir) const {
+  const Transform* base = lookPos.get();
+  const Tram* car = main.get();
+  if (!base || !car || !car->_transform) return base ? base->position() : Vector3(0, 0, 0);
+  return base->position() + dir * sensorSideOffset * car->_transform->right();
+}
+
+Vector3 BotControl::GetSensorDir(float shift) const {
+  const Transform* base = lookPos.get();
+  const Tram* car = main.get();
+  if (!base || !car || !car->_transform) return Vector3(0, 0, 0);
+  const Vector3 d = base->forward() + shift * sensorEndShift * car->_transform->right();
+  const float length = glm::length(d);
+  return length < 0.00001f ? Vector3(0, 0, 0) : d / length;
+}
+
+bool BotControl::Sense(float side, float shift) {
+  if (!lookPos) return false;
+  hit = RaycastHit{};
+  if (!Physics::Raycast(GetSensorStart(side), GetSensorDir(shift), hit, sensorLength)) return false;
+  Collider* c = hit.collider.get();
+  if (!c || !c->CompareTag("Tram")) return false;
+  if (SelfReaction(c)) return false;
+  GameObject* g = c->gameObject();
+  Tram* own = g->GetComponent<Tram>();
+  Tram* up = own ? own : g->GetComponentInParent<Tram>();
+  if (IsSelfSeen(own) || IsSelfSeen(up) || IsSelfSeen(g->GetComponentInChildren<Tram>())) return false;
+  // The left sensor brakes for vehicles only.
+  if (side < 0 && !up) return false;
+  whoISee = g;
+  return true;
+}
+
+bool BotControl::SelfReaction(const Collider* collider) const {
+  if (!collider) return false;
+  return std::any_of(tramColliders.begin(), tramColliders.end(),
+                     [collider](const Ref<Collider>& c) { return c.get() == collider; });
+}
+
+bool BotControl::TailReaction(const Collider* collider) const {
+  const Tram* car = main.get();
+  if (!collider || !car) return false;
+  int guard = 0;
+  for (const Tram* behind = car->tail.get(); behind && guard < 64; behind = behind->tail.get(), ++guard) {
+    if (behind->botControl.SelfReaction(collider)) return true;
+  }
+  return false;
+}
+
+bool BotControl::IsSelfSeen(Tram* other) const {
+  // A car nobody's bot drives sees nothing now, whatever it saw when a bot last drove it.
+  if (!other || !other->AI || other->slave) return false;
+  auto seesMe = [this](const BotControl& bot) {
+    GameObject* seen = bot.whoISee.get();
+    if (!seen) return false;
+    const Collider* first = seen->GetComponent<Collider>();
+    return SelfReaction(first) || TailReaction(first);
+  };
+  if (seesMe(other->botControl)) return true;
+  Tram* head = other->head.get();
+  if (!head || head->slave) return false;
+  return seesMe(head->botControl);
+}
+
+Task BotControl::Stop() {
+  Tram* car = main.get();
+  if (!car) co_return;
+  isStopped = true;
+  isDriving = false;
+  const float startSpeed = car->speed;
+  float elapsedTime = 0;
+  if (resumeCoroutine.IsRunning()) resumeCoroutine.Stop();
+  while (elapsedTime < brakeTime) {
+    car->speed = startSpeed + Mathf::Clamp01(elapsedTime / brakeTime) * (0 - startSpeed);
+    elapsedTime += Time::deltaTime();
+    co_await WaitForNextFrame();
+  }
+  car->speed = 0;
+  resumeCoroutine = {};
+}
+
+Task BotControl::Resume() {
+  Tram* car = main.get();
+  if (!car) co_return;
+  isStopped = false;
+  float elapsedTime = 0;
+  const float startSpeed = car->speed;
+  const float targetSpeed = maxSpeed;
+  while (elapsedTime < razgonTime) {
+    if (isStopped) co_return;
+    car->speed = startSpeed + Mathf::Clamp01(elapsedTime / razgonTime) * (targetSpeed - startSpeed);
+    elapsedTime += Time::deltaTime();
+    co_await WaitForNextFrame();
+  }
+  if (isStopped) co_return;
+  car->speed = targetSpeed;
+  co_await WaitForEndOfFrame();
+  isDriving = true;
+}
+
+Task BotControl::CheckSpeed() {
+  Tram* car = main.get();
+  if (!car) co_return;
+  bool playerControl = true;
+  while (true) {
+    if (!car->AI) {
+      playerControl = true;
+      co_await WaitUntil([car] { return car->AI; });
+    }
+    if (playerControl) {
+      // The loop's first pass, and every hand-back from the player: the bot drives off.
+      StartResume();
+      playerControl = false;
+      co_await WaitForNextFrame();
+    } else if (useBrake && !isStopped) {
+      car->StartCoroutine(Stop(), "Stop");
+      co_await WaitForSeconds(checkInterval);
+    } else if (!useBrake && !isStopped && !isDriving && !onStop) {
+      if (!resumeCoroutine) StartResume();
+      co_await WaitForNextFrame();
+    } else if (!useBrake && isStopped && !isDriving && !onStop) {
+      // The track is free: drive on after two seconds; a car still in the way then is
+      // caught by the next pass.
+      co_await WaitForSeconds(2);
+      if (!resumeCoroutine) StartResume();
+    } else {
+      if (car->speed < 0.1f) car->speed = 0;
+      if (car->speed > maxSpeed - 0.1f) car->speed = maxSpeed;
+      co_await WaitForSeconds(checkInterval);
+    }
+  }
+}
+
+std::string BotControl::HeldBy(const Tram& start) {
+  if (start.botControl.onStop) return "остановка";
+  std::vector<const Tram*> visited{&start};
+  const Tram* car = &start;
+  for (int guard = 0; guard < 256; ++guard) {
+    GameObject* seen = car->botControl.whoISee.get();
+    if (!seen) return {};
+    if (seen->GetComponentInParent<TrafficLight>() || seen->GetComponentInParent<SignalSystem>()) return "сигнал";
+    Tram* lead = LeadOf(TramOf(seen));
+    if (!lead) return {};
+    if (std::find(visited.begin(), visited.end(), lead) != visited.end()) return {};  // a ring
+    visited.push_back(lead);
+    if (!lead->AI) return lead->playerHere ? "игрок" : std::string{};
+    if (lead->route.empty()) return {};  // halts for good until it gets a route
+    if (lead->botControl.onStop) return "остановка";
+    if (std::fabs(lead->normalSpeed) > kStandingSpeed) return "движется";
+    car = lead;
+  }
+  return {};
+}
+
+void BotControl::WatchStanding() {
+  Tram* car = main.get();
+  if (!car) return;
+  if (std::fabs(car->normalSpeed) > kStandingSpeed || !HeldBy(*car).empty()) {
+    standing_ = 0;
+    stuckReport.clear();
+    return;
+  }
+  standing_ += Time::deltaTime();
+  if (standing_ < stuckAfter || !stuckReport.empty()) return;
+  const Bogie* front = car->move._frontBogie.get();
+  const WaypointContainer* segment = front ? front->waypointContainer.get() : nullptr;
+  const std::string carName = car->prefab ? car->prefab->name : car->gameObject()->name;
+  stuckReport = "Бот стоит без причины " + std::to_string(static_cast<int>(standing_)) + " с: " + carName +
+                ", участок " + (segment ? NameOf(segment->gameObject()) : std::string("нет")) + ", видит: " +
+                NameOf(whoISee.get());
+  Debug::LogWarning(stuckReport);
+}
 
 }  // namespace zelv

@@ -1,11 +1,10 @@
 #include "game/camera/CAL.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(CAL)
 
 void CAL::Start() {
   audioListener = GetComponent<AudioListener>();

@@ -5,7 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(CamGame)
 
 void CamGame::Reflect(TypeBuilder<CamGame>& t) {
   t.Field("cam", &CamGame::cam).Field("followCamera", &CamGame::followCamera).Field("freeCamera", &CamGame::freeCamera);

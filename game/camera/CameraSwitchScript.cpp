@@ -6,7 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(CameraSwitchScript)
 
 void CameraSwitchScript::Reflect(TypeBuilder<CameraSwitchScript>& t) {
   t.Field("cameras", &CameraSwitchScript::cameras)

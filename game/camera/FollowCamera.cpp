@@ -7,7 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(FollowCamera)
 
 void FollowCamera::Reflect(TypeBuilder<FollowCamera>& t) {
   t.Field("target", &FollowCamera::target)

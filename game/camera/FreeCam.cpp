@@ -12,7 +12,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(FreeCam)
 
 void FreeCam::Reflect(TypeBuilder<FreeCam>& t) {
   t.Field("cam", &FreeCam::cam)

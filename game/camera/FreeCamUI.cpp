@@ -4,7 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(FreeCamUI)
 
 void FreeCamUI::Reflect(TypeBuilder<FreeCamUI>& t) {
   t.Field("rotation", &FreeCamUI::rotation).Field("FOV", &FreeCamUI::FOV);

@@ -12,7 +12,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MobileCameraControlUI)
 
 void MobileCameraControlUI::Reflect(TypeBuilder<MobileCameraControlUI>& t) {
   t.Field("dragHandler", &MobileCameraControlUI::dragHandler)

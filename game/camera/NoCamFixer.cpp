@@ -10,7 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(NoCamFixer)
 
 void NoCamFixer::Reflect(TypeBuilder<NoCamFixer>& t) {
   t.Field("switcher", &NoCamFixer::switcher)

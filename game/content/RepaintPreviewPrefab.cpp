@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RepaintPreviewPrefab)
-
 void RepaintPreviewPrefab::Reflect(TypeBuilder<RepaintPreviewPrefab>& t) {
   t.Field("icon", &RepaintPreviewPrefab::icon)
       .Field("label", &RepaintPreviewPrefab::label)

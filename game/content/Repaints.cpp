@@ -14,8 +14,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Repaints)
-
 namespace fs = std::filesystem;
 
 void RepaintProperties::Reflect(TypeBuilder<RepaintProperties>& t) {

@@ -7,6 +7,7 @@
 #include <future>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
@@ -22,8 +23,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RepaintsManager)
-
 namespace fs = std::filesystem;
 
 void RepaintsManager::Reflect(TypeBuilder<RepaintsManager>& t) {
@@ -38,6 +37,9 @@ void RepaintsManager::Reflect(TypeBuilder<RepaintsManager>& t) {
       .Field("downloadProgressSlider", &RepaintsManager::downloadProgressSlider)
       .Field("deleteWarn", &RepaintsManager::deleteWarn)
       .Field("deleteWarnText", &RepaintsManager::deleteWarnText)
+      .Field("window", &RepaintsManager::window)
+      .Method("OpenWindow", &RepaintsManager::OpenWindow)
+      .Method("CloseWindow", &RepaintsManager::CloseWindow)
       .Method("ReloadRepaintsList", &RepaintsManager::ReloadRepaintsList)
       .Method("DeleteRepaint", &RepaintsManager::DeleteRepaint)
       .Method("AcceptDelete", &RepaintsManager::AcceptDelete)
@@ -187,6 +189,17 @@ void RepaintsManager::AcceptDelete(bool value) {
   if (GameObject* w = deleteWarn.get()) w->SetActive(false);
   ReloadRepaintsList(selectedTroll);
   toDeleteRepaintPath.clear();
+}
+
+void RepaintsManager::OpenWindow() {
+  if (GameObject* w = window.get()) w->SetActive(true);
+  // The first model's repaints show at once rather than an empty list.
+  if (selectedTroll.empty()) ReloadRepaintsList("T3SU");
+}
+
+void RepaintsManager::CloseWindow() {
+  AcceptDelete(false);
+  if (GameObject* w = window.get()) w->SetActive(false);
 }
 
 void RepaintsManager::OpenFolder() { Debug::LogWarning("This platform is not supported for opening folders."); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -39,6 +39,11 @@ class RepaintsManager : public Component {
   Ref<GameObject> deleteWarn;
   Ref<Text> deleteWarnText;
   std::string toDeleteRepaintPath;
+  Ref<GameObject> window;  // the screen's window, shown by OpenWindow
+
+  // Bound to the controls that open and close the screen.
+  void OpenWindow();
+  void CloseWindow();
 
   // The archive endpoint when neither the setting "RepaintsUrl" nor the command line
   // names one: the local server of scripts/serve-repaints.py.

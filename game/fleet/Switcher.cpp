@@ -10,8 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Switcher)
-
 void Switcher::Reflect(TypeBuilder<Switcher>& t) {
   t.Field("trams", &Switcher::trams)
       .Field("currentTram", &Switcher::currentTram)

@@ -1,6 +1,7 @@
 #include "game/localization/Lang.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -9,8 +10,6 @@
 #include "game/ui/Fade.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Lang)
 
 void Lang::Awake() { LoadLang(); }
 
@@ -37,6 +36,10 @@ Task Lang::SwitchLanguage(std::string language) {
   LoadLang();
   co_await WaitForSeconds(0.6);
   SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+}
+
+void Lang::Reflect(TypeBuilder<Lang>& t) {
+  t.Method("SetLanguage", &Lang::SetLanguage);
 }
 
 }  // namespace zelv

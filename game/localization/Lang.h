@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
@@ -24,7 +24,7 @@ class Lang : public Component {
 
   void Awake() override;
 
-  static void Reflect(TypeBuilder<Lang>& t) { t.Method("SetLanguage", &Lang::SetLanguage); }
+  static void Reflect(TypeBuilder<Lang>& t);
 
  private:
   Task SwitchLanguage(std::string language);

@@ -1,6 +1,7 @@
 #include "game/localization/LanguageButtons.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Debug.h"
 #include "engine/ui/Image.h"
@@ -10,8 +11,6 @@
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(LanguageButtons)
 
 std::string LanguageButtons::NativeName(const std::string& language) {
   if (language == "Russian") return "Русский";
@@ -81,6 +80,14 @@ void LanguageButtons::Choose(const std::string& language) {
     if (b) b->SetInteractable(false);
   }
   lang->SetLanguage(language);
+}
+
+void LanguageButtons::Reflect(TypeBuilder<LanguageButtons>& t) {
+  t.Field("lang", &LanguageButtons::lang)
+      .Field("buttonHeight", &LanguageButtons::buttonHeight)
+      .Field("spacing", &LanguageButtons::spacing)
+      .Field("fontSize", &LanguageButtons::fontSize)
+      .Method("Choose", &LanguageButtons::Choose);
 }
 
 }  // namespace zelv

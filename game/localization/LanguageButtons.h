@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Button.h"
 #include "game/localization/Lang.h"
 
@@ -31,13 +31,7 @@ class LanguageButtons : public Component {
   // What a button does: switches to `language`.
   void Choose(const std::string& language);
 
-  static void Reflect(TypeBuilder<LanguageButtons>& t) {
-    t.Field("lang", &LanguageButtons::lang)
-        .Field("buttonHeight", &LanguageButtons::buttonHeight)
-        .Field("spacing", &LanguageButtons::spacing)
-        .Field("fontSize", &LanguageButtons::fontSize)
-        .Method("Choose", &LanguageButtons::Choose);
-  }
+  static void Reflect(TypeBuilder<LanguageButtons>& t);
 
  private:
   Button* Build(const std::string& language, int index);

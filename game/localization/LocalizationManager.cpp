@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/formats/XmlDocument.h"
 #include "engine/platform/Application.h"
@@ -10,8 +11,6 @@
 #include "engine/platform/WebRequest.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(LocalizationManager)
 
 namespace {
 
@@ -114,6 +113,10 @@ bool LocalizationManager::ReadTable(const std::string& path, const std::string& 
     previousKey = key;
   }
   return true;
+}
+
+void LocalizationManager::Reflect(TypeBuilder<LocalizationManager>& t) {
+  t.Field("missingTextString", &LocalizationManager::missingTextString);
 }
 
 }  // namespace zelv

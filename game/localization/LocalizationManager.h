@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
@@ -42,9 +42,7 @@ class LocalizationManager : public Component {
 
   void Awake() override;
 
-  static void Reflect(TypeBuilder<LocalizationManager>& t) {
-    t.Field("missingTextString", &LocalizationManager::missingTextString);
-  }
+  static void Reflect(TypeBuilder<LocalizationManager>& t);
 
  private:
   Task LoadTask(std::string fileName);

@@ -1,12 +1,11 @@
 #include "game/localization/LocalizedDropdown.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/platform/Debug.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizedFont.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(LocalizedDropdown)
 
 void LocalizedDropdown::Start() {
   dropdown = GetComponent<Dropdown>();
@@ -47,6 +46,10 @@ void LocalizedDropdown::ApplyOptions() {
   // The options changed, the choice did not: listeners already know this value.
   dropdown->SetValueWithoutNotify(selected);
   dropdown->RefreshShownValue();
+}
+
+void LocalizedDropdown::Reflect(TypeBuilder<LocalizedDropdown>& t) {
+  t.Field("entry", &LocalizedDropdown::entry);
 }
 
 }  // namespace zelv

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Dropdown.h"
 
 namespace zelv {
@@ -20,7 +20,7 @@ class LocalizedDropdown : public Component {
 
   void Start() override;
 
-  static void Reflect(TypeBuilder<LocalizedDropdown>& t) { t.Field("entry", &LocalizedDropdown::entry); }
+  static void Reflect(TypeBuilder<LocalizedDropdown>& t);
 
  private:
   Task ApplyWhenLoaded();

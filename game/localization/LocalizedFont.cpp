@@ -1,13 +1,12 @@
 #include "game/localization/LocalizedFont.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Debug.h"
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(LocalizedFont)
 
 LocalizedFont* LocalizedFont::Instance() {
   if (!instance) {
@@ -39,6 +38,14 @@ std::pair<std::shared_ptr<Font>, FontStyle> LocalizedFont::GetLocalizedFont() {
   }
   if (languageFonts.empty()) return {nullptr, FontStyle::Normal};
   return {languageFonts.front().font, FontStyle::Normal};
+}
+
+void LanguageFont::Reflect(TypeBuilder<LanguageFont>& t) {
+  t.Field("languageName", &LanguageFont::languageName).Field("font", &LanguageFont::font).Field("style", &LanguageFont::style);
+}
+
+void LocalizedFont::Reflect(TypeBuilder<LocalizedFont>& t) {
+  t.Field("languageFonts", &LocalizedFont::languageFonts);
 }
 
 }  // namespace zelv

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Font.h"
 
 namespace zelv {
@@ -24,9 +24,7 @@ struct LanguageFont {
   std::shared_ptr<Font> font;
   FontStyle style = FontStyle::Normal;
 
-  static void Reflect(TypeBuilder<LanguageFont>& t) {
-    t.Field("languageName", &LanguageFont::languageName).Field("font", &LanguageFont::font).Field("style", &LanguageFont::style);
-  }
+  static void Reflect(TypeBuilder<LanguageFont>& t);
 };
 
 class LocalizedFont : public Component {
@@ -49,7 +47,7 @@ class LocalizedFont : public Component {
 
   void Awake() override;
 
-  static void Reflect(TypeBuilder<LocalizedFont>& t) { t.Field("languageFonts", &LocalizedFont::languageFonts); }
+  static void Reflect(TypeBuilder<LocalizedFont>& t);
 
  private:
   std::set<std::string> warned_;

@@ -1,12 +1,11 @@
 #include "game/localization/LocalizedText.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/platform/Debug.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizedFont.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(LocalizedText)
 
 void LocalizedText::Start() {
   text = GetComponent<Text>();
@@ -35,6 +34,10 @@ Task LocalizedText::ApplyWhenLoaded() {
 
 void LocalizedText::ApplyText() {
   if (text) text->text = before + LocalizationManager::Instance()->GetLocalizedValue(entry) + after;
+}
+
+void LocalizedText::Reflect(TypeBuilder<LocalizedText>& t) {
+  t.Field("entry", &LocalizedText::entry).Field("before", &LocalizedText::before).Field("after", &LocalizedText::after);
 }
 
 }  // namespace zelv

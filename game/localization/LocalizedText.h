@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Text.h"
 
 namespace zelv {
@@ -21,9 +21,7 @@ class LocalizedText : public Component {
 
   void Start() override;
 
-  static void Reflect(TypeBuilder<LocalizedText>& t) {
-    t.Field("entry", &LocalizedText::entry).Field("before", &LocalizedText::before).Field("after", &LocalizedText::after);
-  }
+  static void Reflect(TypeBuilder<LocalizedText>& t);
 
  private:
   Task ApplyWhenLoaded();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
@@ -20,7 +20,7 @@ class LocalizedWindow : public Component {
 
   void Start() override;
 
-  static void Reflect(TypeBuilder<LocalizedWindow>& t) { t.Field("langs", &LocalizedWindow::langs); }
+  static void Reflect(TypeBuilder<LocalizedWindow>& t);
 };
 
 }  // namespace zelv

@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MapProperties)
-
 void MapProperties::Reflect(TypeBuilder<MapProperties>& t) { t.Field("isWinterMap", &MapProperties::isWinterMap); }
 
 }  // namespace zelv

@@ -1,11 +1,10 @@
 #include "game/sample/SampleMover.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(SampleMover)
 
 void SampleMover::Reflect(TypeBuilder<SampleMover>& t) {
   t.Field("from", &SampleMover::from)

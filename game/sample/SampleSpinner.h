@@ -10,9 +10,7 @@ class SampleSpinner : public Component {
   Vector3 axis{0, 1, 0};
   float degreesPerSecond = 45;
   void Update() override;
-  static void Reflect(TypeBuilder<SampleSpinner>& t) {
-    t.Field("axis", &SampleSpinner::axis).Field("degreesPerSecond", &SampleSpinner::degreesPerSecond);
-  }
+  static void Reflect(TypeBuilder<SampleSpinner>& t);
 };
 
 }  // namespace zelv

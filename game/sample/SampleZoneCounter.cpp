@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SampleZoneCounter)
-
 void SampleZoneCounter::OnTriggerEnter(Collider&) {
   enters++;
   Debug::Log(name() + ": something entered (" + std::to_string(enters) + ")");

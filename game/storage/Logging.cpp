@@ -15,8 +15,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Logging)
-
 void Logging::Reflect(TypeBuilder<Logging>& t) {
   t.Field("logFileName", &Logging::logFileName);
 }

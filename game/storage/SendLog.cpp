@@ -12,8 +12,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SendLog)
-
 void SendLog::Reflect(TypeBuilder<SendLog>& t) {
   t.Field("text", &SendLog::text).Method("SendLogFile", &SendLog::SendLogFile);
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "game/storage/FilePrefs.h"
 #include "game/vehicle/Tram.h"
 #include "game/vehicle/WaypointContainer.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(Strelka)
 
 void Razvodnaya::Reflect(TypeBuilder<Razvodnaya>& t) {
   t.Field("main", &Razvodnaya::main)

@@ -1,13 +1,12 @@
 #include "game/track/TrackRails.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/vehicle/WaypointContainer.h"
 
 namespace zelv {
-
-ZELV_REGISTER_COMPONENT(TrackRails)
 
 void TrackRails::Reflect(TypeBuilder<TrackRails>& t) {
   t.Field("gauge", &TrackRails::gauge)

@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(DragHandler)
-
 void DragHandler::Reflect(TypeBuilder<DragHandler>& t) {
   t.Field("isDragging", &DragHandler::isDragging);
 }

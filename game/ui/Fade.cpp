@@ -6,8 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Fade)
-
 void Fade::Reflect(TypeBuilder<Fade>& t) {
   t.Field("animator", &Fade::animator);
 }

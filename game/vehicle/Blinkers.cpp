@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Blinkers)
-
 void Blinkers::OnEnable() {
   obj.clear();
   // The lamp's own surfaces, or those of the whole lamp object when it has none itself.

@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Bogie)
-
 void Bogie::Reflect(TypeBuilder<Bogie>& t) {
   t.Field("speed", &Bogie::speed)
       .Field("direction", &Bogie::direction)

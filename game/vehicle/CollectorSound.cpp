@@ -7,7 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(CollectorSound)
 
 void CollectorSound::Reflect(TypeBuilder<CollectorSound>& t) { t.Field("source", &CollectorSound::source); }
 

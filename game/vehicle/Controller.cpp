@@ -10,8 +10,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Controller)
-
 void Controller::Reflect(TypeBuilder<Controller>& t) {
   t.Field("handle", &Controller::handle)
       .Field("minAngle", &Controller::minAngle)

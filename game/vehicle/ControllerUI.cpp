@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(ControllerUI)
-
 void ControllerUI::Reflect(TypeBuilder<ControllerUI>& t) {
   t.Field("controller", &ControllerUI::controller)
       .Field("reversor", &ControllerUI::reversor);

@@ -7,8 +7,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(InMapSpeedometers)
-
 void SpeedometerProperties::Reflect(TypeBuilder<SpeedometerProperties>& t) {
   t.Field("tramName", &SpeedometerProperties::tramName)
       .Field("speedometer", &SpeedometerProperties::speedometer)

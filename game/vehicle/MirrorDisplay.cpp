@@ -5,7 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MirrorDisplay)
 
 void MirrorDisplay::Reflect(TypeBuilder<MirrorDisplay>& t) { t.Field("mirror", &MirrorDisplay::mirror); }
 

@@ -6,7 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MirrorsTroll)
 
 void MirrorsTroll::Reflect(TypeBuilder<MirrorsTroll>& t) {
   t.Field("mirrorLeft", &MirrorsTroll::mirrorLeft)

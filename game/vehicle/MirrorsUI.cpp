@@ -9,7 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MirrorsUI)
 
 void MirrorsUI::Reflect(TypeBuilder<MirrorsUI>& t) {
   t.Field("switcher", &MirrorsUI::switcher).Field("mirrors", &MirrorsUI::mirrors);

@@ -6,8 +6,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(MobileUISwitcher)
-
 void MobileUISwitcher::Reflect(TypeBuilder<MobileUISwitcher>& t) {
   t.Field("mobileUI", &MobileUISwitcher::mobileUI)
       .Field("canSwitch", &MobileUISwitcher::canSwitch);

@@ -8,8 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Pricep)
-
 void Pricep::Reflect(TypeBuilder<Pricep>& t) {
   t.Field("tram", &Pricep::tram)
       .Field("uzelSochleneniya", &Pricep::uzelSochleneniya)

@@ -9,7 +9,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(RollingSound)
 
 void RollingSound::Reflect(TypeBuilder<RollingSound>& t) {
   t.Field("source", &RollingSound::source)

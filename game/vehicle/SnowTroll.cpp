@@ -8,7 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SnowTroll)
 
 void SnowTroll::Reflect(TypeBuilder<SnowTroll>& t) {
   t.Field("ParticleSystem", &SnowTroll::ParticleSystem).Field("map", &SnowTroll::map);

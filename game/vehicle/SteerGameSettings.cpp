@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SteerGameSettings)
-
 void SteerGameSettings::Reflect(TypeBuilder<SteerGameSettings>& t) {
   t.Field("steeringWheel", &SteerGameSettings::steeringWheel)
       .Field("steeringArrows", &SteerGameSettings::steeringArrows)

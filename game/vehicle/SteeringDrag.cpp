@@ -5,8 +5,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(SteeringDrag)
-
 void SteeringDrag::Reflect(TypeBuilder<SteeringDrag>& t) { t.Field("dragHandler", &SteeringDrag::dragHandler); }
 
 void SteeringDrag::OnEnable() {

@@ -13,8 +13,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Tram)
-
 void Tram::Reflect(TypeBuilder<Tram>& t) {
   t.Field("prefab", &Tram::prefab)
       .Field("playerHere", &Tram::playerHere)

@@ -4,7 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(TramOpora)
 
 void TramOpora::Reflect(TypeBuilder<TramOpora>& t) { t.Field("points", &TramOpora::points); }
 

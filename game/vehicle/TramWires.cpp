@@ -8,7 +8,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(TramWires)
 
 void TramWires::Reflect(TypeBuilder<TramWires>& t) {
   t.Field("stolbi", &TramWires::stolbi)

@@ -1,11 +1,11 @@
 #include "game/vehicle/TrollVolume.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(TrollVolume)
 
 void TrollVolume::Reflect(TypeBuilder<TrollVolume>& t) {
   t.Field("audioSource", &TrollVolume::audioSource).Field("type", &TrollVolume::type);

@@ -4,6 +4,4 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(Waypoint)
-
 }  // namespace zelv

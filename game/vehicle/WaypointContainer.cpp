@@ -4,8 +4,6 @@
 
 namespace zelv {
 
-ZELV_REGISTER_COMPONENT(WaypointContainer)
-
 void WaypointContainer::Reflect(TypeBuilder<WaypointContainer>& t) {
   t.Field("waypoints", &WaypointContainer::waypoints)
       .Field("connectWaypoints", &WaypointContainer::connectWaypoints)

@@ -33,7 +33,6 @@ float DistanceToPolyline(const Vector3& p, const WaypointContainer& w) {
 class FirstMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterRenderTypes();
     ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
     SceneManager::LoadScene("FirstMap");
     ASSERT_FALSE(SceneManager::lastLoadFailed());
@@ -149,7 +148,6 @@ void RunFor(World& world, float seconds) {
 TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
   FilePrefs::ResetForTests();
   World world;
-  RegisterRenderTypes();
   ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
   SceneManager::LoadScene("FirstMap");
   RunFor(world, 0.5f);

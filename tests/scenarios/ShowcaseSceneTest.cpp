@@ -13,7 +13,6 @@ namespace {
 
 TEST(ShowcaseScene, LoadsAndDrawsItsManyObjectsInFewCalls) {
   World world;
-  RegisterRenderTypes();
   zelv::testing::LogCapture log;
   Screen::SetSize(1280, 720);
   ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));

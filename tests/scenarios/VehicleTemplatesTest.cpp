@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/RenderAssets.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/Pricep.h"
@@ -16,7 +17,6 @@ namespace {
 
 class VehicleTemplatesTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { RegisterRenderTypes(); }
   World world;
 };
 

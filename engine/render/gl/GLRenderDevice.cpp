@@ -15,12 +15,13 @@
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/TextureScaling.h"
+#include "engine/render/gl/GLContext.h"
+#include "engine/render/gl/GLMeshCache.h"
+#include "engine/render/gl/GLProgram.h"
 #include "engine/render/gl/GLShaders.h"
+#include "engine/render/gl/GLTarget.h"
+#include "engine/render/gl/GLTextureCache.h"
 
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#endif
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
 #endif
@@ -29,213 +30,12 @@ namespace zelv {
 
 namespace {
 
-// Which context GL names belong to; names of another (or a dead) context are never
-// deleted or used.
-uint64_t g_lastContext = 0;
-uint64_t g_currentContext = 0;
-std::vector<uint64_t> g_liveContexts;
-
-bool ContextOwns(uint64_t generation) {
-  return generation != 0 && generation == g_currentContext &&
-         std::find(g_liveContexts.begin(), g_liveContexts.end(), generation) != g_liveContexts.end();
-}
-
-// ------------------------------------------------------------------ device-side data
-
-struct GLTextureData {
-  uint64_t generation = 0;
-  GLuint texture = 0;
-  uint64_t version = 0;
-  int width = 0, height = 0;  // as uploaded
-  int mipLimit = -1;
-  bool hasMips = false;
-  // Sampler state last applied.
-  int filter = -1, wrap = -1, aniso = -1;
-  // Render targets.
-  bool isTarget = false;
-  GLuint fbo = 0, depthRb = 0;
-  GLuint msFbo = 0, msColorRb = 0, msDepthRb = 0;
-  int samples = 0, depthBits = 0;
-
-  ~GLTextureData() {
-    if (!ContextOwns(generation)) return;
-    if (texture) glDeleteTextures(1, &texture);
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (depthRb) glDeleteRenderbuffers(1, &depthRb);
-    if (msFbo) glDeleteFramebuffers(1, &msFbo);
-    if (msColorRb) glDeleteRenderbuffers(1, &msColorRb);
-    if (msDepthRb) glDeleteRenderbuffers(1, &msDepthRb);
-  }
-};
-
-struct GLMeshData {
-  uint64_t generation = 0;
-  uint64_t version = 0;
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  GLsizei indexCount = 0;
-  ~GLMeshData() {
-    if (!ContextOwns(generation)) return;
-    if (vao) glDeleteVertexArrays(1, &vao);
-    if (vbo) glDeleteBuffers(1, &vbo);
-    if (ibo) glDeleteBuffers(1, &ibo);
-  }
-};
-
-struct MeshVertex {
-  float position[3];
-  float normal[3];
-  float uv[2];
-  uint8_t color[4];
-};
-static_assert(sizeof(MeshVertex) == 36);
+// The layouts the vertex arrays below describe.
 static_assert(sizeof(DynamicVertex) == 24);
 static_assert(sizeof(OverlayVertex) == 32);
 
-constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3, kAttrModel = 4;
-
-// ------------------------------------------------------------------ programs
-
-struct Program {
-  GLuint id = 0;
-  std::unordered_map<std::string, GLint> locations;
-  GLint Loc(const char* name) {
-    auto it = locations.find(name);
-    if (it != locations.end()) return it->second;
-    GLint l = glGetUniformLocation(id, name);
-    locations.emplace(name, l);
-    return l;
-  }
-  void Set(const char* n, float v) { glUniform1f(Loc(n), v); }
-  void Set(const char* n, int v) { glUniform1i(Loc(n), v); }
-  void Set(const char* n, const Vector2& v) { glUniform2f(Loc(n), v.x, v.y); }
-  void Set(const char* n, const Vector3& v) { glUniform3f(Loc(n), v.x, v.y, v.z); }
-  void Set(const char* n, const Vector4& v) { glUniform4f(Loc(n), v.x, v.y, v.z, v.w); }
-  void Set(const char* n, const Color& c) { glUniform4f(Loc(n), c.r, c.g, c.b, c.a); }
-  void Set3(const char* n, const Color& c) { glUniform3f(Loc(n), c.r, c.g, c.b); }
-  void Set(const char* n, const Matrix4x4& m) { glUniformMatrix4fv(Loc(n), 1, GL_FALSE, &m[0][0]); }
-};
-
-GLuint CompileShader(GLenum type, bool gles, const char* body, std::string* error) {
-  GLuint s = glCreateShader(type);
-  const char* parts[2] = {glsl::Prelude(gles), body};
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-bool Link(Program& p, bool gles, const char* vs, const char* fs, std::string* error) {
-  GLuint v = CompileShader(GL_VERTEX_SHADER, gles, vs, error);
-  if (!v) return false;
-  GLuint f = CompileShader(GL_FRAGMENT_SHADER, gles, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return false;
-  }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, v);
-  glAttachShader(p.id, f);
-  glLinkProgram(p.id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p.id, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    glGetProgramInfoLog(p.id, len, nullptr, log.data());
-    if (error) *error = "link: " + log;
-    glDeleteProgram(p.id);
-    p.id = 0;
-    return false;
-  }
-  return true;
-}
-
-
-// An off-screen image with a colour texture (and optionally depth), or multisampled
-// renderbuffers that are resolved into a texture-backed twin.
-struct Target {
-  int width = 0, height = 0, samples = 0;
-  GLuint fbo = 0, color = 0, depth = 0;         // colour texture or multisampled renderbuffer
-  GLuint resolveFbo = 0, resolveColor = 0;      // with samples: the resolved image
-  bool colorIsTexture = true;
-
-  void Release() {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
-    if (colorIsTexture && color) glDeleteTextures(1, &color);
-    if (!colorIsTexture && color) glDeleteRenderbuffers(1, &color);
-    if (depth) glDeleteRenderbuffers(1, &depth);
-    if (resolveColor) glDeleteTextures(1, &resolveColor);
-    *this = Target{};
-  }
-  // The framebuffer that holds the finished image.
-  GLuint imageFbo() const { return samples > 0 ? resolveFbo : fbo; }
-};
-
-GLuint MakeColorTexture(int w, int h) {
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return t;
-}
-
-bool BuildTarget(Target& t, int w, int h, int samples, bool withDepth) {
-  t.Release();
-  t.width = w;
-  t.height = h;
-  t.samples = samples;
-  glGenFramebuffers(1, &t.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  if (samples > 0) {
-    t.colorIsTexture = false;
-    glGenRenderbuffers(1, &t.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-  } else {
-    t.color = MakeColorTexture(w, h);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  }
-  if (withDepth) {
-    glGenRenderbuffers(1, &t.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    if (samples > 0)
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    else
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-  }
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (samples > 0) {
-    glGenFramebuffers(1, &t.resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
-    t.resolveColor = MakeColorTexture(w, h);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.resolveColor, 0);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-  return ok;
-}
-
-// ------------------------------------------------------------------ the device
-
+// The device: programs, per-frame buffers, its own images and the draw passes. The
+// textures and meshes it draws live in its two caches.
 class GLRenderDevice final : public RenderDevice {
  public:
   bool Init(std::string* error);
@@ -250,14 +50,10 @@ class GLRenderDevice final : public RenderDevice {
   bool ReadRenderTexture(RenderTexture& rt) override;
   void Present(int windowWidth, int windowHeight) override;
   void Finish() override { glFinish(); }
-  Vector2 UploadedSize(const Texture& t) const override;
+  Vector2 UploadedSize(const Texture& t) const override { return textures_.UploadedSize(t); }
 
  private:
-  GLuint BindTexture(int unit, const Texture* t);
-  GLTextureData* TextureData(const Texture& t, bool create);
-  GLTextureData* EnsureRenderTarget(RenderTexture& rt);
-  GLMeshData* MeshData(const Mesh& m);
-  void ApplySampler(const Texture& t, GLTextureData& d);
+  GLuint BindTexture(int unit, const Texture* t) { return textures_.Bind(unit, t, frame_.textureMipLimit); }
   void DrawShadowMap(const ViewSetup& view);
   void DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended, size_t& instanceCursor);
   void BindMaterial(const Material& m, bool lit);
@@ -270,16 +66,17 @@ class GLRenderDevice final : public RenderDevice {
   bool gles_ = false;
   bool hasAniso_ = false;
   uint64_t generation_ = 0;
-  Program surface_, depth_, sky_, overlay_;
+  GLProgram surface_, depth_, sky_, overlay_;
+  GLTextureCache textures_;
+  GLMeshCache meshes_;
   GLuint emptyVao_ = 0;
-  GLuint whiteTexture_ = 0;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
-  Target scene_, present_;
+  GLTarget scene_, present_;
   FrameSetup frame_;
   bool frameDone_ = false;
   // Per-view state for the surface program.
@@ -289,7 +86,7 @@ class GLRenderDevice final : public RenderDevice {
 };
 
 bool GLRenderDevice::Init(std::string* error) {
-  generation_ = g_currentContext;
+  generation_ = GLCurrentContext();
   gles_ = !epoxy_is_desktop_gl();
   int version = epoxy_gl_version();
   if ((gles_ && version < 30) || (!gles_ && version < 33)) {
@@ -319,22 +116,18 @@ bool GLRenderDevice::Init(std::string* error) {
   }
 
   std::string why;
-  if (!Link(surface_, gles_, glsl::kSurfaceVertex, glsl::kSurfaceFragment, &why) ||
-      !Link(depth_, gles_, glsl::kDepthVertex, glsl::kDepthFragment, &why) ||
-      !Link(sky_, gles_, glsl::kSkyVertex, glsl::kSkyFragment, &why) ||
-      !Link(overlay_, gles_, glsl::kOverlayVertex, glsl::kOverlayFragment, &why)) {
+  if (!surface_.Build(gles_, glsl::kSurfaceVertex, glsl::kSurfaceFragment, &why) ||
+      !depth_.Build(gles_, glsl::kDepthVertex, glsl::kDepthFragment, &why) ||
+      !sky_.Build(gles_, glsl::kSkyVertex, glsl::kSkyFragment, &why) ||
+      !overlay_.Build(gles_, glsl::kOverlayVertex, glsl::kOverlayFragment, &why)) {
     if (error) *error = "shader build failed: " + why;
     return false;
   }
 
   glGenVertexArrays(1, &emptyVao_);
-  glGenTextures(1, &whiteTexture_);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  textures_.Init(generation_, caps_, hasAniso_);
   glGenBuffers(1, &instanceVbo_);
+  meshes_.Init(generation_, instanceVbo_);
 
   glGenVertexArrays(1, &dynamicVao_);
   glGenBuffers(1, &dynamicVbo_);
@@ -389,227 +182,17 @@ bool GLRenderDevice::Init(std::string* error) {
 }
 
 GLRenderDevice::~GLRenderDevice() {
-  if (!ContextOwns(generation_)) return;
-  for (Program* p : {&surface_, &depth_, &sky_, &overlay_}) {
-    if (p->id) glDeleteProgram(p->id);
-  }
+  if (!GLContextOwns(generation_)) return;
+  for (GLProgram* p : {&surface_, &depth_, &sky_, &overlay_}) p->Release();
   GLuint vaos[3] = {emptyVao_, dynamicVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
   GLuint bufs[4] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_};
   glDeleteBuffers(4, bufs);
-  GLuint texs[2] = {whiteTexture_, shadowTexture_};
-  glDeleteTextures(2, texs);
+  glDeleteTextures(1, &shadowTexture_);
+  textures_.Release();
   glDeleteFramebuffers(1, &shadowFbo_);
   scene_.Release();
   present_.Release();
-}
-
-// ------------------------------------------------------------------ resources
-
-GLTextureData* GLRenderDevice::TextureData(const Texture& t, bool create) {
-  auto* d = static_cast<GLTextureData*>(t.deviceData.get());
-  if (d && d->generation == generation_) return d;
-  if (!create) return nullptr;
-  auto fresh = std::make_shared<GLTextureData>();
-  fresh->generation = generation_;
-  const_cast<Texture&>(t).deviceData = fresh;
-  return fresh.get();
-}
-
-void GLRenderDevice::ApplySampler(const Texture& t, GLTextureData& d) {
-  int filter = static_cast<int>(t.filterMode);
-  int wrap = static_cast<int>(t.wrapMode);
-  int aniso = 1;
-  if (d.hasMips && hasAniso_) aniso = std::min(QualitySettings::EffectiveAnisoLevel(t.anisoLevel), caps_.maxAnisotropy);
-  if (filter == d.filter && wrap == d.wrap && aniso == d.aniso) return;
-  GLint minF, magF;
-  switch (t.filterMode) {
-    case FilterMode::Point:
-      minF = d.hasMips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
-      magF = GL_NEAREST;
-      break;
-    case FilterMode::Bilinear:
-      minF = d.hasMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
-      magF = GL_LINEAR;
-      break;
-    default:
-      minF = d.hasMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
-      magF = GL_LINEAR;
-      break;
-  }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
-  GLint w = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
-  if (hasAniso_) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(aniso));
-  d.filter = filter;
-  d.wrap = wrap;
-  d.aniso = aniso;
-}
-
-GLuint GLRenderDevice::BindTexture(int unit, const Texture* t) {
-  glActiveTexture(GL_TEXTURE0 + unit);
-  if (!t || t->width() <= 0 || t->height() <= 0) {
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    return whiteTexture_;
-  }
-  if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
-    GLTextureData* d = EnsureRenderTarget(const_cast<RenderTexture&>(*rt));
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, d ? d->texture : whiteTexture_);
-    if (d) ApplySampler(*t, *d);
-    return d ? d->texture : whiteTexture_;
-  }
-  GLTextureData* d = TextureData(*t, true);
-  if (!d->texture) glGenTextures(1, &d->texture);
-  glBindTexture(GL_TEXTURE_2D, d->texture);
-  const int limit = t->mipmaps() ? frame_.textureMipLimit : 0;
-  if (d->version != t->version() || d->mipLimit != limit) {
-    // Reduced textures are uploaded smaller: the point is to save device memory.
-    // An image larger than the device takes is halved until it fits, whole.
-    int w = t->width(), h = t->height();
-    const std::vector<Color32>* src = &t->pixels();
-    std::vector<Color32> reduced;
-    int fitW = 0, fitH = 0;
-    TextureScaling::SizeForDevice(w, h, limit, caps_.maxTextureSize, fitW, fitH);
-    if (fitW != w || fitH != h) {
-      reduced = TextureScaling::ForDevice(*src, w, h, limit, caps_.maxTextureSize, w, h);
-      src = &reduced;
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->data());
-    d->hasMips = t->mipmaps();
-    if (d->hasMips) glGenerateMipmap(GL_TEXTURE_2D);
-    d->width = w;
-    d->height = h;
-    d->version = t->version();
-    d->mipLimit = limit;
-    d->filter = d->wrap = d->aniso = -1;
-  }
-  ApplySampler(*t, *d);
-  return d->texture;
-}
-
-GLTextureData* GLRenderDevice::EnsureRenderTarget(RenderTexture& rt) {
-  GLTextureData* d = TextureData(rt, true);
-  const int samples = rt.antiAliasing > 1 ? std::min(rt.antiAliasing, caps_.maxSamples) : 0;
-  if (d->isTarget && d->width == rt.width() && d->height == rt.height() && d->samples == samples &&
-      d->depthBits == rt.depth)
-    return d;
-  // (Re)build: release what an older size left. This can happen in the middle of a
-  // view (a material showing a mirror's image), so the drawing state is put back.
-  GLint drawFbo = 0, readFbo = 0, vp[4];
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-  glGetIntegerv(GL_VIEWPORT, vp);
-  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  GLfloat clearColor[4];
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-  auto fresh = std::make_shared<GLTextureData>();
-  fresh->generation = generation_;
-  fresh->isTarget = true;
-  fresh->width = rt.width();
-  fresh->height = rt.height();
-  fresh->samples = samples;
-  fresh->depthBits = rt.depth;
-  fresh->texture = MakeColorTexture(rt.width(), rt.height());
-  glGenFramebuffers(1, &fresh->fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fresh->fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh->texture, 0);
-  if (rt.depth > 0 && samples == 0) {
-    glGenRenderbuffers(1, &fresh->depthRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, fresh->depthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt.width(), rt.height());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->depthRb);
-  }
-  // A target never drawn yet reads as opaque black rather than garbage.
-  glViewport(0, 0, rt.width(), rt.height());
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (samples > 0) {
-    glGenFramebuffers(1, &fresh->msFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fresh->msFbo);
-    glGenRenderbuffers(1, &fresh->msColorRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, fresh->msColorRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, rt.width(), rt.height());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fresh->msColorRb);
-    if (rt.depth > 0) {
-      glGenRenderbuffers(1, &fresh->msDepthRb);
-      glBindRenderbuffer(GL_RENDERBUFFER, fresh->msDepthRb);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, rt.width(), rt.height());
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->msDepthRb);
-    }
-  }
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
-  glViewport(vp[0], vp[1], vp[2], vp[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
-  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-  rt.deviceData = fresh;
-  return fresh.get();
-}
-
-GLMeshData* GLRenderDevice::MeshData(const Mesh& m) {
-  auto* d = static_cast<GLMeshData*>(m.deviceData.get());
-  if (!d || d->generation != generation_) {
-    auto fresh = std::make_shared<GLMeshData>();
-    fresh->generation = generation_;
-    const_cast<Mesh&>(m).deviceData = fresh;
-    d = fresh.get();
-  }
-  if (d->vao && d->version == m.version()) return d;
-  if (!d->vao) {
-    glGenVertexArrays(1, &d->vao);
-    glGenBuffers(1, &d->vbo);
-    glGenBuffers(1, &d->ibo);
-  }
-  const size_t n = m.vertices().size();
-  const bool hasN = m.normals().size() == n, hasUv = m.uv().size() == n, hasC = m.colors().size() == n;
-  std::vector<MeshVertex> verts(n);
-  for (size_t i = 0; i < n; ++i) {
-    MeshVertex& v = verts[i];
-    const Vector3& p = m.vertices()[i];
-    v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
-    Vector3 nn = hasN ? m.normals()[i] : Vector3(0, 1, 0);
-    v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
-    Vector2 uv = hasUv ? m.uv()[i] : Vector2(0);
-    v.uv[0] = uv.x, v.uv[1] = uv.y;
-    Color32 c = hasC ? m.colors()[i] : Color32{255, 255, 255, 255};
-    v.color[0] = c.r, v.color[1] = c.g, v.color[2] = c.b, v.color[3] = c.a;
-  }
-  glBindVertexArray(d->vao);
-  glBindBuffer(GL_ARRAY_BUFFER, d->vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(uint32_t)),
-               m.triangles().data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(kAttrPosition);
-  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(kAttrNormal);
-  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(kAttrUv);
-  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glEnableVertexAttribArray(kAttrColor);
-  glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  // Per-instance model matrix, four columns; the offset is set before each draw.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (GLuint c = 0; c < 4; ++c) {
-    glEnableVertexAttribArray(kAttrModel + c);
-    glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4), reinterpret_cast<void*>(sizeof(Vector4) * c));
-    glVertexAttribDivisor(kAttrModel + c, 1);
-  }
-  glBindVertexArray(0);
-  d->indexCount = static_cast<GLsizei>(m.triangles().size());
-  d->version = m.version();
-  return d;
-}
-
-Vector2 GLRenderDevice::UploadedSize(const Texture& t) const {
-  auto* d = static_cast<GLTextureData*>(t.deviceData.get());
-  if (!d || d->generation != generation_) return {0, 0};
-  return Vector2(static_cast<float>(d->width), static_cast<float>(d->height));
 }
 
 // ------------------------------------------------------------------ frame
@@ -618,13 +201,13 @@ void GLRenderDevice::BeginFrame(const FrameSetup& frame) {
   frame_ = frame;
   frameDone_ = false;
   if (scene_.width != frame.sceneWidth || scene_.height != frame.sceneHeight || scene_.samples != frame.msaaSamples) {
-    if (!BuildTarget(scene_, frame.sceneWidth, frame.sceneHeight, frame.msaaSamples, true) && frame.msaaSamples > 0) {
+    if (!scene_.Build(frame.sceneWidth, frame.sceneHeight, frame.msaaSamples, true) && frame.msaaSamples > 0) {
       // Some drivers refuse a sample count they report; draw without multisampling then.
-      BuildTarget(scene_, frame.sceneWidth, frame.sceneHeight, 0, true);
+      scene_.Build(frame.sceneWidth, frame.sceneHeight, 0, true);
     }
   }
   if (present_.width != frame.screenWidth || present_.height != frame.screenHeight) {
-    BuildTarget(present_, frame.screenWidth, frame.screenHeight, 0, false);
+    present_.Build(frame.screenWidth, frame.screenHeight, 0, false);
   }
   // Nothing drawn yet: black (a frame without cameras shows only the interface).
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
@@ -707,7 +290,7 @@ void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
   depth_.Set("u_viewProj", sp.viewProjection);
   size_t cursor = 0;
   for (const DrawGroup& g : sp.casters) {
-    GLMeshData* md = MeshData(*g.mesh);
+    GLMeshData* md = meshes_.Data(*g.mesh);
     glBindVertexArray(md->vao);
     BindInstanceAttributes(cursor);
     cursor += g.instances.size();
@@ -757,7 +340,7 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
     }
     surface_.Set("u_receiveShadows", g.receiveShadows ? 1.0f : 0.0f);
     if (g.mesh) {
-      GLMeshData* md = MeshData(*g.mesh);
+      GLMeshData* md = meshes_.Data(*g.mesh);
       glEnable(GL_CULL_FACE);
       glBindVertexArray(md->vao);
       BindInstanceAttributes(cursor);
@@ -826,7 +409,7 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   GLTextureData* rtData = nullptr;
   GLuint fbo = scene_.fbo;
   if (view.target) {
-    rtData = EnsureRenderTarget(*view.target);
+    rtData = textures_.EnsureRenderTarget(*view.target);
     fbo = rtData->samples > 0 ? rtData->msFbo : rtData->fbo;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -984,7 +567,7 @@ bool GLRenderDevice::ReadScreen(Texture& out) {
 }
 
 bool GLRenderDevice::ReadRenderTexture(RenderTexture& rt) {
-  GLTextureData* d = TextureData(rt, false);
+  GLTextureData* d = textures_.Data(rt, false);
   if (!d || !d->isTarget || rt.width() <= 0) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d->fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1014,27 +597,13 @@ void GLRenderDevice::Present(int w, int h) {
 }  // namespace
 
 std::unique_ptr<RenderDevice> CreateGLRenderDevice(std::string* error) {
-  if (!ContextOwns(g_currentContext)) {
+  if (!GLContextOwns(GLCurrentContext())) {
     if (error) *error = "no OpenGL context";
     return nullptr;
   }
   auto d = std::make_unique<GLRenderDevice>();
   if (!d->Init(error)) return nullptr;
   return d;
-}
-
-uint64_t NotifyGLContextCreated() {
-  uint64_t id = ++g_lastContext;
-  g_liveContexts.push_back(id);
-  g_currentContext = id;
-  return id;
-}
-
-void NotifyGLContextCurrent(uint64_t context) { g_currentContext = context; }
-
-void NotifyGLContextDestroyed(uint64_t context) {
-  g_liveContexts.erase(std::remove(g_liveContexts.begin(), g_liveContexts.end(), context), g_liveContexts.end());
-  if (g_currentContext == context) g_currentContext = 0;
 }
 
 }  // namespace zelv

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
@@ -58,7 +59,6 @@ class Part : public Component {
         .Method("Bump", &Part::Bump);
   }
 };
-ZELV_REGISTER_COMPONENT(Part)
 
 class Clicker : public Component {
  public:
@@ -67,11 +67,20 @@ class Clicker : public Component {
   Event<int> onValue;
   static void Reflect(TypeBuilder<Clicker>& t) { t.Field("onClick", &Clicker::onClick).Field("onValue", &Clicker::onValue); }
 };
-ZELV_REGISTER_COMPONENT(Clicker)
+
+class Finder : public Component {
+ public:
+  ZELV_COMPONENT(Finder)
+  Clicker* found = nullptr;
+  void Awake() override { found = FindObjectOfType<Clicker>(); }
+};
 
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ComponentRegistry::Register<Part>();
+    ComponentRegistry::Register<Clicker>();
+    ComponentRegistry::Register<Finder>();
     dir = std::filesystem::path(Application::persistentDataPath()) / "scenefile";
     std::filesystem::create_directories(dir / "templates");
     Debug::SetStderrSink(false);
@@ -210,14 +219,6 @@ TEST_F(SceneFileTest, SceneFileInstancesWithOverridesAndEvents) {
   EXPECT_EQ(p->count, 2);
   EXPECT_EQ(cab->count, 9);
 }
-
-class Finder : public Component {
- public:
-  ZELV_COMPONENT(Finder)
-  Clicker* found = nullptr;
-  void Awake() override { found = FindObjectOfType<Clicker>(); }
-};
-ZELV_REGISTER_COMPONENT(Finder)
 
 TEST_F(SceneFileTest, EveryObjectOfAFileIsActiveWhenTheFirstWakes) {
   ASSERT_TRUE(Build(R"({"objects": [

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
@@ -22,7 +23,6 @@ namespace {
 
 class RenderAssetsTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterRenderTypes(); }
   bool Build(const std::string& text, std::string* error = nullptr) {
     return SceneFile::Build(Json::parse(text), "render.json", error);
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/SceneFile.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Texture.h"

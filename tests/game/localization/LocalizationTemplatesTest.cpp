@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 #include "engine/formats/XmlDocument.h"

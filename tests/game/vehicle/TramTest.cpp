@@ -95,6 +95,9 @@ TEST_F(TramTest, KeyMHandsDrivingToTheBotFromTheNextFixedStepAndBack) {
   Car car = MakeCar("A", 0);
   car.tram->playerHere = true;
   car.tram->animParts.pantUp = true;
+  // A bot that reaches its speed within a frame, so whose hand drives shows at once.
+  car.tram->botControl.maxSpeed = 3;
+  car.tram->botControl.razgonTime = 0.01f;
   car.Start();
   ASSERT_EQ(car.tram->playerControl.controller, ui.controller);
   Step();
@@ -102,14 +105,13 @@ TEST_F(TramTest, KeyMHandsDrivingToTheBotFromTheNextFixedStepAndBack) {
   Press(KeyCode::M);
   Step();  // this frame's fixed step still runs the player control; M is read after it
   EXPECT_TRUE(car.tram->AI);
-  const float handedOver = car.tram->speed;
-  EXPECT_FLOAT_EQ(handedOver, 2.0f / 45);
+  EXPECT_FLOAT_EQ(car.tram->speed, 2.0f / 45);
   Step(3);
-  EXPECT_EQ(car.tram->speed, handedOver);
+  EXPECT_EQ(car.tram->speed, 3.0f) << "the bot drives, the handle at full power does not";
   Press(KeyCode::M);
   Step(2);
   EXPECT_FALSE(car.tram->AI);
-  EXPECT_FLOAT_EQ(car.tram->speed, handedOver + 1.0f / 45);
+  EXPECT_FLOAT_EQ(car.tram->speed, 3.0f + 1.0f / 45);
 }
 
 TEST_F(TramTest, AutoBotSwitchHandsALeftCarToTheBotAndNeverTakesItBack) {

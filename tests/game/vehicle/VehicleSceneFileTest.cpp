@@ -3,6 +3,7 @@
 #include "engine/core/SceneFile.h"
 #include "game/fleet/Switcher.h"
 #include "tests/game/vehicle/CarBuilder.h"
+#include "engine/core/Reflection.h"
 
 namespace zelv {
 namespace {

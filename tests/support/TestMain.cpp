@@ -1,5 +1,5 @@
-// Test entry: no display, no sound card, and a private data folder per process so
-// that tests never touch the player's files.
+#include "support/TestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,18 +10,23 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 
-int main(int argc, char** argv) {
+namespace zelv::test {
+
+int RunAllTests(int argc, char** argv, void (*registerTypes)()) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   auto dir = std::filesystem::temp_directory_path() / ("zelv-tests-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  zelv::Application::SetPersistentDataPath((dir / "data").string());
-  zelv::Application::SetOpenUrlEnabled(false);
-  zelv::Debug::SetStderrLevel(zelv::LogType::Warning);
+  Application::SetPersistentDataPath((dir / "data").string());
+  Application::SetOpenUrlEnabled(false);
+  Debug::SetStderrLevel(LogType::Warning);
+  registerTypes();
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return rc;
 }
+
+}  // namespace zelv::test

@@ -1,0 +1,14 @@
+// The component types of this folder that scene and template files name.
+// A new component type of the folder is added to this list.
+#include "game/Game.h"
+
+#include "engine/core/Reflection.h"
+#include "game/menu/MapProperties.h"
+
+namespace zelv {
+
+void RegisterMenuTypes() {
+  ComponentRegistry::Register<MapProperties>();
+}
+
+}  // namespace zelv

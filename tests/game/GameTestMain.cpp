@@ -1,0 +1,5 @@
+// The game's component and scenario tests: every engine and game component type.
+#include "game/Game.h"
+#include "support/TestMain.h"
+
+int main(int argc, char** argv) { return zelv::test::RunAllTests(argc, argv, &zelv::RegisterGame); }
