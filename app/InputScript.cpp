@@ -25,6 +25,15 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
       return false;
     }
     std::string key = item.substr(colon + 1);
+    Step mouse{static_cast<int>(frame), KeyCode::None, Kind::Tap};
+    if (ParseMouse(key, mouse)) {
+      steps_.push_back(mouse);
+      continue;
+    }
+    if (key.rfind("mouse", 0) == 0 || key.rfind("wheel", 0) == 0) {
+      if (error) *error = "\"" + key + "\" is not mouse@X;Y, mouse0+/-, mouse1+/- or wheel+/-";
+      return false;
+    }
     Kind kind = Kind::Tap;
     if (key.size() > 1 && (key.back() == '+' || key.back() == '-')) {
       kind = key.back() == '+' ? Kind::Down : Kind::Up;
@@ -40,10 +49,51 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
   return true;
 }
 
+bool InputScript::ParseMouse(const std::string& what, Step& step) {
+  if (what.rfind("mouse@", 0) == 0) {
+    const std::string at = what.substr(6);
+    const auto semi = at.find(';');
+    if (semi == std::string::npos) return false;
+    char* end = nullptr;
+    step.x = std::strtof(at.c_str(), &end);
+    if (end != at.c_str() + semi) return false;
+    const char* rest = at.c_str() + semi + 1;
+    step.y = std::strtof(rest, &end);
+    if (end == rest || *end != '\0') return false;
+    step.kind = Kind::MouseMove;
+    return true;
+  }
+  if (what == "wheel+" || what == "wheel-") {
+    step.kind = Kind::Wheel;
+    step.y = what.back() == '+' ? 1.0f : -1.0f;
+    return true;
+  }
+  for (int b = 0; b < 3; ++b) {
+    const std::string name = "mouse" + std::to_string(b);
+    if (what == name || what == name + "+" || what == name + "-") {
+      step.button = b;
+      step.kind = what == name ? Kind::MouseTap : what.back() == '+' ? Kind::MouseDown : Kind::MouseUp;
+      return true;
+    }
+  }
+  return false;
+}
+
 void InputScript::Apply(int frame) const {
   InputSystem& s = Input::system();
   for (const Step& step : steps_) {
     if (step.frame != frame) continue;
+    switch (step.kind) {
+      case Kind::MouseMove: s.SetMousePosition({step.x, step.y}); continue;
+      case Kind::Wheel: s.QueueScroll({0, step.y}); continue;
+      case Kind::MouseTap:
+      case Kind::MouseDown:
+      case Kind::MouseUp:
+        if (step.kind != Kind::MouseUp) s.QueueMouseButton(step.button, true);
+        if (step.kind != Kind::MouseDown) s.QueueMouseButton(step.button, false);
+        continue;
+      default: break;
+    }
     if (step.kind != Kind::Up) s.QueueKey(step.key, true);
     if (step.kind != Kind::Down) s.QueueKey(step.key, false);
   }

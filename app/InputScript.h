@@ -1,6 +1,9 @@
 #pragma once
 // Scripted key input for unattended runs (screenshots, smoke runs): a list such as
 // "30:c,60:w+,300:w-" taps C at frame 30, holds W from frame 60 and lets it go at 300.
+// The mouse too: "10:mouse@640;360" puts the pointer at (640, 360) (pixels from the
+// bottom left), "11:mouse1+" holds the right button ("mouse0" the left), "40:mouse1-"
+// lets it go, "50:wheel+" and "51:wheel-" turn the wheel a notch up or down.
 #include <string>
 #include <vector>
 
@@ -17,12 +20,15 @@ class InputScript {
   bool empty() const { return steps_.empty(); }
 
  private:
-  enum class Kind { Tap, Down, Up };
+  enum class Kind { Tap, Down, Up, MouseMove, MouseTap, MouseDown, MouseUp, Wheel };
   struct Step {
     int frame;
     KeyCode key;
     Kind kind;
+    float x = 0, y = 0;  // pointer position, or the wheel's notches in y
+    int button = 0;
   };
+  static bool ParseMouse(const std::string& what, Step& step);
   std::vector<Step> steps_;
 };
 

@@ -335,8 +335,9 @@ def cameras(model, z0, z1, roof, driver_x=-0.45, eye=2.25):
     behind and above the car looking along it, so the first view shows the way ahead;
     the finger or the mouse orbits it about the target, the pinch or the wheel zooms."""
     base = f"{model}/{model}"
-    target = obj("CameraTarget", position=(0, 2.2, z1 * 0.6))
-    outside = obj("OutsideCamera", tag="MainCamera", position=(0, 6.2, z0 - 13.0), components=[
+    target = obj("CameraTarget", position=(0, 2.0, z1 * 0.7))
+    # High enough to clear the wire poles' arms (5.7 m) and see over the car.
+    outside = obj("OutsideCamera", tag="MainCamera", position=(0, 9.0, z0 - 11.0), components=[
         {"component": "Camera", "enabled": False, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500},
         {"component": "AudioListener", "enabled": False}, {"component": "CAL"}, {"component": "CamGame"},
         {"component": "FollowCamera", "target": f"{base}/CameraTarget", "zoomSpeed": 3, "minZoomDistance": 6,

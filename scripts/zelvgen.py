@@ -666,7 +666,8 @@ def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position
     """The free camera over the map, its panel (roll and field of view) and its two
     sticks (moving on the left, up and down on the right), shown while it flies."""
     cam = obj("FreeCamera", tag="MainCamera", position=position, rotation=rotation, components=[
-        {"component": "Camera", "enabled": False, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500},
+        {"component": "Camera", "enabled": False, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
+         "depth": 1},
         {"component": "AudioListener", "enabled": False}, {"component": "CAL"},
         {"component": "CamGame", "freeCamera": True},
         {"component": "FreeCam", "freeCamJoy": "FreeCamInterface/Joysticks", "boundsMin": vec(*bounds_min),
@@ -686,7 +687,7 @@ def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position
            children=[ui("Text", stretch(), components=label("Назад", 14, key="назад"))]),
     ])
     sticks = ui("Joysticks", stretch(), children=[
-        joystick("Move", (24, 150), (170, 170), "FreeCamHorizontal", "FreeCamVertical"),
+        joystick("Move", (24, 160), (170, 170), "FreeCamHorizontal", "FreeCamVertical"),
         joystick("Lift", (-24, 290), (70, 170), "", "FreeCamZ", anchor=(1, 0)),
     ])
     return [cam, canvas("FreeCamInterface", 6, [panel, sticks])]
@@ -695,7 +696,7 @@ def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position
 def mirror_overlay():
     """What the driver's left mirror shows, at the top left of the cab view; MirrorsUI
     shows it only in the cab view with the mirrors on."""
-    frame = ui("Mirror", rt((0, 1), (0, 1), (0, 1), (16, -16), (150, 196)), components=[
+    frame = ui("Mirror", rt((0, 1), (0, 1), (0, 1), (272, -16), (150, 196)), components=[
         image((0.06, 0.06, 0.07, 0.95), raycast=False)], children=[
         ui("Picture", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-10, -10)), components=[
             # Flipped left to right, as a mirror shows what the camera sees behind.
