@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "app/InputScript.h"
+#include "app/Startup.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Random.h"
 #include "engine/render/RenderAssets.h"
 #include "game/Game.h"
+#include "game/storage/StoreKeys.h"
 
 namespace zelv {
 
@@ -15,6 +17,7 @@ int RunHeadless(const RunOptions& o) {
   AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
   RegisterGame();
+  StoreKeys::SeedFreshInstall();
   VirtualInput::InstallDefaultBindings();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Application::SetOpenUrlEnabled(false);
@@ -25,6 +28,7 @@ int RunHeadless(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
+  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   int index = o.scene.empty() ? 0 : SceneManager::GetBuildIndex(o.scene);
   if (index < 0) {
@@ -49,7 +53,7 @@ int RunHeadless(const RunOptions& o) {
               static_cast<unsigned long long>(Time::fixedStepCount()), world.objectCount(), Debug::ErrorCount(),
               exceptions);
   if (exceptions > 0) return 3;
-  return Application::quitRequested() ? Application::exitCode() : 0;
+  return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
 }
 
 }  // namespace zelv

@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -20,7 +21,7 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
     }
     char* end = nullptr;
     long frame = std::strtol(item.c_str(), &end, 10);
-    if (end != item.c_str() + colon || frame < 1) {
+    if (end != item.c_str() + colon || frame < 1 || frame > INT_MAX) {
       if (error) *error = "\"" + item + "\" needs a frame number from 1";
       return false;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/Startup.h"
 #include "engine/Engine.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
@@ -18,6 +19,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "game/Game.h"
+#include "game/storage/StoreKeys.h"
 
 namespace zelv {
 
@@ -43,6 +45,7 @@ double PeakMemoryMiB() {
 int RunWindowed(const RunOptions& o) {
   World world;
   RegisterGame();
+  StoreKeys::SeedFreshInstall();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Debug::ResetCounters();
 
@@ -76,6 +79,7 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
+  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   // The first scene of the build list unless another is asked for.
   const SceneEntry* first = SceneManager::GetBuildEntry(0);
@@ -182,7 +186,7 @@ int RunWindowed(const RunOptions& o) {
   }
   if (exceptions > 0) return 3;
   if (status != 0) return status;
-  return Application::quitRequested() ? Application::exitCode() : 0;
+  return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
 }
 
 }  // namespace zelv

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/RunOptions.h"
+#include "app/Startup.h"
 #include "app/WindowRunner.h"
 #include "engine/platform/Application.h"
 #include "game/content/RepaintsManager.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     std::fputs(zelv::RunOptionsHelp(), stdout);
     return 0;
   }
-  if (!options.viewFile.empty()) zelv::Application::SetLaunchFile(options.viewFile);
+  zelv::HandleViewFile(options);
   if (!options.repaintsUrl.empty()) zelv::RepaintsManager::SetUrlOverride(options.repaintsUrl);
   return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }

@@ -52,7 +52,7 @@ void ReadFloats(const Json& v, float* out, int n, ReadContext& ctx, const char* 
   if (!v.is_array() || static_cast<int>(v.size()) != n) ctx.Fail(std::string("expected ") + what + ", got " + JsonTypeName(v));
   for (int i = 0; i < n; ++i) {
     if (!v[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers");
-    out[i] = v[i].get<float>();
+    out[i] = ReadFiniteNumber<float>(v[i], ctx);
   }
 }
 
@@ -61,7 +61,7 @@ void FieldCodec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
     float c[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < v.size(); ++i) {
       if (!v[i].is_number()) ctx.Fail("expected a colour [r, g, b, a] of numbers");
-      c[i] = v[i].get<float>();
+      c[i] = ReadFiniteNumber<float>(v[i], ctx);
     }
     out = Color(c[0], c[1], c[2], c[3]);
     return;
@@ -88,13 +88,13 @@ void FieldCodec<Quaternion>::Read(const Json& v, Quaternion& out, ReadContext& c
     out = Quat::Euler(e);
     return;
   }
-  if (v.is_object() && v.contains("w")) {
-    try {
-      out = glm::normalize(Quaternion(v.at("w").get<float>(), v.at("x").get<float>(), v.at("y").get<float>(),
-                                      v.at("z").get<float>()));
-      return;
-    } catch (const Json::exception&) {
-    }
+  if (v.is_object() && v.contains("w") && v.contains("x") && v.contains("y") && v.contains("z")) {
+    Quaternion q(ReadFiniteNumber<float>(v.at("w"), ctx), ReadFiniteNumber<float>(v.at("x"), ctx),
+                 ReadFiniteNumber<float>(v.at("y"), ctx), ReadFiniteNumber<float>(v.at("z"), ctx));
+    const float length = glm::length(q);
+    if (!(length > 1e-6f) || !std::isfinite(length)) ctx.Fail("a rotation {\"x\", \"y\", \"z\", \"w\"} must not be all zeros");
+    out = q / length;
+    return;
   }
   ctx.Fail("expected Euler angles [x, y, z] or {\"x\", \"y\", \"z\", \"w\"}, got " + JsonTypeName(v));
 }

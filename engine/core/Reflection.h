@@ -30,7 +30,10 @@
 
 #include "engine/core/ReflectionFwd.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -137,20 +140,46 @@ struct FieldCodec<bool> {
   }
 };
 
+// A whole number of the file as a value of N, or the failure that names it.
+template <class N>
+N ReadWholeNumber(const Json& v, ReadContext& ctx) {
+  if (!v.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonTypeName(v));
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) ctx.Fail(v.dump() + " is out of range");
+    return static_cast<N>(u);
+  }
+  const auto i = v.get<std::int64_t>();
+  if constexpr (std::is_signed_v<N>) {
+    if (i < static_cast<std::int64_t>(std::numeric_limits<N>::min()) ||
+        i > static_cast<std::int64_t>(std::numeric_limits<N>::max()))
+      ctx.Fail(v.dump() + " is out of range");
+  } else {
+    if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+      ctx.Fail(v.dump() + " is out of range");
+  }
+  return static_cast<N>(i);
+}
+
 template <class N>
 struct FieldCodec<N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, bool>>> {
-  static void Read(const Json& v, N& out, ReadContext& ctx) {
-    if (!v.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonTypeName(v));
-    out = v.get<N>();
-  }
+  static void Read(const Json& v, N& out, ReadContext& ctx) { out = ReadWholeNumber<N>(v, ctx); }
 };
+
+// A number of the file that N holds as a finite value.
+template <class N>
+N ReadFiniteNumber(const Json& v, ReadContext& ctx) {
+  if (!v.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(v));
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<N>::max())) {
+    ctx.Fail(v.dump() + " is out of range");
+  }
+  return static_cast<N>(d);
+}
 
 template <class N>
 struct FieldCodec<N, std::enable_if_t<std::is_floating_point_v<N>>> {
-  static void Read(const Json& v, N& out, ReadContext& ctx) {
-    if (!v.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(v));
-    out = v.get<N>();
-  }
+  static void Read(const Json& v, N& out, ReadContext& ctx) { out = ReadFiniteNumber<N>(v, ctx); }
 };
 
 template <>
@@ -204,9 +233,21 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         ctx.Fail("unknown value \"" + v.get<std::string>() + "\" (expected one of " + allowed + ")");
       }
     }
+    static_assert(NamedEnum<E>, "an enum read from files needs ZELV_ENUM_NAMES, so numbers can be checked");
+    // A number is accepted only when it is one of the named values: code indexes
+    // tables by these, so anything else would read past their ends.
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int>());
-      return;
+      std::string allowed;
+      for (auto& [name, value] : ZelvEnumNames(static_cast<E*>(nullptr))) {
+        if (v.is_number_unsigned() ? v.get<std::uint64_t>() == static_cast<std::uint64_t>(value) &&
+                                         static_cast<std::int64_t>(value) >= 0
+                                   : v.get<std::int64_t>() == static_cast<std::int64_t>(value)) {
+          out = value;
+          return;
+        }
+        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+      }
+      ctx.Fail(v.dump() + " is not a value of this field (expected one of " + allowed + ")");
     }
     ctx.Fail("expected an enum name or number, got " + JsonTypeName(v));
   }

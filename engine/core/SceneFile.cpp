@@ -1,7 +1,9 @@
 #include "engine/core/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -29,14 +31,66 @@ std::shared_ptr<const Json> ReadJsonFile(const std::string& path, std::string* e
     if (error) *error = path + ": cannot open the file";
     return nullptr;
   }
-  try {
-    auto doc = std::make_shared<Json>(Json::parse(in, nullptr, true, true));
-    return doc;
-  } catch (const Json::parse_error& e) {
-    if (error) *error = path + ": not valid JSON: " + e.what();
-    return nullptr;
-  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return SceneFile::ParseJson(text, path, error);
 }
+
+// Follows the parser through the document, so a value nested too deeply can be
+// named by its place ("objects[0].components[2].mesh").
+class DepthGuard {
+ public:
+  struct TooDeep {
+    std::string where;
+  };
+
+  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        if (depth + 1 > SceneFile::kMaxJsonDepth) throw TooDeep{Where()};
+        frames_.push_back({event == Json::parse_event_t::array_start, 0, {}});
+        break;
+      case Json::parse_event_t::key:
+        if (!frames_.empty() && parsed.is_string()) frames_.back().key = parsed.get<std::string>();
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        if (!frames_.empty()) frames_.pop_back();
+        Next();
+        break;
+      case Json::parse_event_t::value:
+        Next();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index;
+    std::string key;
+  };
+  void Next() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  }
+  std::string Where() const {
+    std::string w;
+    // The outer levels are what a reader needs; the run of brackets below adds nothing.
+    const size_t shown = std::min<size_t>(frames_.size(), 16);
+    for (size_t i = 0; i < shown; ++i) {
+      const Frame& f = frames_[i];
+      if (f.array) {
+        w += "[" + std::to_string(f.index) + "]";
+      } else {
+        w += (w.empty() ? "" : ".") + f.key;
+      }
+    }
+    if (shown < frames_.size()) w += "...";
+    return w;
+  }
+  std::vector<Frame> frames_;
+};
 
 // Resolution of object paths: the top-level objects of one file (or one template copy).
 struct Namespace {
@@ -288,6 +342,21 @@ class Builder {
 
 }  // namespace
 
+std::shared_ptr<Json> SceneFile::ParseJson(std::string_view text, const std::string& fileName, std::string* error) {
+  try {
+    DepthGuard guard;
+    return std::make_shared<Json>(Json::parse(text, std::ref(guard), true, true));
+  } catch (const Json::parse_error& e) {
+    if (error) *error = fileName + ": not valid JSON: " + e.what();
+  } catch (const DepthGuard::TooDeep& e) {
+    if (error) {
+      *error = fileName + ": the value at \"" + e.where + "\" is nested deeper than " + std::to_string(kMaxJsonDepth) +
+               " levels";
+    }
+  }
+  return nullptr;
+}
+
 std::string SceneFile::AssetPath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   return Application::assetsPath() + "/" + path;
@@ -298,9 +367,11 @@ bool SceneFile::LoadBuildList(const std::string& path, std::string* error) {
   auto doc = ReadJsonFile(path, &err);
   std::vector<SceneEntry> entries;
   if (doc) {
-    const Json& list = doc->contains("scenes") ? (*doc)["scenes"] : Json();
-    if (!list.is_array()) err = path + ": a build list holds {\"scenes\": [...]}";
-    for (const Json& e : list.is_array() ? list : Json::array()) {
+    static const Json none = Json::array();
+    const Json* found = doc->is_object() && doc->contains("scenes") ? &(*doc)["scenes"] : nullptr;
+    if (!found || !found->is_array()) err = path + ": a build list holds {\"scenes\": [...]}";
+    const Json& list = found && found->is_array() ? *found : none;
+    for (const Json& e : list) {
       if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
           !e["file"].is_string()) {
         err = path + ": each scene needs a \"name\" and a \"file\"";

@@ -23,6 +23,7 @@
 // the object path and the field, and leaves nothing behind.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/core/ReflectionFwd.h"
@@ -35,6 +36,14 @@ class GameObject;
 
 class SceneFile {
  public:
+  // No content nests deeper than this; a deeper value is refused while the file
+  // is parsed, before anything could print or copy it recursively.
+  static constexpr int kMaxJsonDepth = 256;
+  // Parses content JSON (comments allowed) with the depth cap. Null, with `error`
+  // naming `fileName` and, for a value nested too deeply, its place in the file.
+  static std::shared_ptr<Json> ParseJson(std::string_view text, const std::string& fileName,
+                                         std::string* error = nullptr);
+
   // Builds a scene file's objects into the active scene. On failure logs the error,
   // removes what was built and returns false.
   static bool Load(const std::string& path, std::string* error = nullptr);

@@ -25,15 +25,24 @@ struct Found {
   ptrdiff_t offset;  // of the element's name in the parsed text
 };
 
-void Collect(const pugi::xml_node& node, std::vector<Found>& out) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (child.first_attribute()) {
-      pugi::xml_attribute value = child.attribute("value");
-      std::string name = child.name();
-      if (value && !name.empty()) out.push_back({std::move(name), value.value(), child.offset_debug()});
+// Every element below `top` in document order, walked through the parent links
+// rather than by recursion: a file nests as deeply as it likes without
+// reaching the end of the stack.
+void Collect(const pugi::xml_node& top, std::vector<Found>& out) {
+  pugi::xml_node n = top.first_child();
+  while (n) {
+    if (n.type() == pugi::node_element && n.first_attribute()) {
+      pugi::xml_attribute value = n.attribute("value");
+      std::string name = n.name();
+      if (value && !name.empty()) out.push_back({std::move(name), value.value(), n.offset_debug()});
     }
-    Collect(child, out);
+    if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != top && !n.next_sibling()) n = n.parent();
+    if (!n || n == top) break;
+    n = n.next_sibling();
   }
 }
 
@@ -63,14 +72,6 @@ size_t StartTagEnd(std::string_view text, size_t offset) {
     }
   }
   return std::string_view::npos;
-}
-
-std::string ToUtf8(std::string_view bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0')
-    return TextEncoding::DecodeToUtf8(bytes, TextEncodingKind::Utf16Le);
-  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<')
-    return TextEncoding::DecodeToUtf8(bytes, TextEncodingKind::Utf16Be);
-  return TextEncoding::DecodeToUtf8(bytes, TextEncodingKind::Utf8);  // honours any byte-order mark
 }
 
 bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
@@ -104,8 +105,20 @@ bool IsNameChar(char32_t c) {
 
 XmlValueElements Xml::ReadValueElements(std::string_view bytes, XmlInput input) {
   XmlValueElements result;
-  // Parsed as UTF-8 text of our own, so that offsets point into `text`.
-  const std::string text = input == XmlInput::Utf8 ? std::string(bytes) : ToUtf8(bytes);
+  // Parsed as UTF-8 text of our own, so that offsets point into `text`. Bytes
+  // that are not what the file declares make it damaged: read as they stand,
+  // every such character would be lost at the next save.
+  std::string text;
+  std::string decodeError;
+  if (input == XmlInput::Utf8) {
+    size_t bad = 0;
+    if (!TextEncoding::IsValidUtf8(bytes, &bad)) decodeError = "not valid UTF-8 at byte " + std::to_string(bad);
+    text = TextEncoding::DecodeToUtf8(bytes, TextEncodingKind::Utf8);
+  } else {
+    DecodedText decoded = TextEncoding::DecodeXml(bytes);
+    if (!decoded.ok) decodeError = decoded.error;
+    text = std::move(decoded.utf8);
+  }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   std::vector<Found> found;
@@ -114,6 +127,10 @@ XmlValueElements Xml::ReadValueElements(std::string_view bytes, XmlInput input) 
   if (!parsed) {
     result.wellFormed = false;
     result.error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+  }
+  if (!decodeError.empty()) {
+    result.wellFormed = false;
+    result.error = "cannot be decoded: " + decodeError + (parsed ? std::string() : "; then " + result.error);
   }
   for (Found& f : found) {
     // An element cut off inside its start tag may hold a cut-off value

@@ -9,7 +9,8 @@
 namespace zelv {
 
 enum class XmlInput {
-  Detect,  // from the byte-order mark, else UTF-16 if the first character is "<" in UTF-16, else UTF-8
+  Detect,  // from the byte-order mark, else UTF-16 if the first character is "<" in UTF-16,
+           // else the declaration's encoding (UTF-8 when none)
   Utf8,    // UTF-8 whatever the declaration says (text deciphered in memory)
 };
 
@@ -22,8 +23,9 @@ struct XmlValueElements {
   // Every element that has a `value` attribute, at any depth, root included,
   // in document order (duplicates kept: the caller decides who wins).
   std::vector<std::pair<std::string, std::string>> entries;
-  // False if the document is not well-formed; `entries` then holds the
-  // elements whose start tags were complete before the fault.
+  // False if the document is not well-formed, or its bytes are not valid in
+  // the encoding it declares; `entries` then holds the elements whose start
+  // tags were complete before a syntax fault (with U+FFFD for undecodable bytes).
   bool wellFormed = true;
   std::string error;  // why not, in English, with the byte offset
 };

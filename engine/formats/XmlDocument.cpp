@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/formats/TextEncoding.h"
+
 namespace zelv {
 
 struct XmlDocument::Impl {
@@ -23,13 +25,19 @@ bool NameMatches(pugi::xml_node n, std::string_view name) {
   return n.type() == pugi::node_element && (name.empty() || name == "*" || name == n.name());
 }
 
-void CollectText(pugi::xml_node n, std::string& out) {
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-      out += c.value();
-    } else if (c.type() == pugi::node_element) {
-      CollectText(c, out);
+// The text below `top` in document order, walked through the parent links
+// rather than by recursion, so nesting depth costs no stack.
+void CollectText(pugi::xml_node top, std::string& out) {
+  pugi::xml_node n = top.first_child();
+  while (n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+    if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
     }
+    while (n && n != top && !n.next_sibling()) n = n.parent();
+    if (!n || n == top) break;
+    n = n.next_sibling();
   }
 }
 
@@ -92,16 +100,23 @@ XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
 XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::Parse(std::string_view text) {
-  impl_->text.assign(text.data(), text.size());
+  // Read as the file declares (byte-order mark, UTF-16 start, declaration); a
+  // file that is not what it declares is refused like a syntax fault.
+  DecodedText decoded = TextEncoding::DecodeXml(text);
+  impl_->text = std::move(decoded.utf8);
   impl_->lineStarts.clear();
   // Whitespace-only text is dropped between elements but kept when it is all an
   // element holds, so an entry of one space stays one space.
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
   pugi::xml_parse_result r =
-      impl_->doc.load_buffer(impl_->text.data(), impl_->text.size(), options, pugi::encoding_auto);
-  ok_ = static_cast<bool>(r);
+      impl_->doc.load_buffer(impl_->text.data(), impl_->text.size(), options, pugi::encoding_utf8);
+  decodingFailed_ = !decoded.ok;
+  ok_ = static_cast<bool>(r) && decoded.ok;
   if (ok_) {
     error_.clear();
+    errorLine_ = 0;
+  } else if (!decoded.ok) {
+    error_ = "the text cannot be decoded: " + decoded.error;
     errorLine_ = 0;
   } else {
     error_ = r.description();

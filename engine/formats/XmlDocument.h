@@ -50,7 +50,9 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // Parses UTF-8 (or UTF-16 with a byte order mark) text; false on a syntax fault.
+  // Parses the bytes of an XML file in the encoding it declares (a byte-order
+  // mark, a UTF-16 start or the declaration; UTF-8 when none); false on a syntax
+  // fault or on bytes that are not valid in that encoding.
   bool Parse(std::string_view text);
   bool LoadFile(const std::string& path);
 
@@ -58,6 +60,8 @@ class XmlDocument {
   // The parser's description of the fault, and its 1-based line; empty / 0 if none.
   const std::string& error() const { return error_; }
   int errorLine() const { return errorLine_; }
+  // The fault is in the bytes, not the markup: they are not what the file declares.
+  bool decodingFailed() const { return decodingFailed_; }
 
   // The top element.
   XmlNode root() const;
@@ -75,6 +79,7 @@ class XmlDocument {
   bool ok_ = false;
   std::string error_;
   int errorLine_ = 0;
+  bool decodingFailed_ = false;
 };
 
 }  // namespace zelv

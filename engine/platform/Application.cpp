@@ -1,13 +1,16 @@
 #include "engine/platform/Application.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -73,6 +76,28 @@ std::string Application::persistentDataPath() {
 void Application::SetPersistentDataPath(const std::string& path) {
   S().dataPath = path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
   while (S().dataPath.size() > 1 && S().dataPath.back() == '/') S().dataPath.pop_back();
+}
+
+bool Application::PreparePersistentDataPath(std::string* error) {
+  const std::string folder = persistentDataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string reason;
+  if (ec) {
+    reason = ec.message();
+  } else {
+    const std::string probe = folder + "/.write-check-" + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+    } else {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  if (reason.empty()) return true;
+  if (error) *error = "the data folder " + folder + " cannot be written (" + reason + ")";
+  return false;
 }
 
 std::string Application::assetsPath() {

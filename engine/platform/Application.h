@@ -18,6 +18,9 @@ class Application {
   // Overridden by --data-dir or SetPersistentDataPath. Not created here.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
+  // Creates the persistent data folder if missing and checks that a file can be
+  // written in it. False, with `error` naming the folder and the reason, if not.
+  static bool PreparePersistentDataPath(std::string* error = nullptr);
 
   // The game's content folder (scenes, templates, textures); $ZELV_ASSETS_DIR overrides it.
   static std::string assetsPath();

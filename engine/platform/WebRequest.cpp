@@ -60,7 +60,7 @@ namespace {
 constexpr const char* kAborted = "Request aborted";
 
 std::string TooLarge(const WebRequestState& s) {
-  return "The response is larger than the limit of " + std::to_string(s.maxBytes) + " bytes";
+  return "the response is larger than the limit of " + std::to_string(s.maxBytes) + " bytes";
 }
 
 bool OverCap(const WebRequestState& s, std::uint64_t bytes) { return s.maxBytes > 0 && bytes > s.maxBytes; }
@@ -156,7 +156,9 @@ void ReadFile(WebRequestState& s, const std::string& path) {
   }
   if (OverCap(s, static_cast<std::uint64_t>(st.st_size))) {
     s.total = static_cast<std::int64_t>(st.st_size);
-    Finish(s, WebRequestResult::DataProcessingError, TooLarge(s) + ": " + path);
+    Finish(s, WebRequestResult::DataProcessingError,
+           "the file is " + std::to_string(st.st_size) + " bytes long, more than the limit of " +
+               std::to_string(s.maxBytes) + " bytes");
     return;
   }
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -176,7 +178,7 @@ void ReadFile(WebRequestState& s, const std::string& path) {
       }
       size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
       // The file may grow while it is read.
-      if (OverCap(s, s.downloaded + n)) return {WebRequestResult::DataProcessingError, TooLarge(s) + ": " + path};
+      if (OverCap(s, s.downloaded + n)) return {WebRequestResult::DataProcessingError, TooLarge(s)};
       if (n > 0) {
         if (!s.handler->Write(buffer.data(), n, error)) return {WebRequestResult::DataProcessingError, error};
         s.downloaded += n;
@@ -290,7 +292,7 @@ void Fetch(WebRequestState& s) {
     }
     if (s.abort) return {WebRequestResult::ConnectionError, kAborted};
     if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && ctx.tooLarge)) {
-      return {WebRequestResult::DataProcessingError, TooLarge(s) + ": " + s.url};
+      return {WebRequestResult::DataProcessingError, TooLarge(s)};
     }
     if (rc == CURLE_WRITE_ERROR && ctx.handlerFailed) return {WebRequestResult::DataProcessingError, ctx.handlerError};
     std::string message = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));

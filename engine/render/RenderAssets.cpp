@@ -2,6 +2,7 @@
 #include "engine/render/RenderAssets.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
@@ -181,17 +182,27 @@ std::shared_ptr<Material> LoadMaterial(const Json& v, ReadContext& ctx) {
   const std::string file = v.get<std::string>();
   std::ifstream in(SceneFile::AssetPath(file), std::ios::binary);
   if (!in) ctx.Fail("material file \"" + file + "\" cannot be opened");
-  Json doc;
-  try {
-    doc = Json::parse(in, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    ctx.Fail("material file \"" + file + "\" is not valid JSON: " + e.what());
-  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  std::shared_ptr<Json> doc = SceneFile::ParseJson(text, file, &error);
+  if (!doc) ctx.Fail("material file: " + error);
   ReadContext inner;
   inner.file = file;
-  auto m = ReadMaterial(doc, inner);
+  auto m = ReadMaterial(*doc, inner);
   if (m->name.empty()) m->name = file;
   return m;
+}
+
+// Procedural sizes from content are bounded, so a typing slip ends in a message
+// naming the field rather than an out-of-memory failure.
+constexpr int kMaxGridCells = 1024;
+constexpr int kMaxRoundSegments = 1024;
+constexpr size_t kMaxMeshVertices = size_t{1} << 21;
+
+void CheckCount(ReadContext& ctx, const char* field, int value, int low, int high) {
+  if (value >= low && value <= high) return;
+  ReadContext::FieldScope scope(ctx, field);
+  ctx.Fail(std::to_string(value) + " " + field + "; " + std::to_string(low) + " to " + std::to_string(high));
 }
 
 std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
@@ -229,6 +240,7 @@ std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
     k.Read("segments", segments);
     k.Read("caps", caps);
     k.Done();
+    CheckCount(ctx, "segments", segments, 3, kMaxRoundSegments);
     return MeshBuilder::Cylinder(radius, height, segments, caps);
   }
   if (kind == "grid") {
@@ -239,6 +251,12 @@ std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
     k.Read("cells", cells);
     k.Read("metresPerTile", tile);
     k.Done();
+    if (!(cells.x >= 1 && cells.y >= 1 && cells.x <= kMaxGridCells && cells.y <= kMaxGridCells)) {
+      ReadContext::FieldScope field(ctx, "cells");
+      std::ostringstream text;
+      text << cells.x << " x " << cells.y << " cells; at most " << kMaxGridCells << " on each side";
+      ctx.Fail(text.str());
+    }
     return MeshBuilder::GroundGrid(size.x, size.y, static_cast<int>(cells.x), static_cast<int>(cells.y), tile);
   }
   if (kind == "sphere") {
@@ -253,6 +271,8 @@ std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
       k.Read("rings", rings);
       k.Done();
     }
+    CheckCount(ctx, "segments", segments, 3, kMaxRoundSegments);
+    CheckCount(ctx, "rings", rings, 2, kMaxRoundSegments / 2);
     return MeshBuilder::Sphere(radius, segments, rings);
   }
   if (kind == "extrude") {
@@ -272,6 +292,11 @@ std::shared_ptr<Mesh> LoadMesh(const Json& v, ReadContext& ctx) {
     k.Read("uvAlongPath", uvAlongPath);
     k.Done();
     if (profile.size() < 2 || path.size() < 2) ctx.Fail("an extrusion needs at least 2 profile and 2 path points");
+    // Two corners per profile edge at every path point.
+    if (profile.size() * path.size() * 2 > kMaxMeshVertices) {
+      ctx.Fail(std::to_string(profile.size()) + " profile points along " + std::to_string(path.size()) +
+               " path points make more than " + std::to_string(kMaxMeshVertices) + " corners");
+    }
     return MeshBuilder::Extrude(profile, path, closed, caps, up, perV, uvAlongPath);
   }
   ctx.Fail("unknown mesh kind \"" + kind + "\"");

@@ -71,9 +71,16 @@ Task LocalizationManager::LoadTask(std::string fileName) {
     Debug::LogError("Cannot find file at path: " + path);
     co_return;
   }
-  auto op = WebRequest::Get(path)->SendWebRequest();
+  auto request = WebRequest::Get(path);
+  request->maxBytes = kMaxFileBytes;
+  auto op = request->SendWebRequest();
   // Capture by reference: g++ 12 mishandles owning captures in a co_await operand.
   co_await WaitUntil([&op] { return op->isDone; });
+  if (op->result == WebRequestResult::DataProcessingError) {
+    // The file is there but was refused (over the size cap): say why.
+    Debug::LogError("Cannot read language file " + path + ": " + op->error);
+    co_return;
+  }
   if (!op->succeeded()) {
     Debug::LogError("Cannot find file at path: " + path);
     co_return;
@@ -86,6 +93,10 @@ bool LocalizationManager::ReadTable(const std::string& path, const std::string& 
   XmlDocument doc;
   bool parsed = doc.Parse(text);
   auto entries = doc.SelectNodes("localization/entry");
+  if (!parsed && doc.decodingFailed()) {
+    Debug::LogError("Cannot read language file " + path + ": " + doc.error());
+    return false;
+  }
   if (!parsed) {
     // Name the last entry the parser reached, so the fault can be found quickly.
     std::string near = entries.empty() ? std::string()

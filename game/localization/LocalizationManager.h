@@ -5,6 +5,7 @@
 // table, and every key while the table is not loaded, yields missingTextString.
 //
 //   label->text = LocalizationManager::Instance()->GetLocalizedValue("кмч");
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -34,6 +35,11 @@ class LocalizationManager : public Component {
   void LoadLocalizedText(const std::string& fileName);
   // The text for `key`, or missingTextString. Never fails.
   std::string GetLocalizedValue(const std::string& key) const;
+
+  // A language file longer than this is refused (the texts fall back as for a
+  // missing file): the shipped ones are a few dozen kilobytes, and reading a
+  // runaway file whole could end the game on a phone's memory.
+  static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
 
   // The folder the language files are read from.
   static std::string LocalizationFolder();

@@ -17,45 +17,16 @@
 //   "AndroidPermissionsGranted", and the flags of the settings toggle list
 //   "EnableFPS", "Markers", "Mirrors", "SmoothMove", "UseJoy",
 //   "AutoBotSwitch", "ApplyRandomRepaints", "DisableTrollCollisions".
-#include <string>
-#include <string_view>
+#include <memory>
 
-#include "game/storage/PrefsMap.h"
+#include "game/storage/PersistentStore.h"
 
 namespace zelv {
 
-class FilePrefs {
- public:
-  FilePrefs() = delete;
-
-  static bool HasKey(std::string_view key);
-  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
-  static void SetString(std::string_view key, std::string_view value);
-  static int GetInt(std::string_view key, int defaultValue = 0);
-  static void SetInt(std::string_view key, int value);
-  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
-  static void SetFloat(std::string_view key, float value);
-  // Absent key: nothing happens and nothing is written.
-  static void DeleteKey(std::string_view key);
-  static void DeleteAll();
-  // Saves also when no key matched; an empty substring removes every key.
-  static void DeleteKeysBySubstring(std::string_view substring);
-
-  // The absolute path of the settings file (initialises the store).
-  static const std::string& FilePath();
-  // Forgets everything loaded, so that the next use loads the file again
-  // from the persistent data folder as it is then.
-  static void ResetForTests();
-
+class FilePrefs : public StaticStore<FilePrefs> {
  private:
-  static void EnsureLoaded();
-  static void LoadConfig();
-  static void Load();
-  static void Save();
-
-  static inline std::string filePath;
-  static inline PrefsMap prefs;
-  static inline bool loaded = false;
+  friend class StaticStore<FilePrefs>;
+  static std::unique_ptr<PersistentStore> MakeStore();
 };
 
 }  // namespace zelv

@@ -80,6 +80,11 @@ std::string Logging::FormatLine(const std::string& message, LogType type, const 
   return "[" + now + tag + message + "\n";
 }
 
+void Logging::StartForProcess() {
+  if (instance.get()) return;
+  GameObject::Create("Logging")->AddComponent<Logging>();
+}
+
 void Logging::WriteToLogFile(std::string_view message) {
   if (Logging* living = instance.get()) living->Append(message);
 }
@@ -124,7 +129,10 @@ void Logging::Append(std::string_view text) {
   }
   // Not through the engine log: that would come back here and fail again.
   // One note on stderr per run of failures is enough.
-  if (!appendFailing_) std::fprintf(stderr, "Zelv.log: append failed (%s); messages are dropped\n", std::strerror(err));
+  if (!appendFailing_) {
+    std::fprintf(stderr, "Zelv.log: cannot append to %s (%s); messages are dropped\n", FilePath().c_str(),
+                 std::strerror(err));
+  }
   appendFailing_ = true;
 }
 

@@ -34,6 +34,10 @@ class Logging : public Component {
 
   static inline Ref<Logging> instance;
 
+  // Creates the process's instance on an object of its own unless one lives, so
+  // that messages logged while the first scene loads reach the file too.
+  static void StartForProcess();
+
   // Appends `message` unchanged to the living instance's file; nothing without one.
   static void WriteToLogFile(std::string_view message);
 

@@ -161,6 +161,19 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
       {"nested", R"({"objects": [{"name": "A", "components": [{"component": "Part", "poses": [{}, {"offset": true}]}]}]})",
        "field \"Part.poses[1].offset\": expected a number"},
       {"unknown key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown object key \"positon\""},
+      // A number must still be one of the enum's values: code indexes tables by it.
+      {"enum number past the end", R"({"objects": [{"name": "A", "components": [{"component": "Part", "kind": 9}]}]})",
+       "field \"Part.kind\": 9 is not a value of this field (expected one of Razvodnaya, Shodnaya)"},
+      {"negative enum number", R"({"objects": [{"name": "A", "components": [{"component": "Part", "kind": -1}]}]})",
+       "-1 is not a value"},
+      {"huge enum number", R"({"objects": [{"name": "A", "components": [{"component": "Part", "kind": 4294967296}]}]})",
+       "4294967296 is not a value"},
+      {"whole number too large", R"({"objects": [{"name": "A", "components": [{"component": "Part", "count": 3000000000}]}]})",
+       "field \"Part.count\": 3000000000 is out of range"},
+      {"number too large for a float", R"({"objects": [{"name": "A", "components": [{"component": "Part", "speed": 1e39}]}]})",
+       "field \"Part.speed\": 1e+39 is out of range"},
+      {"position too large for a float", R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})",
+       "out of range"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +239,43 @@ TEST_F(SceneFileTest, EveryObjectOfAFileIsActiveWhenTheFirstWakes) {
     {"name": "Late", "components": [{"component": "Clicker"}]}
   ]})"));
   EXPECT_EQ(GameObject::Find("Early")->GetComponent<Finder>()->found, GameObject::Find("Late")->GetComponent<Clicker>());
+}
+
+TEST_F(SceneFileTest, EnumNumbersInRangeAreTheirValues) {
+  ASSERT_TRUE(Build(R"({"objects": [{"name": "A", "components": [{"component": "Part", "kind": 0}]}]})"));
+  EXPECT_EQ(GameObject::Find("A")->GetComponent<Part>()->kind, Kind::Razvodnaya);
+}
+
+// Values nested deeper than any content needs are refused while the file is
+// parsed: printing or copying them later would overflow the stack.
+TEST_F(SceneFileTest, DeeplyNestedValuesAreRefusedWithFileAndField) {
+  const int levels = 100000;
+  const std::string deep = std::string(levels, '[') + std::string(levels, ']');
+  Write("deep-scene.json", R"({"objects": [{"name": "A", "components": [{"component": "MeshRenderer", "mesh": )" +
+                               deep + "}]}]}");
+  Write("templates/Deep.json", R"({"root": {"name": "Deep", "components": [{"component": "Part", "poses": )" + deep +
+                                   "}]}}");
+  Write("deep-list.json", R"({"scenes": )" + deep + "}");
+  std::string error;
+  EXPECT_FALSE(SceneFile::Load(Path("deep-scene.json"), &error));
+  EXPECT_NE(error.find("deep-scene.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("objects[0].components[0].mesh"), std::string::npos) << error;
+  EXPECT_NE(error.find("nested deeper than " + std::to_string(SceneFile::kMaxJsonDepth)), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(SceneFile::LoadTemplate(Path("templates/Deep.json"), &error).valid());
+  EXPECT_NE(error.find("root.components[0].poses"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(SceneFile::LoadBuildList(Path("deep-list.json"), &error));
+  EXPECT_NE(error.find("deep-list.json"), std::string::npos) << error;
+  // A list whose scenes are not objects is refused without copying it.
+  Write("wide-list.json", R"({"scenes": [[1], [2]]})");
+  EXPECT_FALSE(SceneFile::LoadBuildList(Path("wide-list.json"), &error));
+  EXPECT_NE(error.find("each scene needs"), std::string::npos) << error;
+  // Depth at the cap is content like any other.
+  const int fits = SceneFile::kMaxJsonDepth - 5;
+  Write("fits.json", R"({"objects": [{"name": "A", "components": [{"component": "Part", "label": "x"}]}], "comment": )" +
+                         std::string(fits, '[') + std::string(fits, ']') + "}");
+  EXPECT_TRUE(SceneFile::Load(Path("fits.json"), &error)) << error;
 }
 
 TEST_F(SceneFileTest, SceneFromTheBuildListLoadsByName) {

@@ -69,5 +69,21 @@ TEST(XmlDocumentTest, EmptyAndMissingInput) {
   EXPECT_NE(doc.error().find("/nonexistent/file.xml"), std::string::npos);
 }
 
+
+TEST(XmlDocumentTest, InnerTextOfADeeplyNestedEntry) {
+  const int levels = 50000;
+  std::string text = "<localization><entry key=\"deep\">a";
+  for (int i = 0; i < levels; ++i) text += "<b>";
+  text += "z";
+  for (int i = 0; i < levels; ++i) text += "</b>";
+  text += "c</entry><entry key=\"next\">n</entry></localization>";
+  XmlDocument doc;
+  ASSERT_TRUE(doc.Parse(text)) << doc.error();
+  auto entries = doc.SelectNodes("localization/entry");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].InnerText(), "azc");
+  EXPECT_EQ(entries[1].InnerText(), "n");
+}
+
 }  // namespace
 }  // namespace zelv

@@ -94,5 +94,26 @@ TEST(XmlTest, OnlyXmlNamesAreWrittenAsElements) {
   EXPECT_EQ(read.entries, (Entries{{"Good", "1"}, {"Also", "2"}}));
 }
 
+
+// 50,000 levels once overflowed the stack of a recursive walk on every start.
+TEST(XmlTest, DeeplyNestedDocumentsAreWalkedWithoutRecursion) {
+  const int levels = 50000;
+  std::string unclosed = "<Settings>";
+  for (int i = 0; i < levels; ++i) unclosed += "<a>";  // 150 KB, never closed
+  XmlValueElements r = Xml::ReadValueElements(unclosed);
+  EXPECT_FALSE(r.wellFormed);
+  EXPECT_TRUE(r.entries.empty());
+
+  std::string deep = "<Settings>";
+  for (int i = 0; i < levels; ++i) deep += "<k" + std::to_string(i % 3) + " value=\"" + std::to_string(i) + "\">";
+  for (int i = levels - 1; i >= 0; --i) deep += "</k" + std::to_string(i % 3) + ">";
+  deep += "<last value=\"x\"/></Settings>";
+  r = Xml::ReadValueElements(deep);
+  EXPECT_TRUE(r.wellFormed) << r.error;
+  ASSERT_EQ(r.entries.size(), static_cast<size_t>(levels) + 1);
+  EXPECT_EQ(r.entries[levels - 1], (std::pair<std::string, std::string>{"k" + std::to_string((levels - 1) % 3), std::to_string(levels - 1)}));
+  EXPECT_EQ(r.entries.back().first, "last") << "document order, after the deep branch";
+}
+
 }  // namespace
 }  // namespace zelv

@@ -107,6 +107,17 @@ TEST_F(RenderAssetsTest, MistakesAreLoadErrorsNamingTheField) {
       {R"({"component": "Camera", "clearFlags": "Sky"})", "unknown value \"Sky\""},
       {R"({"component": "Camera", "targetTexture": {"renderTexture": "X", "width": 0, "height": 10}})", "1 to 8192"},
       {R"({"component": "ParticleSystem", "startSize": "big"})", "startSize"},
+      // Procedural sizes are capped before anything is built: 30000 x 30000 cells
+      // would otherwise end in an out-of-memory failure naming nothing.
+      {R"({"component": "MeshRenderer", "mesh": {"grid": {"cells": [30000, 30000]}}})",
+       "field \"MeshRenderer.mesh.grid.cells\": 30000 x 30000 cells; at most 1024 on each side"},
+      {R"({"component": "MeshRenderer", "mesh": {"grid": {"cells": [1e30, 1]}}})", "mesh.grid.cells"},
+      {R"({"component": "MeshRenderer", "mesh": {"grid": {"cells": [0, 4]}}})", "mesh.grid.cells"},
+      {R"({"component": "MeshRenderer", "mesh": {"cylinder": {"segments": 100000000}}})",
+       "mesh.cylinder.segments\": 100000000 segments; 3 to 1024"},
+      {R"({"component": "MeshRenderer", "mesh": {"cylinder": {"segments": -4}}})", "mesh.cylinder.segments"},
+      {R"({"component": "MeshRenderer", "mesh": {"sphere": {"segments": 5000}}})", "mesh.sphere.segments"},
+      {R"({"component": "MeshRenderer", "mesh": {"sphere": {"rings": 1}}})", "mesh.sphere.rings"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -85,6 +85,8 @@ TEST_F(LocalizationManagerTest, EntriesAreDirectChildrenWithTheirWholeInnerText)
 }
 
 TEST_F(LocalizationManagerTest, FaultyFilesLeaveEveryLookupNoloc) {
+  std::string unclosed = "<localization><entry key=\"а\">";
+  for (int i = 0; i < 50000; ++i) unclosed += "<b>";
   const struct {
     const char* name;
     std::string xml;
@@ -96,6 +98,12 @@ TEST_F(LocalizationManagerTest, FaultyFilesLeaveEveryLookupNoloc) {
        {"line 3", "no key attribute", "after key \"а\""}},
       {"duplicate", "<localization>\n  <entry key=\"а\">1</entry>\n  <entry key=\"б\">2</entry>\n  <entry key=\"а\">3</entry>\n</localization>\n",
        {"line 4", "\"а\" occurs twice", "first on line 2"}},
+      // Shipped content that is not what it declares is refused, not shown mangled.
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-klingon\"?><localization><entry key=\"а\">1</entry></localization>",
+       {"cannot be decoded", "x-klingon"}},
+      {"bytes not in the declared encoding", "<?xml version=\"1.0\" encoding=\"utf-8\"?><localization><entry key=\"a\">\xCF\xF0</entry></localization>",
+       {"cannot be decoded", "not valid UTF-8 at byte 67"}},
+      {"unclosed nesting", unclosed, {"malformed"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +117,31 @@ TEST_F(LocalizationManagerTest, FaultyFilesLeaveEveryLookupNoloc) {
     EXPECT_TRUE(Logged(path)) << Problems()[0];
     for (const auto& part : c.logged) EXPECT_TRUE(Logged(part)) << Problems()[0];
   }
+}
+
+TEST_F(LocalizationManagerTest, LanguageFilesAreReadInTheirDeclaredEncodingAndAnyDepth) {
+  std::string deep = "<entry key=\"deep\">";
+  for (int i = 0; i < 50000; ++i) deep += "<b>";
+  deep += "\xE4\xED\xEE";  // "дно"
+  for (int i = 0; i < 50000; ++i) deep += "</b>";
+  deep += "</entry>";
+  WriteLanguage("Russian.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<localization><entry key=\"hello\">"
+                               "\xCF\xF0\xE8\xE2\xE5\xF2</entry>" + deep + "</localization>");
+  auto* m = LoadAndWait("Russian.xml");
+  ASSERT_TRUE(m->isInitialized) << (Problems().empty() ? "" : Problems()[0]);
+  EXPECT_EQ(m->GetLocalizedValue("hello"), "Привет");
+  EXPECT_EQ(m->GetLocalizedValue("deep"), "дно");
+}
+
+TEST_F(LocalizationManagerTest, LanguageFileOverTheSizeCapIsRefused) {
+  const std::string path = WriteLanguage("Russian.xml", Table({{"кмч", "км/ч"}}));
+  std::filesystem::resize_file(path, LocalizationManager::kMaxFileBytes + 1);  // sparse: costs no disk
+  auto* m = LoadAndWait("Russian.xml");
+  EXPECT_FALSE(m->isInitialized);
+  EXPECT_EQ(m->GetLocalizedValue("кмч"), "noloc");
+  ASSERT_EQ(Problems().size(), 1u);
+  EXPECT_TRUE(Logged(path)) << Problems()[0];
+  EXPECT_TRUE(Logged(std::to_string(LocalizationManager::kMaxFileBytes))) << Problems()[0];
 }
 
 TEST_F(LocalizationManagerTest, MissingFileIsLoggedAndALaterLoadTriesAgain) {
