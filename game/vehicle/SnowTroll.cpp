@@ -24,7 +24,11 @@ void SnowTroll::Awake() {
 }
 
 void SnowTroll::LateUpdate() {
-  Camera* cam = Camera::main();
+  // The camera whose picture is on screen: of those drawing to it, the last drawn.
+  Camera* cam = nullptr;
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->targetTexture && (!cam || c->depth >= cam->depth)) cam = c;
+  }
   if (!cam) return;
   const Vector3 eye = cam->transform()->position();
   transform()->SetPosition({eye.x, eye.y + 12, eye.z});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/render/LineRenderer.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/FreeCam.h"
@@ -93,7 +94,8 @@ TEST_F(FirstMapCamerasTest, TheFreeCameraFliesWithoutDrivingTheCarOrOpeningItsDo
   EXPECT_GT(Vec3::Distance(free->transform()->position(), start), 20);
   EXPECT_EQ(player->speed, speed) << "W did not reach the controller";
   EXPECT_FALSE(player->animParts.doorsOpened) << "Q did not reach the doors";
-  EXPECT_EQ(Camera::main(), free->cam.get());
+  auto* ears = free->GetComponent<AudioListener>();
+  EXPECT_TRUE(ears->enabled() && ears->isCurrent()) << "the player hears from the free camera";
   testing::Press(KeyCode::Insert);
   Frame(2);
   EXPECT_FALSE(free->cam->enabled());
