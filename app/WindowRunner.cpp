@@ -69,6 +69,7 @@ int RunWindowed(const RunOptions& o) {
   RenderSystem& renderer = world.Service<RenderSystem>();
   const std::string deviceName = device->caps().name;
   SystemInfo::SetGraphicsDeviceName(deviceName);
+  SystemInfo::SetGraphicsDeviceVersion(device->caps().version);
   renderer.SetDevice(std::move(device));
   Application::SetOpenUrlEnabled(!o.offscreen);
   VirtualInput::InstallDefaultBindings();

@@ -9,6 +9,7 @@ void RegisterGame() {
     RegisterEngineTypes();
     RegisterCameraTypes();
     RegisterContentTypes();
+    RegisterEnvironmentTypes();
     RegisterFleetTypes();
     RegisterGameUiTypes();
     RegisterLocalizationTypes();

@@ -9,6 +9,7 @@ void RegisterGame();
 
 void RegisterCameraTypes();
 void RegisterContentTypes();
+void RegisterEnvironmentTypes();
 void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();

@@ -32,6 +32,73 @@ def write_png(path, width, height, pixel):
         f.write(png)
 
 
+class Raster:
+    """An RGBA picture to paint in (y = 0 at the top), written as PNG. Shapes take a
+    colour (r, g, b, a) in 0..255 and blend over what is there, with soft edges."""
+
+    def __init__(self, width, height, fill=(0, 0, 0, 0)):
+        self.w, self.h = width, height
+        self.px = bytearray(bytes(fill) * (width * height))
+
+    def blend(self, x, y, color, coverage=1.0):
+        if x < 0 or y < 0 or x >= self.w or y >= self.h or coverage <= 0:
+            return
+        i = (y * self.w + x) * 4
+        a = color[3] / 255.0 * min(1.0, coverage)
+        da = self.px[i + 3] / 255.0
+        out_a = a + da * (1 - a)
+        if out_a <= 0:
+            return
+        for k in range(3):
+            c = (color[k] * a + self.px[i + k] * da * (1 - a)) / out_a
+            self.px[i + k] = clamp8(c)
+        self.px[i + 3] = clamp8(out_a * 255)
+
+    def rect(self, x0, y0, x1, y1, color):
+        for y in range(max(0, int(y0)), min(self.h, int(math.ceil(y1)))):
+            for x in range(max(0, int(x0)), min(self.w, int(math.ceil(x1)))):
+                self.blend(x, y, color)
+
+    def disc(self, cx, cy, r, color):
+        for y in range(max(0, int(cy - r - 1)), min(self.h, int(cy + r + 2))):
+            for x in range(max(0, int(cx - r - 1)), min(self.w, int(cx + r + 2))):
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                self.blend(x, y, color, r + 0.5 - d)
+
+    def polyline(self, pts, width, color):
+        """A line of `width` pixels through pts, stamped as overlapping discs (each pixel once)."""
+        r = width / 2.0
+        cover = {}
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            n = max(1, int(math.hypot(x1 - x0, y1 - y0) / max(0.5, r * 0.5)))
+            for k in range(n + 1):
+                cx, cy = x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n
+                for y in range(int(cy - r - 1), int(cy + r + 2)):
+                    for x in range(int(cx - r - 1), int(cx + r + 2)):
+                        c = r + 0.5 - math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                        if c > cover.get((x, y), 0):
+                            cover[(x, y)] = c
+        for (x, y), c in cover.items():
+            self.blend(x, y, color, c)
+
+    def vertical_gradient(self, top, bottom, y0=0, y1=None):
+        y1 = self.h if y1 is None else y1
+        for y in range(max(0, y0), min(self.h, y1)):
+            t = (y - y0) / max(1, y1 - y0 - 1)
+            c = tuple(clamp8(top[k] + (bottom[k] - top[k]) * t) for k in range(4))
+            for x in range(self.w):
+                self.blend(x, y, c)
+
+    def save(self, rel_path):
+        w, h, px = self.w, self.h, self.px
+
+        def pixel(x, y):
+            i = ((h - 1 - y) * w + x) * 4
+            return px[i:i + 4]
+
+        write_png(os.path.join(ASSETS, rel_path), w, h, pixel)
+
+
 def value_noise(seed, size):
     rnd = random.Random(seed)
     grid = [[rnd.random() for _ in range(size)] for _ in range(size)]
@@ -213,6 +280,17 @@ def make_ground_textures():
     write_png(os.path.join(ASSETS, "textures", "Ballast.png"), 128, 128, ballast)
     write_png(os.path.join(ASSETS, "textures", "Sleeper.png"), 64, 64, wood)
 
+    def road(x, y):
+        # u (x) across the road, v (y) along it: a 12 m repeat with a dashed edge line
+        # on either side and a solid one at the kerb.
+        n = fine(x / 1.5, y / 1.5) * 0.6 + noise(x / 6.0, y / 6.0) * 0.4
+        v = 70 + 34 * n
+        if x in (3, 4, 59, 60):
+            return (232, 232, 226, 255)
+        return (clamp8(v), clamp8(v), clamp8(v * 1.04), 255)
+
+    write_png(os.path.join(ASSETS, "textures", "Road.png"), 64, 128, road)
+
 
 MATERIALS = {
     "materials/Grass.json": {"shader": "Standard", "name": "Grass", "floats": {"_Glossiness": 0.02},
@@ -227,10 +305,16 @@ MATERIALS = {
                                 "floats": {"_Glossiness": 0.3}},
     "materials/Wire.json": {"shader": "Unlit/Color", "name": "Wire", "color": [0.12, 0.12, 0.12, 1]},
     "materials/SwitchMarker.json": {"shader": "Unlit/Color", "name": "Switch marker", "color": [1.0, 0.85, 0.1, 1]},
-    "materials/Tree.json": {"shader": "Standard", "name": "Tree", "color": [0.2, 0.42, 0.18, 1],
-                            "floats": {"_Glossiness": 0.05}},
+    "materials/Tree.json": {"shader": "Standard", "name": "Tree", "floats": {"_Glossiness": 0.05},
+                            "mainTexture": {"file": "textures/TreeLeaves.png", "filter": "Trilinear"}},
+    "materials/TreeWinter.json": {"shader": "Standard", "name": "Tree in winter", "floats": {"_Glossiness": 0.05},
+                                  "mainTexture": {"file": "textures/TreeWinter.png", "filter": "Trilinear"}},
     "materials/Trunk.json": {"shader": "Standard", "name": "Trunk", "color": [0.35, 0.25, 0.17, 1],
                              "floats": {"_Glossiness": 0.05}},
+    "materials/Road.json": {"shader": "Standard", "name": "Road", "floats": {"_Glossiness": 0.1},
+                            "mainTexture": {"file": "textures/Road.png", "filter": "Trilinear", "anisoLevel": 8}},
+    "materials/RoadBase.json": {"shader": "Standard", "name": "Road base", "color": [0.46, 0.46, 0.47, 1],
+                                "floats": {"_Glossiness": 0.05}},
 }
 
 
@@ -295,6 +379,8 @@ def write_shared_assets():
     """The textures and materials every map uses; each map script writes them the same way."""
     make_ground_textures()
     make_ui_textures()
+    make_tree_textures()
+    write_pause_map_blip()
     for rel, mat in MATERIALS.items():
         write_json(rel, mat)
 
@@ -316,6 +402,37 @@ def segment_object(name, pts, root="Track"):
 
 def track_objects(segments, root="Track"):
     return {"name": root, "children": [segment_object(n, p, root) for n, p in segments.items()]}
+
+
+def road_object(name, pts, root="Roads", width=6.0):
+    """A road segment: the same waypoint chain as a track, drawn as asphalt."""
+    return {
+        "name": name,
+        "components": [
+            {"component": "WaypointContainer", "waypoints": [f"{root}/{name}/{i}" for i in range(len(pts))]},
+            {"component": "RoadSurface", "width": width, "material": "materials/Road.json",
+             "baseMaterial": "materials/RoadBase.json"},
+        ],
+        "children": [obj(str(i), position=(x, 0.0, z), components=[{"component": "Waypoint"}])
+                     for i, (x, z) in enumerate(pts)],
+    }
+
+
+def road_objects(roads, root="Roads"):
+    return {"name": root, "children": [road_object(n, p, root) for n, p in roads.items()]}
+
+
+TROLLEY_WIRE_HEIGHT = 5.25  # the raised poles of a trolleybus reach this high
+TROLLEY_WIRE_GAP = 0.6      # between the two wires, one per pole
+
+
+def trolley_wires(roads, left_side=(), name="TrolleyWires"):
+    """The two-wire line over the roads: a pair of wires 0.6 m apart above each road
+    segment (TramWires through TramOpora span poles, like the tram's line), the poles
+    on the right of the direction of travel (on the left for segments listed in
+    `left_side`)."""
+    return poles_and_wires(roads, left_side=left_side, name=name, wires=2, wire_gap=TROLLEY_WIRE_GAP,
+                           height=TROLLEY_WIRE_HEIGHT, reach=4.6, trolley=True)
 
 
 def zone(name, pts, back):
@@ -388,16 +505,19 @@ def pole_stations(pts, spacing=POLE_SPACING, sag=WIRE_SAG_LIMIT):
     return stations
 
 
-def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires", wires=1, wire_gap=0.6):
+def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires", wires=1, wire_gap=0.6, height=WIRE_HEIGHT,
+                    reach=3.4, trolley=False):
     """The overhead line: poles beside the track with arms over it, and a row of wire
     (TramWires) per segment through the poles' attachment points (TramOpora). Poles
     stand on the right of the direction of travel unless the segment is listed in
     `left_side` (or `no_poles`, segments beside a neighbouring track, whose poles then
-    stand on the far side from it). A pole stands at both ends of every segment, and
-    segments that meet share the pole there, so the wire runs on without a break.
-    `wires` per pole: 1 for a tram's contact wire, 2 for a trolleybus pair `wire_gap`
-    metres apart (wire 0 on the left of travel)."""
-    pole_mesh = {"cylinder": {"radius": 0.12, "height": WIRE_HEIGHT + 1.2, "segments": 10}}
+    stand on the far side from it), `reach` metres from the centre line. A pole stands at
+    both ends of every segment, and segments that meet share the pole there, so the
+    wire runs on without a break. `wires` per pole: 1 for a tram's contact wire, 2 for
+    a trolleybus pair `wire_gap` metres apart (wire 0 on the left of travel) at
+    `height`; `trolley` gives the poles a trolleybus line's span and cross hanger."""
+    mast_height = height + (1.4 if trolley else 1.2)
+    pole_mesh = {"cylinder": {"radius": 0.13 if trolley else 0.12, "height": mast_height, "segments": 10}}
     offsets = [0.0] if wires == 1 else [(j - (wires - 1) / 2.0) * wire_gap for j in range(wires)]
     poles, rows = [], []
     by_point = {}  # rounded attachment point -> pole path
@@ -409,20 +529,29 @@ def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires", wires=1, 
         n = len(poles)
         path = f"{name}/Poles/Pole{n}"
         rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
-        px, pz = x + rx * 3.4, z + rz * 3.4
-        # The pole's own axes: the track centre is 3.4 m along its -X.
-        points = [obj(f"Point{j}", position=(-3.4 - side * o, WIRE_HEIGHT, 0)) for j, o in enumerate(offsets)]
+        px, pz = x + rx * reach, z + rz * reach
+        # The pole's own axes: the centre line is `reach` along its -X, and its +X is the
+        # right of travel for a pole on the right (the left for one on the left).
+        points = [obj(f"Point{j}", position=(-reach + side * o, height, 0)) for j, o in enumerate(offsets)]
+        if trolley:
+            parts = [
+                obj("Span", position=(-(reach + 0.4) / 2, height + 0.55, 0), components=[
+                    mesh_renderer({"box": [reach + 0.6, 0.08, 0.08]}, "materials/WirePole.json")]),
+                obj("Hangers", position=(-reach, height + 0.28, 0), components=[
+                    mesh_renderer({"box": [wire_gap + 0.15, 0.04, 0.04]}, "materials/WirePole.json", shadows=False)]),
+            ]
+        else:
+            parts = [
+                obj("Arm", position=(-(reach + 0.4) / 2, height + 0.5, 0), components=[
+                    mesh_renderer({"box": [reach + 0.5, 0.08, 0.08]}, "materials/WirePole.json")]),
+                obj("Hanger", position=(-reach, height + 0.25, 0), components=[
+                    mesh_renderer({"box": [0.03, 0.5, 0.03]}, "materials/WirePole.json", shadows=False)]),
+            ]
         poles.append(obj(f"Pole{n}", position=(px, 0, pz), rotation=(0, yaw if side > 0 else yaw + 180.0, 0),
                          components=[{"component": "TramOpora",
                                       "points": [f"{path}/Point{j}" for j in range(len(offsets))]}],
-                         children=[
-            obj("Mast", position=(0, (WIRE_HEIGHT + 1.2) / 2, 0), components=[
-                mesh_renderer(pole_mesh, "materials/WirePole.json")]),
-            obj("Arm", position=(-1.9, WIRE_HEIGHT + 0.5, 0), components=[
-                mesh_renderer({"box": [3.9, 0.08, 0.08]}, "materials/WirePole.json")]),
-            obj("Hanger", position=(-3.4, WIRE_HEIGHT + 0.25, 0), components=[
-                mesh_renderer({"box": [0.03, 0.5, 0.03]}, "materials/WirePole.json", shadows=False)]),
-        ] + points))
+                         children=[obj("Mast", position=(0, mast_height / 2, 0), components=[
+                             mesh_renderer(pole_mesh, "materials/WirePole.json")])] + parts + points))
         by_point[key] = path
         return path
 
@@ -434,7 +563,7 @@ def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires", wires=1, 
             row.append(pole_at(x, z, yaw, side))
         rows.append(obj(f"Row_{seg}", components=[{
             "component": "TramWires", "stolbi": row, "wireMat": "materials/Wire.json",
-            "lineWidth": 0.025, "minPixelWidth": 1.5}]))
+            "lineWidth": 0.022 if trolley else 0.025, "minPixelWidth": 1.5}]))
     return obj(name, children=[obj("Poles", children=poles)] + rows)
 
 
@@ -447,22 +576,73 @@ def near_any(point, chains, clearance):
     return False
 
 
-def trees(chains, count, x_range, z_range, seed=5, clearance=9.0):
-    """Trees scattered over an area, none within `clearance` metres of a track point;
-    same meshes draw together."""
+VEGETATION_GROUPS = 5
+
+
+def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False):
+    """Trees scattered over an area, none within `clearance` metres of a track or road
+    point, dealt in turn into the vegetation groups (so each level of the vegetation
+    setting adds trees everywhere), each group turned and sized at random when the map
+    opens. Returns the "Trees" object (with the TreeManager) and the "GameManager" that
+    shows the groups the setting asks for. Same meshes draw together."""
     rnd = random.Random(seed)
-    out = []
     crown = {"sphere": {"radius": 2.4, "segments": 10, "rings": 6}}
     trunk = {"cylinder": {"radius": 0.22, "height": 3.0, "segments": 6}}
-    while len(out) < count:
+    crown_material = "materials/TreeWinter.json" if winter else "materials/Tree.json"
+    groups = [[] for _ in range(VEGETATION_GROUPS)]
+    placed = 0
+    while placed < count:
         x, z = rnd.uniform(*x_range), rnd.uniform(*z_range)
         if near_any((x, z), chains, clearance):
             continue
-        s = rnd.uniform(0.8, 1.35)
-        out.append(obj(f"Tree{len(out)}", position=(x, 0, z), rotation=(0, rnd.uniform(0, 360), 0), scale=vec(s, s, s),
-                       children=[obj("Trunk", position=(0, 1.5, 0), components=[mesh_renderer(trunk, "materials/Trunk.json")]),
-                                 obj("Crown", position=(0, 4.6, 0), components=[mesh_renderer(crown, "materials/Tree.json")])]))
-    return obj("Trees", children=out)
+        groups[placed % VEGETATION_GROUPS].append(obj(f"Tree{placed}", position=(x, 0, z), children=[
+            obj("Trunk", position=(0, 1.5, 0), components=[mesh_renderer(trunk, "materials/Trunk.json")]),
+            obj("Crown", position=(0, 4.6, 0), components=[mesh_renderer(crown, crown_material), {"component": "Tree"}])]))
+        placed += 1
+    trees = obj("Trees", components=[{
+        "component": "TreeManager", "winter": "textures/TreeWinter.png", "winter_ng": "textures/TreeWinterNY.png",
+        "mapProperties": "MapProperties"}], children=[
+        obj(f"Group{i}", components=[{"component": "RandomizeTrees", "minScale": 0.8, "maxScale": 1.35,
+                                      "randomizeOnAwake": True}], children=g)
+        for i, g in enumerate(groups)])
+    manager = obj("GameManager", components=[{
+        "component": "GameManager", "vegetation": [f"Trees/Group{i}" for i in range(VEGETATION_GROUPS)]}])
+    return [trees, manager]
+
+
+def make_tree_textures():
+    """Crown pictures: summer leaves, and for winter maps snow on the branches, with
+    coloured lights for the New Year."""
+    leaves = value_noise(21, 16)
+    fine = value_noise(22, 64)
+
+    def summer(x, y):
+        n = leaves(x / 8.0, y / 8.0) * 0.6 + fine(x / 2.0, y / 2.0) * 0.4
+        return (clamp8(36 + 50 * n), clamp8(84 + 70 * n), clamp8(30 + 34 * n), 255)
+
+    def snow(x, y):
+        n = leaves(x / 8.0, y / 8.0) * 0.5 + fine(x / 2.0, y / 2.0) * 0.5
+        if n < 0.34:  # dark needles showing through
+            return (clamp8(40 + 40 * n), clamp8(64 + 50 * n), clamp8(52 + 40 * n), 255)
+        v = 200 + 55 * n
+        return (clamp8(v), clamp8(v + 4), clamp8(v + 12), 255)
+
+    lights = random.Random(23)
+    bulbs = [(lights.uniform(0, 128), lights.uniform(0, 128), lights.choice(
+        [(250, 60, 50), (255, 210, 60), (70, 150, 255), (90, 230, 120)])) for _ in range(60)]
+
+    def new_year(x, y):
+        for bx, by, c in bulbs:
+            d = math.hypot(x - bx, y - by)
+            if d < 2.6:
+                glow = 1.0 - d / 2.6
+                base = snow(x, y)
+                return tuple(clamp8(base[k] * (1 - glow) + c[k] * glow) for k in range(3)) + (255,)
+        return snow(x, y)
+
+    write_png(os.path.join(ASSETS, "textures", "TreeLeaves.png"), 128, 128, summer)
+    write_png(os.path.join(ASSETS, "textures", "TreeWinter.png"), 128, 128, snow)
+    write_png(os.path.join(ASSETS, "textures", "TreeWinterNY.png"), 128, 128, new_year)
 
 
 # ------------------------------------------------------------------ fleet
@@ -611,7 +791,20 @@ def driving_interface():
          "matchWidthOrHeight": 0.5},
         {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint, export])
+    ], children=[mobile, hint, export, pause_button(), repaint_picker()])
+
+
+def pause_button():
+    """Top centre of the driving screen: the on-screen way into the pause menu."""
+    return ui("PauseButton", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -12), (72, 56)), components=[
+        image((0.16, 0.18, 0.22, 0.86)),
+        {"component": "VirtualButton", "buttonName": "Pause", "targetGraphic": "DrivingInterface/PauseButton:Image"},
+    ], children=[ui("Text", stretch(), components=label("II", 24))])
+
+
+def repaint_picker():
+    """The repaint picker panel (templates/RepaintPicker.json, from make_repaint_ui.py)."""
+    return {"template": "templates/RepaintPicker.json", "set": {":Repaints": {"switcher": "Switcher"}}}
 
 
 # ------------------------------------------------------------------ cameras, mirrors, snow
@@ -799,3 +992,114 @@ def environment(ground_size=(900, 500), ground_material="materials/Grass.json"):
 
 def map_properties(winter=False):
     return obj("MapProperties", components=[{"component": "MapProperties", "isWinterMap": winter}])
+
+
+# ------------------------------------------------------------------ pause menu and map picture
+
+def map_picture(rel_path, tracks, roads=(), bounds=None, winter=False, metres_per_pixel=1.0, blocks=()):
+    """A top-down drawing of the map for the map chooser and the pause map: tram tracks
+    over roads over the ground, and blocks (x0, z0, x1, z1) of buildings. Returns the
+    world rectangle (x0, z0, x1, z1) the picture covers (north up)."""
+    chains = list(tracks) + list(roads)
+    if bounds is None:
+        xs = [x for c in chains for x, _ in c]
+        zs = [z for c in chains for _, z in c]
+        bounds = (min(xs) - 40, min(zs) - 40, max(xs) + 40, max(zs) + 40)
+    x0, z0, x1, z1 = bounds
+    w, h = int(round((x1 - x0) / metres_per_pixel)), int(round((z1 - z0) / metres_per_pixel))
+    ground = (226, 234, 242, 235) if winter else (54, 78, 58, 235)
+    pic = Raster(w, h, ground)
+
+    def to_px(c):
+        return [((x - x0) / metres_per_pixel, (z1 - z) / metres_per_pixel) for x, z in c]
+
+    for bx0, bz0, bx1, bz1 in blocks:
+        px0, py0 = (bx0 - x0) / metres_per_pixel, (z1 - bz1) / metres_per_pixel
+        pic.rect(px0, py0, px0 + (bx1 - bx0) / metres_per_pixel, py0 + (bz1 - bz0) / metres_per_pixel,
+                 (150, 156, 168, 255) if winter else (112, 112, 118, 255))
+    for c in roads:
+        pic.polyline(to_px(c), 8.0 / metres_per_pixel, (120, 124, 132, 255) if winter else (88, 90, 96, 255))
+    for c in tracks:
+        pic.polyline(to_px(c), max(2.0, 3.2 / metres_per_pixel), (60, 62, 70, 255) if winter else (236, 200, 80, 255))
+    pic.save(rel_path)
+    return bounds
+
+
+def menu_button(name, path, key, caption, on_click, size=(240, 52), color=(0.2, 0.42, 0.72, 0.95), font=20,
+                extra=(), **fields):
+    """A button at `path` that runs `on_click` (a list of calls) with a localized caption,
+    laid out by its parent; `extra` components go on the button's object."""
+    return ui(name, rt((0, 1), (0, 1), (0, 1), (0, 0), size), components=[
+        image(color),
+        {"component": "Button", "targetGraphic": f"{path}:Image", "onClick": on_click},
+        {"component": "LayoutElement", "preferredHeight": size[1], "preferredWidth": size[0]},
+    ] + list(extra), children=[ui("Text", stretch(), components=label(caption, font, key=key))], **fields)
+
+
+def column(spacing=10, padding=0):
+    return {"component": "VerticalLayoutGroup", "spacing": spacing, "childControlWidth": True,
+            "childControlHeight": True, "childForceExpandHeight": False, "childForceExpandWidth": True,
+            "padding": {"left": padding, "right": padding, "top": padding, "bottom": padding}}
+
+
+def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
+    """The pause menu of a map: its panel (resume, restart, to the main menu, quit) with
+    the overview map, the loading overlay shown while the map opens, and the component
+    that runs them. `picture` and `bounds` come from map_picture()."""
+    x0, z0, x1, z1 = bounds
+    w, h = x1 - x0, z1 - z0
+    scale = min(view[0] / w, view[1] / h)
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    root = "PauseMenu"
+    panel = f"{root}/Panel"
+    buttons = f"{panel}/Buttons"
+
+    def call(method):
+        return [{"target": root, "component": "PauseMenu", "method": method}]
+
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 300)), components=[column(12)],
+                     children=[
+        menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
+        menu_button("Restart", f"{buttons}/Restart", "перезапустить", "Перезапустить", call("RestartScene")),
+        # Leaving for the menu goes through the scene flow, which also unfreezes the game.
+        menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
+                    [{"target": f"{buttons}/ToMenu", "component": "Scenes", "method": "NextScene"}],
+                    extra=[{"component": "Scenes", "_sceneNumber": menu_scene, "waitTimer": 1.0, "nextSceneIsMenu": True}]),
+        menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
+    ])
+    map_view = ui("MapView", rt((1, 0.5), (1, 0.5), (1, 0.5), (-24, -20), (view[0] + 16, view[1] + 16)), components=[
+        image((0.06, 0.07, 0.09, 0.9)), {"component": "RectMask2D"}], children=[
+        ui("PauseMap", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-cx * scale, -cz * scale), (w, h)),
+           scale=vec(scale, scale, 1), components=[
+            {"component": "PauseMap", "switcher": "Switcher", "tramBlipPrefab": "templates/PauseMapBlip.json"}],
+           children=[ui("Picture", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (cx, cz), (w, h)), components=[
+               {"component": "Image", "sprite": picture, "raycastTarget": False}])]),
+    ])
+    title = ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -14), (-40, 48)),
+               components=label("Пауза", 30, align="MiddleLeft", key="пауза"))
+    map_title = ui("MapTitle", rt((1, 1), (1, 1), (1, 1), (-24, -20), (view[0] + 16, 36)),
+                   components=label("Схема карты", 18, align="MiddleLeft", style="Normal", key="схемакарты"))
+    panel_obj = ui("Panel", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (view[0] + 360, view[1] + 120)),
+                   active=False, components=[image((0.1, 0.11, 0.14, 0.92))],
+                   children=[title, map_title, button_list, map_view])
+    loading = ui("Loading", stretch(), components=[{"component": "Image", "color": [0.05, 0.06, 0.08, 1]}], children=[
+        ui("Text", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)),
+           components=label("Загрузка...", 30, key="загрузка"))])
+    return canvas(root, 50, [panel_obj, loading], components=[
+        {"component": "PauseMenu", "inGameUI": "DrivingInterface", "pauseMenuUI": panel, "loading": f"{root}/Loading"}])
+
+
+def write_pause_map_blip():
+    """The marker the pause map draws per vehicle: a disc with a dark rim, tinted by code."""
+    def blip(x, y):
+        d = math.hypot(x - 15.5, y - 15.5)
+        if d > 15.5:
+            return (0, 0, 0, 0)
+        a = clamp8(255 * min(1.0, 15.5 - d))
+        return (255, 255, 255, a) if d < 11.5 else (20, 20, 24, a)
+
+    write_png(os.path.join(ASSETS, "textures", "ui", "Blip.png"), 32, 32, blip)
+    write_json("templates/PauseMapBlip.json", {
+        "comment": "Generated by scripts/zelvgen.py; the pause map copies it once per vehicle.",
+        "root": {"name": "Blip", "transform": rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (22, 22)),
+                 "components": [{"component": "Image", "sprite": "textures/ui/Blip.png", "raycastTarget": False}]}})

@@ -30,6 +30,7 @@ struct AppState {
   bool openUrls = true;
   std::string launchFile;
   std::string gpuName = "null";
+  std::string gpuVersion;
 };
 
 AppState& S() {
@@ -197,6 +198,13 @@ std::string SystemInfo::processorType() {
 
 std::string SystemInfo::graphicsDeviceName() { return S().gpuName; }
 void SystemInfo::SetGraphicsDeviceName(const std::string& name) { S().gpuName = name; }
+std::string SystemInfo::graphicsDeviceVersion() { return S().gpuVersion; }
+void SystemInfo::SetGraphicsDeviceVersion(const std::string& version) { S().gpuVersion = version; }
+
+std::string SystemInfo::processorArchitecture() {
+  utsname u{};
+  return uname(&u) == 0 ? std::string(u.machine) : std::string("unknown");
+}
 
 std::string SystemInfo::operatingSystem() {
   utsname u{};

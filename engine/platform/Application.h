@@ -61,8 +61,13 @@ class SystemInfo {
  public:
   static std::string deviceModel();
   static std::string processorType();
+  // The machine's architecture as the kernel names it ("x86_64", "aarch64", "armv7l").
+  static std::string processorArchitecture();
   static std::string graphicsDeviceName();
   static void SetGraphicsDeviceName(const std::string& name);
+  // The graphics interface and its version ("OpenGL ES 3.2 ...", "OpenGL 4.5 ..."); empty without a device.
+  static std::string graphicsDeviceVersion();
+  static void SetGraphicsDeviceVersion(const std::string& version);
   static std::string operatingSystem();
 };
 

@@ -86,6 +86,7 @@ struct FrameSetup {
 
 struct DeviceCaps {
   std::string name = "null";
+  std::string version;  // the graphics interface and its version ("OpenGL ES 3.2 ...")
   bool gles = false;
   int maxSamples = 8;
   int maxAnisotropy = 16;

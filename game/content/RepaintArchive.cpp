@@ -145,7 +145,10 @@ RepaintArchiveResult InstallFrom(std::unique_ptr<ZipReader> zip, const std::stri
     result.refused.push_back({"", RepaintRefusal::ArchiveTooLarge,
                               std::to_string(declared) + " байт, предел " + std::to_string(limits.maxTotalBytes)});
   }
-  if (!result.refused.empty()) {
+  // An archive too large to unpack is not unpacked at all; otherwise the files go on
+  // to the content checks even when some names were refused, so the report names
+  // every bad entry at once (nothing is installed either way).
+  if (declared > limits.maxTotalBytes) {
     result.error = std::to_string(result.refused.size()) + " записей отклонено";
     return result;
   }
@@ -207,7 +210,7 @@ RepaintArchiveResult InstallFrom(std::unique_ptr<ZipReader> zip, const std::stri
     }
   }
   if (!result.refused.empty()) {
-    result.error = std::to_string(result.refused.size()) + " файлов отклонено";
+    result.error = std::to_string(result.refused.size()) + " записей отклонено";
     return result;
   }
 

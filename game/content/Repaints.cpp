@@ -47,6 +47,15 @@ std::string LocalizedValue(const std::string& key) { return LocalizationManager:
 
 std::shared_ptr<Texture> Repaints::LoadTexture(const std::string& path) { return RepaintFiles::LoadFullTexture(path); }
 
+void Repaints::Start() { ReloadList(); }
+
+void Repaints::Update() {
+  Tram* car = PlayerCar(switcher.get());
+  // In the first scene the language table may arrive after the first build.
+  const bool tableNow = LocalizationManager::Instance()->isInitialized;
+  if (car && (car->gameObject()->name != currentTram || (tableNow && !builtWithTable_))) ReloadList();
+}
+
 void Repaints::ReloadList() {
   filesPath = RepaintFiles::LibraryRoot();
   if (GameObject* w = GooglePlayWarn.get()) w->SetActive(false);
@@ -59,6 +68,7 @@ void Repaints::ReloadList() {
   Tram* car = PlayerCar(switcher.get());
   if (!car) return;
   currentTram = car->gameObject()->name;
+  builtWithTable_ = LocalizationManager::Instance()->isInitialized;
   Dropdown* d = dropdown.get();
   for (const RepaintProperties& p : repaintProperties) {
     if (p.tramName != currentTram) continue;

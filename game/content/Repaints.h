@@ -44,10 +44,17 @@ class Repaints : public Component {
 
   // Bound to the control that opens the picker: rebuilds it for the player's car.
   void ReloadList();
+  // The list is built at the start and again whenever the player moves to a car
+  // of another name, so it always belongs to the car the player sits in.
+  void Start() override;
+  void Update() override;
   // Bound to the apply control: applies the selected option to the player's car.
   void ApplyRepaint();
 
   static std::shared_ptr<Texture> LoadTexture(const std::string& path);
+
+ private:
+  bool builtWithTable_ = false;  // the language table was loaded when the list was built
 };
 
 }  // namespace zelv

@@ -38,6 +38,7 @@ void RepaintsManager::Reflect(TypeBuilder<RepaintsManager>& t) {
       .Field("deleteWarn", &RepaintsManager::deleteWarn)
       .Field("deleteWarnText", &RepaintsManager::deleteWarnText)
       .Field("window", &RepaintsManager::window)
+      .Field("defaultModel", &RepaintsManager::defaultModel)
       .Method("OpenWindow", &RepaintsManager::OpenWindow)
       .Method("CloseWindow", &RepaintsManager::CloseWindow)
       .Method("ReloadRepaintsList", &RepaintsManager::ReloadRepaintsList)
@@ -193,8 +194,12 @@ void RepaintsManager::AcceptDelete(bool value) {
 
 void RepaintsManager::OpenWindow() {
   if (GameObject* w = window.get()) w->SetActive(true);
-  // The first model's repaints show at once rather than an empty list.
-  if (selectedTroll.empty()) ReloadRepaintsList("T3SU");
+}
+
+void RepaintsManager::Update() {
+  // However the window came to show, a model's repaints are listed rather than none.
+  GameObject* w = window.get();
+  if (w && w->activeInHierarchy() && selectedTroll.empty() && !defaultModel.empty()) ReloadRepaintsList(defaultModel);
 }
 
 void RepaintsManager::CloseWindow() {
@@ -234,21 +239,19 @@ Task RepaintsManager::DownloadAndExtractZip(std::string uri, std::string path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   auto request = WebRequest::Get(uri);
+  // The body streams into a file of its own beside "Repaints.zip", which replaces
+  // the archive only when the whole body arrived; a failure leaves the old one.
   request->downloadHandler = std::make_shared<DownloadHandlerFile>(archivePath);
+  request->maxBytes = maxDownloadBytes;
+  request->connectTimeout = connectTimeout;
+  request->stallTimeout = stallTimeout;
+  // A large archive over a slow line may take long; only a stall ends it.
+  request->timeout = 0;
   const std::string downloadingText = LocalizedValue("идётскачивание");
   if (Text* t = downloadProgressText.get()) t->text = downloadingText;
   SetProgress(0.03f);
   std::shared_ptr<WebRequestOperation> op = request->SendWebRequest();
-  bool tooLarge = false;
   while (!op->isDone) {
-    // The body streams into a file beside "Repaints.zip"; an endpoint that sends
-    // more than an archive could hold is cut off.
-    const bool over = op->downloadedBytes > kMaxDownloadBytes ||
-                      (op->totalBytes > 0 && static_cast<uint64_t>(op->totalBytes) > kMaxDownloadBytes);
-    if (over && !tooLarge) {
-      tooLarge = true;
-      op->Abort();
-    }
     if (op->totalBytes > 0) SetProgress(std::max(0.03f, 0.5f * op->progress));
     if (Text* t = downloadProgressText.get()) {
       t->text = downloadingText + " " + Megabytes(op->downloadedBytes);
@@ -258,8 +261,8 @@ Task RepaintsManager::DownloadAndExtractZip(std::string uri, std::string path) {
     co_await WaitForNextFrame();
   }
   SetProgress(0.5f);
-  if (!op->succeeded() || tooLarge) {
-    std::string error = tooLarge ? "архив больше " + std::to_string(kMaxDownloadBytes >> 20) + " МБ" : op->error;
+  if (!op->succeeded()) {
+    std::string error = op->error;
     if (error.empty()) error = WebRequestResultName(op->result);
     Debug::LogError("Ошибка скачивания: " + error);
     if (Text* t = downloadProgressText.get()) t->text = LocalizedValue("ошибкаскачивания") + error;

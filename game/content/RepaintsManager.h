@@ -40,6 +40,7 @@ class RepaintsManager : public Component {
   Ref<Text> deleteWarnText;
   std::string toDeleteRepaintPath;
   Ref<GameObject> window;  // the screen's window, shown by OpenWindow
+  std::string defaultModel = "T3SU";  // listed when the window shows with no model chosen
 
   // Bound to the controls that open and close the screen.
   void OpenWindow();
@@ -48,13 +49,17 @@ class RepaintsManager : public Component {
   // The archive endpoint when neither the setting "RepaintsUrl" nor the command line
   // names one: the local server of scripts/serve-repaints.py.
   static constexpr const char* kDefaultUrl = "http://127.0.0.1:8642/Repaints.zip";
-  // Largest archive accepted from the endpoint.
-  static constexpr uint64_t kMaxDownloadBytes = 256ull << 20;
+  // Limits of the download: the largest archive accepted, the seconds to reach the
+  // server and the seconds a transfer may stand still before it is given up.
+  uint64_t maxDownloadBytes = 256ull << 20;
+  int connectTimeout = 15;
+  int stallTimeout = 30;
   // The command line's endpoint (--repaints-url); wins over the setting.
   static void SetUrlOverride(const std::string& url);
   static const std::string& urlOverride();
 
   void Awake() override;
+  void Update() override;
 
   void ReloadRepaintsList(std::string trollName);
   void DeleteRepaint(std::string repaintName);

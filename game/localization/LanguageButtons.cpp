@@ -24,7 +24,9 @@ std::string LanguageButtons::NativeName(const std::string& language) {
 
 void LanguageButtons::Start() {
   if (!lang) lang = FindObjectOfType<Lang>();
-  const std::string current = FilePrefs::GetString("language", Lang::kDefaultLanguage);
+  // Until a language is stored (the first start), every button works, the default's too:
+  // choosing it is what stores it.
+  const std::string current = FilePrefs::HasKey("language") ? FilePrefs::GetString("language", "") : std::string();
   buttons.clear();
   int index = 0;
   for (const char* language : Lang::kLanguages) {

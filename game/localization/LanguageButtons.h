@@ -3,7 +3,7 @@
 // name, each switching the game to it through the scene's Lang. Buttons that the
 // scene already holds as children named after a language ("English") are used as
 // they are; the missing ones are built in a column under this rectangle. The button
-// of the language in use is not interactable.
+// of the language in use is not interactable (before the first choice every one is).
 #include <string>
 #include <vector>
 

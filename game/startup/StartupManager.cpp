@@ -46,9 +46,21 @@ Text* DetailsOf(GameObject* panel) {
 
 }  // namespace
 
+namespace {
+bool g_launchHandled = false;
+}
+
+bool StartupManager::launchHandled() { return g_launchHandled; }
+void StartupManager::ResetForTests() { g_launchHandled = false; }
+
 void StartupManager::Start() {
-  if (GameObject* g = introObject.get()) g->SetActive(false);
   if (GameObject* g = importMessageObject.get()) g->SetActive(false);
+  if (g_launchHandled) {
+    if (GameObject* g = introObject.get()) g->SetActive(true);
+    return;
+  }
+  g_launchHandled = true;
+  if (GameObject* g = introObject.get()) g->SetActive(false);
   HandleAndroidStartup();
 }
 
@@ -109,7 +121,17 @@ void StartupManager::FillPanel(bool success, bool localized) {
     lines += (r.entry.empty() ? std::string() : r.entry + ": ") + reason + "\n";
     ++shown;
   }
-  if (success) lines = std::to_string(lastImport_.installed.size()) + " PNG";
+  if (success) {
+    // What arrived, so the player knows where to look for it.
+    lines.clear();
+    for (size_t i = 0; i < lastImport_.installed.size(); ++i) {
+      if (i == 8) {
+        lines += "… (" + std::to_string(lastImport_.installed.size()) + ")\n";
+        break;
+      }
+      lines += lastImport_.installed[i] + "\n";
+    }
+  }
   details->text = lines;
 }
 

@@ -39,6 +39,11 @@ class StartupManager : public Component {
   // Bound to the result panel's button: closes it and goes on as after the intro.
   void CloseImportMessage();
 
+  // The launch is handled once a process: coming back to the first scene from a map
+  // neither replays the intro nor imports the handed-over file again.
+  static bool launchHandled();
+  static void ResetForTests();
+
   // What the last import refused, for the panel's details.
   const RepaintArchiveResult& lastImport() const { return lastImport_; }
 

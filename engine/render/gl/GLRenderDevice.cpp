@@ -100,6 +100,7 @@ bool GLRenderDevice::Init(std::string* error) {
   std::string versionText = ver ? ver : "";
   if (versionText.rfind("OpenGL", 0) != 0) versionText = "OpenGL " + versionText;
   caps_.name = std::string(renderer ? renderer : "unknown renderer") + " (" + versionText + ")";
+  caps_.version = versionText;
   caps_.gles = gles_;
   GLint v = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &v);

@@ -152,6 +152,9 @@ void CollectSceneKeys(const nlohmann::json& v, const std::string& type, std::set
         if (p.contains("description")) addString(p["description"]);
       }
     }
+    if (t == "Changelog" && c.contains("changelog") && c["changelog"].is_array()) {
+      for (auto& k : c["changelog"]) addString(k);
+    }
     if (t == "RoutesMenu" && c.contains("routeProperties") && c["routeProperties"].is_array()) {
       for (auto& r : c["routeProperties"]) {
         if (r.contains("routeDecscription")) addString(r["routeDecscription"]);
@@ -196,11 +199,12 @@ TEST(LanguageFilesTest, KeysThatScenesGiveAreInTheCatalogue) {
   CollectSceneKeys(nlohmann::json::parse(R"({"objects": [
       {"components": [{"component": "LocalizedText", "entry": "играть"}, {"component": "LocalizedDropdown", "entry": ["мало", "много"]},
                       {"component": "SingleMapDescription", "properties": [{"mapName": "картагород", "description": "описаниекартыгород"}]},
-                      {"component": "RoutesMenu", "routeProperties": [{"routeName": "1", "routeDecscription": "описаниемаршрута1"}]}]},
+                      {"component": "RoutesMenu", "routeProperties": [{"routeName": "1", "routeDecscription": "описаниемаршрута1"}]},
+                      {"component": "Changelog", "changelog": ["изменения1"]}]},
       {"template": "templates/Button.json", "set": {"Label:LocalizedText": {"entry": "выход"}}}]})"),
                    "", sample);
   EXPECT_EQ(sample, (std::set<std::string>{"играть", "мало", "много", "картагород", "описаниекартыгород",
-                                           "описаниемаршрута1", "выход"}));
+                                           "описаниемаршрута1", "изменения1", "выход"}));
 }
 
 }  // namespace

@@ -219,8 +219,15 @@ TEST_F(LocalizedWidgetsTest, LanguageButtonsSwitchThroughTheScenesLang) {
   EXPECT_EQ(labels, (std::vector<std::string>{"Русский", "Українська", "Беларуская", "English", "(scene button)", "Polski"}));
   EXPECT_EQ(buttons->buttons[4].get(), sceneButton);
   EXPECT_EQ(panel->transform()->childCount(), 6) << "no second German button";
-  EXPECT_FALSE(buttons->buttons[0]->interactable()) << "the language in use";
-  EXPECT_TRUE(buttons->buttons[3]->interactable());
+  // A fresh install has chosen nothing yet: the default language is a choice too.
+  for (auto& b : buttons->buttons) EXPECT_TRUE(b->interactable());
+  FilePrefs::SetString("language", "Polish");
+  auto* again = GameObject::CreateWith<RectTransform>("Again", canvas->transform())->AddComponent<LanguageButtons>();
+  world.RunFrame(0.02f);
+  EXPECT_FALSE(again->buttons[5]->interactable()) << "the language in use";
+  EXPECT_TRUE(again->buttons[0]->interactable());
+  Object::Destroy(again->gameObject());
+  FilePrefs::DeleteKey("language");
 
   buttons->buttons[3]->onClick.Invoke();
   EXPECT_EQ(FilePrefs::GetString("language"), "English");

@@ -39,8 +39,9 @@ class StartupTest : public testing::StoreTest {
     StoreTest::TearDown();
   }
 
-  // The start-up objects of the first scene; Start runs on the first frame.
+  // The start-up objects of the first scene of a new process; Start runs on the first frame.
   StartupManager* Build(const std::string& clip = "video/Intro.webm") {
+    StartupManager::ResetForTests();
     intro = GameObject::Create("Menu");
     panel = GameObject::Create("ImportPanel");
     GameObject::Create("Headline", panel->transform())->AddComponent<Text>();
@@ -127,6 +128,21 @@ TEST_F(StartupTest, TheEndOfTheIntroLeadsOnAndAMissingOneOnlyWarnsOnce) {
   EXPECT_FALSE(m->player->isPlaying());
   EXPECT_TRUE(log.Of(LogType::Warning).empty());
   Object::Destroy(m->gameObject());
+  Object::Destroy(intro);
+  world.RunFrame(0.02f);
+
+  // Back in the first scene later in the same process: straight on, no second intro.
+  GameObject* again = GameObject::Create("Menu again");
+  GameObject* g = GameObject::Create("Startup again");
+  g->SetActive(false);
+  auto* second = g->AddComponent<StartupManager>();
+  second->introObject = again;
+  second->clip = VideoClip::Load("video/Intro.webm");
+  g->SetActive(true);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(second->player.get(), nullptr);
+  EXPECT_TRUE(again->activeSelf());
+  Object::Destroy(g);
   world.RunFrame(0.02f);
 
   for (const std::string& bad : {std::string("video/Missing.webm"), (data / "Broken.webm").string()}) {
