@@ -866,7 +866,8 @@ def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position
         {"component": "FreeCam", "freeCamJoy": "FreeCamInterface/Joysticks", "boundsMin": vec(*bounds_min),
          "boundsMax": vec(*bounds_max)}])
     panel_path = "FreeCamInterface/Panel"
-    panel = ui("Panel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -12), (420, 150)), components=[
+    # Below the pause button at the top middle.
+    panel = ui("Panel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -80), (420, 150)), components=[
         image((0.1, 0.11, 0.14, 0.8)),
         {"component": "FreeCamUI", "rotation": f"{panel_path}/Roll/Slider:Slider",
          "FOV": f"{panel_path}/FOV/Slider:Slider"}], children=[
@@ -881,7 +882,7 @@ def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position
     ])
     sticks = ui("Joysticks", stretch(), children=[
         joystick("Move", (24, 160), (170, 170), "FreeCamHorizontal", "FreeCamVertical"),
-        joystick("Lift", (-24, 290), (70, 170), "", "FreeCamZ", anchor=(1, 0)),
+        joystick("Lift", (206, 160), (70, 170), "", "FreeCamZ"),
     ])
     return [cam, canvas("FreeCamInterface", 6, [panel, sticks])]
 
