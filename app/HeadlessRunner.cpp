@@ -17,6 +17,8 @@ int RunHeadless(const RunOptions& o) {
   AudioSystem::SetDefaultBackend(AudioBackendKind::Null);  // a headless run makes no sound
   World world;
   RegisterGame();
+  // Before anything reads a store: its messages go to Zelv.log too.
+  const StartupState startup = StartProcess(o);
   StoreKeys::SeedFreshInstall();
   VirtualInput::InstallDefaultBindings();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
@@ -28,7 +30,6 @@ int RunHeadless(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
-  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   int index = o.scene.empty() ? 0 : SceneManager::GetBuildIndex(o.scene);
   if (index < 0) {

@@ -5,62 +5,23 @@
 #include <sstream>
 
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 
 namespace zelv {
 
-bool InputScript::Parse(const std::string& text, std::string* error) {
-  steps_.clear();
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    if (item.empty()) continue;
-    auto colon = item.find(':');
-    if (colon == std::string::npos || colon == 0) {
-      if (error) *error = "\"" + item + "\" is not FRAME:KEY";
-      return false;
-    }
-    char* end = nullptr;
-    long frame = std::strtol(item.c_str(), &end, 10);
-    if (end != item.c_str() + colon || frame < 1 || frame > INT_MAX) {
-      if (error) *error = "\"" + item + "\" needs a frame number from 1";
-      return false;
-    }
-    std::string key = item.substr(colon + 1);
-    Step mouse{static_cast<int>(frame), KeyCode::None, Kind::Tap};
-    if (ParseMouse(key, mouse)) {
-      steps_.push_back(mouse);
-      continue;
-    }
-    if (key.rfind("mouse", 0) == 0 || key.rfind("wheel", 0) == 0) {
-      if (error) *error = "\"" + key + "\" is not mouse@X;Y, mouse0+/-, mouse1+/- or wheel+/-";
-      return false;
-    }
-    Kind kind = Kind::Tap;
-    if (key.size() > 1 && (key.back() == '+' || key.back() == '-')) {
-      kind = key.back() == '+' ? Kind::Down : Kind::Up;
-      key.pop_back();
-    }
-    KeyCode code = KeyCodeFromName(key);
-    if (code == KeyCode::None) {
-      if (error) *error = "unknown key \"" + key + "\"";
-      return false;
-    }
-    steps_.push_back({static_cast<int>(frame), code, kind});
-  }
-  return true;
+bool InputScript::ParsePoint(const std::string& at, float& px, float& py) {
+  const auto x = at.find('x');
+  if (x == std::string::npos) return false;
+  char* e1 = nullptr;
+  char* e2 = nullptr;
+  px = std::strtof(at.c_str(), &e1);
+  py = std::strtof(at.c_str() + x + 1, &e2);
+  return e1 == at.c_str() + x && e2 != at.c_str() + x + 1 && *e2 == '\0' && px >= 0 && py >= 0;
 }
 
 bool InputScript::ParseMouse(const std::string& what, Step& step) {
   if (what.rfind("mouse@", 0) == 0) {
-    const std::string at = what.substr(6);
-    const auto semi = at.find(';');
-    if (semi == std::string::npos) return false;
-    char* end = nullptr;
-    step.x = std::strtof(at.c_str(), &end);
-    if (end != at.c_str() + semi) return false;
-    const char* rest = at.c_str() + semi + 1;
-    step.y = std::strtof(rest, &end);
-    if (end == rest || *end != '\0') return false;
+    if (!ParsePoint(what.substr(6), step.x, step.y)) return false;
     step.kind = Kind::MouseMove;
     return true;
   }
@@ -80,23 +41,80 @@ bool InputScript::ParseMouse(const std::string& what, Step& step) {
   return false;
 }
 
+bool InputScript::Parse(const std::string& text, std::string* error) {
+  steps_.clear();
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (item.empty()) continue;
+    auto colon = item.find(':');
+    if (colon == std::string::npos || colon == 0) {
+      if (error) *error = "\"" + item + "\" is not FRAME:KEY";
+      return false;
+    }
+    char* end = nullptr;
+    long frame = std::strtol(item.c_str(), &end, 10);
+    if (end != item.c_str() + colon || frame < 1 || frame > INT_MAX) {
+      if (error) *error = "\"" + item + "\" needs a frame number from 1";
+      return false;
+    }
+    std::string key = item.substr(colon + 1);
+    const int f = static_cast<int>(frame);
+    if (key.rfind("click@", 0) == 0) {
+      float px = 0, py = 0;
+      if (!ParsePoint(key.substr(6), px, py)) {
+        if (error) *error = "\"" + item + "\" needs click@XxY";
+        return false;
+      }
+      steps_.push_back({f, KeyCode::None, Kind::MouseDown, px, py, 0, true});
+      steps_.push_back({f + 1, KeyCode::None, Kind::MouseUp, px, py, 0, true});
+      continue;
+    }
+    Step mouse{f, KeyCode::None, Kind::Tap};
+    if (ParseMouse(key, mouse)) {
+      steps_.push_back(mouse);
+      continue;
+    }
+    if (key.rfind("mouse", 0) == 0 || key.rfind("wheel", 0) == 0) {
+      if (error) *error = "\"" + item + "\" is not mouse@XxY, mouse0+/-, mouse1+/-, mouse2+/- or wheel+/-";
+      return false;
+    }
+    Kind kind = Kind::Tap;
+    if (key.size() > 1 && (key.back() == '+' || key.back() == '-')) {
+      kind = key.back() == '+' ? Kind::Down : Kind::Up;
+      key.pop_back();
+    }
+    KeyCode code = KeyCodeFromName(key);
+    if (code == KeyCode::None) {
+      if (error) *error = "unknown key \"" + key + "\"";
+      return false;
+    }
+    steps_.push_back({f, code, kind});
+  }
+  return true;
+}
+
 void InputScript::Apply(int frame) const {
   InputSystem& s = Input::system();
   for (const Step& step : steps_) {
     if (step.frame != frame) continue;
+    // Script positions count from the top left; the input's from the bottom left.
+    const Vector2 at{step.x, static_cast<float>(Screen::height()) - step.y};
     switch (step.kind) {
-      case Kind::MouseMove: s.SetMousePosition({step.x, step.y}); continue;
-      case Kind::Wheel: s.QueueScroll({0, step.y}); continue;
-      case Kind::MouseTap:
+      case Kind::MouseMove: s.SetMousePosition(at); break;
+      case Kind::Wheel: s.QueueScroll({0, step.y}); break;
       case Kind::MouseDown:
       case Kind::MouseUp:
+      case Kind::MouseTap:
+        if (step.moves) s.SetMousePosition(at);
         if (step.kind != Kind::MouseUp) s.QueueMouseButton(step.button, true);
         if (step.kind != Kind::MouseDown) s.QueueMouseButton(step.button, false);
-        continue;
-      default: break;
+        break;
+      default:
+        if (step.kind != Kind::Up) s.QueueKey(step.key, true);
+        if (step.kind != Kind::Down) s.QueueKey(step.key, false);
+        break;
     }
-    if (step.kind != Kind::Up) s.QueueKey(step.key, true);
-    if (step.kind != Kind::Down) s.QueueKey(step.key, false);
   }
 }
 

@@ -45,6 +45,8 @@ double PeakMemoryMiB() {
 int RunWindowed(const RunOptions& o) {
   World world;
   RegisterGame();
+  // Before anything reads a store: its messages go to Zelv.log too.
+  const StartupState startup = StartProcess(o);
   StoreKeys::SeedFreshInstall();
   Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
   Debug::ResetCounters();
@@ -80,7 +82,6 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
-  const StartupState startup = StartProcess(o);
   if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
   // The first scene of the build list unless another is asked for.
   const SceneEntry* first = SceneManager::GetBuildEntry(0);

@@ -7,6 +7,7 @@ namespace zelv {
 void RegisterGame() {
   static const bool registered = [] {
     RegisterEngineTypes();
+    RegisterBotsTypes();
     RegisterCameraTypes();
     RegisterContentTypes();
     RegisterEnvironmentTypes();

@@ -24,6 +24,7 @@ from zelvgen import (arc, camera_objects, car, chain, converging_switch, divergi
                      environment, fade, fleet, forest, gauges, language_objects, map_picture, map_properties, obj,
                      pause_menu, poles_and_wires, road_objects, siding, straight, track_objects, trolley_wires,
                      write_json, write_shared_assets)
+from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
 
 HALF_X, HALF_Z, R = 150.0, 60.0, 60.0
 SEGMENTS = {
@@ -35,6 +36,9 @@ SEGMENTS = {
     "NorthWest": straight((-60.0, HALF_Z), (-HALF_X, HALF_Z)),
     "West": arc((-HALF_X, 0.0), R, 90, 270),
 }
+# Platform heads (segment, metres along it): between two wire poles, clear of where the
+# cars start.
+STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthMain", 70.0), ("NorthWest", 70.0)]
 NEXT = {"Bottom": "East", "East": "NorthEast", "NorthMain": "NorthWest", "NorthLoop": "NorthWest",
         "NorthWest": "West", "West": "Bottom"}
 
@@ -75,6 +79,7 @@ def first_map_fleet():
 
 def main():
     write_shared_assets()
+    write_stop_assets()
     bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(), ROADS.values(), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=0.5)
     picture = "textures/maps/FirstMap.png"
@@ -86,7 +91,8 @@ def main():
             poles_and_wires(SEGMENTS, left_side=("NorthLoop",)), trolley_wires(ROADS),
         ] + forest(list(SEGMENTS.values()) + list(ROADS.values()), 90, (-330, 330), (-170, 170)) + [
             first_map_fleet(), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
-        ] + language_objects() + [map_properties()] + camera_objects(),
+        ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS)] + stops_interface() +
+        camera_objects(),
     }
     out = write_json("scenes/FirstMap.json", scene)
     total = sum(len(p) for p in SEGMENTS.values())

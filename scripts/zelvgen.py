@@ -1043,10 +1043,44 @@ def column(spacing=10, padding=0):
             "padding": {"left": padding, "right": padding, "top": padding, "bottom": padding}}
 
 
+def stats_window(parent):
+    """The statistics window (`Stats`) under the object at path `parent`: a title, the
+    scrolled statistics text and a close button. It starts closed; a button opens it."""
+    base = f"{parent}/StatsWindow"
+    return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
+        image((0.12, 0.14, 0.18, 0.95)),
+        {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
+         "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
+    ], children=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -10), (-40, 40)),
+           components=label("Статистика", 24, align="MiddleLeft", key="статистика")),
+        ui("Scroll", rt((0, 0), (1, 1), (0.5, 0.5), (0, -6), (-40, -128)), components=[
+            image((0.07, 0.08, 0.1, 0.9)),
+            {"component": "ScrollRect", "content": f"{base}/Scroll/Viewport/Content",
+             "viewport": f"{base}/Scroll/Viewport", "horizontal": False, "vertical": True,
+             "movementType": "Clamped"},
+        ], children=[
+            ui("Viewport", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -16)), components=[{"component": "RectMask2D"}],
+               children=[
+                   ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 300)), children=[
+                       ui("Text", stretch(), components=label("", 18, color=(0.93, 0.94, 0.96, 1), align="UpperLeft",
+                                                             style="Normal") + [{"component": "LocalizedText"}]),
+                   ]),
+               ]),
+        ]),
+        ui("Close", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 14), (200, 44)), components=[
+            image((0.22, 0.56, 0.92, 1)),
+            {"component": "Button", "targetGraphic": f"{base}/Close:Image",
+             "onClick": [{"target": base, "component": "GameObject", "method": "SetActive", "argument": False}]},
+        ], children=[ui("Text", stretch(), components=label("Закрыть", 18, key="закрыть"))]),
+    ])
+
+
 def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
-    """The pause menu of a map: its panel (resume, restart, to the main menu, quit) with
-    the overview map, the loading overlay shown while the map opens, and the component
-    that runs them. `picture` and `bounds` come from map_picture()."""
+    """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
+    quit) with the overview map and the statistics window, the loading overlay shown
+    while the map opens, and the component that runs them. `picture` and `bounds` come
+    from map_picture()."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
     scale = min(view[0] / w, view[1] / h)
@@ -1058,9 +1092,12 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 300)), components=[column(12)],
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372)), components=[column(12)],
                      children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
+        menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
+                    [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
+                      "argument": True}]),
         menu_button("Restart", f"{buttons}/Restart", "перезапустить", "Перезапустить", call("RestartScene")),
         # Leaving for the menu goes through the scene flow, which also unfreezes the game.
         menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
@@ -1082,7 +1119,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
                    components=label("Схема карты", 18, align="MiddleLeft", style="Normal", key="схемакарты"))
     panel_obj = ui("Panel", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (view[0] + 360, view[1] + 120)),
                    active=False, components=[image((0.1, 0.11, 0.14, 0.92))],
-                   children=[title, map_title, button_list, map_view])
+                   children=[title, map_title, button_list, map_view, stats_window(panel)])
     loading = ui("Loading", stretch(), components=[{"component": "Image", "color": [0.05, 0.06, 0.08, 1]}], children=[
         ui("Text", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)),
            components=label("Загрузка...", 30, key="загрузка"))])

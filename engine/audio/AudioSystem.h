@@ -28,6 +28,7 @@ enum class AudioBackendKind {
 
 class AudioSystem : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Audio;
   AudioSystem();
   ~AudioSystem() override;
 

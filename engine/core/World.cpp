@@ -37,7 +37,7 @@ World::~World() {
   ProcessRemovals();
   while (!objects_.empty()) DestroyGameObjectNow(objects_.back().get());
   tasks_.reset();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->service.reset();
   serviceOrder_.clear();
   services_.clear();
   g_current = previous_;
@@ -53,6 +53,24 @@ bool World::Exists() { return g_current != nullptr; }
 void World::ReportException(const std::exception& e) {
   loopExceptions_++;
   Debug::LogException(e);
+}
+
+// ---------------------------------------------------------------- services
+
+void World::AddService(ServiceOrder order, std::unique_ptr<EngineService> service) {
+  auto at = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), order,
+                             [](ServiceOrder o, const OrderedService& s) { return o < s.order; });
+  serviceOrder_.insert(at, OrderedService{order, std::move(service)});
+}
+
+template <class F>
+void World::ForEachService(F&& hook) {
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) {
+    EngineService* s = serviceOrder_[i].service.get();
+    hook(*s);
+    // Services made during the call that went in before this one moved it on.
+    while (serviceOrder_[i].service.get() != s) ++i;
+  }
 }
 
 // ---------------------------------------------------------------- objects
@@ -254,8 +272,7 @@ void World::UnloadScene(Scene* s) {
   s->isLoaded = false;
   std::vector<GameObject*> roots = s->GetRootGameObjects();
   for (GameObject* r : roots) DestroyGameObjectNow(r);
-  // By index: a service may create another one while it runs.
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnSceneUnloaded();
+  ForEachService([](EngineService& s) { s.OnSceneUnloaded(); });
 }
 
 void World::RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op, bool async) {
@@ -326,7 +343,7 @@ void World::RunFrame(float realDelta) {
   // Hold on to the sequence: a subsystem may install a new one while this one runs.
   std::shared_ptr<const PlayerLoopSystem> loop = playerLoop_;
   for (const PlayerLoopSystem& phase : loop->subSystemList) {
-    if (phase.type == "FixedUpdate") {
+    if (phase.fixedStep) {
       RunFixedSteps(phase);
     } else {
       RunSystem(phase);
@@ -379,8 +396,7 @@ void World::RunStep(std::vector<Component*>& list, F&& call) {
 }
 
 void World::PhaseInput() {
-  // By index: a service may create another one while it runs.
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnBeginFrame();
+  ForEachService([](EngineService& s) { s.OnBeginFrame(); });
 }
 
 void World::PhaseFixedScripts() {
@@ -391,8 +407,7 @@ void World::PhaseFixedScripts() {
 void World::PhaseFixedTasks() { tasks_->RunFixedPass(); }
 
 void World::PhasePhysics() {
-  // By index: a service may create another one while it runs.
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnPhysicsStep();
+  ForEachService([](EngineService& s) { s.OnPhysicsStep(); });
 }
 
 void World::PhaseStart() {
@@ -420,14 +435,12 @@ void World::PhaseLateScripts() {
 }
 
 void World::PhaseRender() {
-  // By index: a service may create another one while it runs.
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnRender();
+  ForEachService([](EngineService& s) { s.OnRender(); });
 }
 
 void World::PhaseEndOfFrame() {
   tasks_->RunEndOfFramePass();
-  // By index: a service may create another one while it runs.
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnEndFrame();
+  ForEachService([](EngineService& s) { s.OnEndFrame(); });
 }
 
 void World::PhaseRemovals() { ProcessRemovals(); }

@@ -23,9 +23,24 @@ class Component;
 class Transform;
 class Object;
 
+// Where a service's per-frame hooks run among the others': every hook (begin of
+// frame, physics step, render, end of frame, scene unloaded) calls the services in
+// this order, whichever was used first. Services of one place, and those that
+// declare none (Other), keep the order of their first use. A service declares its
+// place with `static constexpr ServiceOrder kServiceOrder = ...;`.
+enum class ServiceOrder {
+  Input,       // the frame's keys, mouse and touches are read first
+  Requests,    // file and web requests refresh what they report
+  Interface,   // the event system and the canvases
+  Physics,     // the collision world
+  Audio,       // playback clocks advance; sources are synced at the end of the frame
+  Render,      // render and quality settings, overlay sources, then the renderer
+  Other,
+};
+
 // An engine facility with per-frame work (physics, renderer, audio, input).
 // Created on first use through World::Service<T>() and removed with the world,
-// after every object.
+// after every object, in the reverse of the hook order.
 class EngineService {
  public:
   virtual ~EngineService() = default;
@@ -53,10 +68,12 @@ class World {
   T& Service() {
     auto it = services_.find(typeid(T));
     if (it != services_.end()) return static_cast<T&>(*it->second);
+    ServiceOrder order = ServiceOrder::Other;
+    if constexpr (requires { T::kServiceOrder; }) order = T::kServiceOrder;
     auto owned = std::make_unique<T>();
     T& ref = *owned;
     services_.emplace(typeid(T), owned.get());
-    serviceOrder_.push_back(std::move(owned));
+    AddService(order, std::move(owned));
     return ref;
   }
   template <class T>
@@ -96,7 +113,17 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-  // Internal: used by objects and components.
+  // Counts exceptions that reached the loop from component steps.
+  int loopExceptions() const { return loopExceptions_; }
+  // Engine code that calls into components (event delivery, trigger calls) reports
+  // what they threw here: logged and counted, and the loop goes on.
+  void ReportException(const std::exception& e);
+
+ private:
+  // Objects and components keep the world's books through these.
+  friend class Object;
+  friend class GameObject;
+  friend class Component;
   GameObject* AdoptObject(std::unique_ptr<GameObject> g);
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
@@ -105,11 +132,9 @@ class World {
   void DestroyNow(Object* o);
   void ProcessRemovals();
   void MoveToPersistent(GameObject* g);
-  // Counts exceptions that reached the loop from component steps.
-  int loopExceptions() const { return loopExceptions_; }
-  void ReportException(const std::exception& e);
 
-  // Phases of the default loop.
+  // Phases of the default loop (PlayerLoop builds it from these).
+  friend class PlayerLoop;
   void PhaseInput();
   void PhaseFixedScripts();
   void PhaseFixedTasks();
@@ -123,7 +148,11 @@ class World {
   void PhaseRemovals();
   void PhaseSceneLoad();
 
- private:
+  void AddService(ServiceOrder order, std::unique_ptr<EngineService> service);
+  // Calls `hook` on every service in hook order. A service made during a call runs
+  // in the same pass when its place is after the caller's, else from the next one.
+  template <class F>
+  void ForEachService(F&& hook);
   void RunSystem(const PlayerLoopSystem& sys);
   void RunFixedSteps(const PlayerLoopSystem& phase);
   void DestroyGameObjectNow(GameObject* g);
@@ -160,7 +189,11 @@ class World {
   int loopExceptions_ = 0;
 
   std::unordered_map<std::type_index, EngineService*> services_;
-  std::vector<std::unique_ptr<EngineService>> serviceOrder_;
+  struct OrderedService {
+    ServiceOrder order;
+    std::unique_ptr<EngineService> service;
+  };
+  std::vector<OrderedService> serviceOrder_;  // in hook order
   World* previous_ = nullptr;
 };
 

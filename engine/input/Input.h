@@ -28,6 +28,7 @@ struct Touch {
 // Per-world input state; fed by the platform and by tests.
 class InputSystem : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Input;
   void OnBeginFrame() override;
 
   // Feeding.

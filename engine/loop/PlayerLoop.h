@@ -21,6 +21,9 @@ struct PlayerLoopSystem {
   std::string type;
   std::function<void()> updateDelegate;
   std::vector<PlayerLoopSystem> subSystemList;
+  // A top-level phase with this set runs once per fixed step, as many times a frame
+  // as game time allows ("FixedUpdate" in the default loop), whatever it is named.
+  bool fixedStep = false;
 };
 
 class PlayerLoop {

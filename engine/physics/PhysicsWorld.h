@@ -17,6 +17,7 @@ struct RaycastHit;
 
 class PhysicsWorld final : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Physics;
   PhysicsWorld();
   ~PhysicsWorld() override;
 

@@ -13,6 +13,7 @@ class WebRequestOperation;
 
 class WebRequestService : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Requests;
   ~WebRequestService() override;
   void Track(std::shared_ptr<WebRequestOperation> op);
   void OnBeginFrame() override;

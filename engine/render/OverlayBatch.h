@@ -51,6 +51,7 @@ class OverlayBatch {
 // batch over the 3D image. Headless runs without a renderer can call Build themselves.
 class OverlaySources : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Render;
   using FillFunction = std::function<void(OverlayBatch& batch, int screenWidth, int screenHeight)>;
 
   // Returns an id for Remove. A source may remove itself (or others) while filling.

@@ -78,6 +78,7 @@ class QualitySettings {
 // The per-world state behind QualitySettings. Starts at "High".
 class QualitySettingsState : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Render;
   QualitySettingsState();
   int level = 0;
   QualityLevel current;

@@ -43,6 +43,7 @@ class RenderSettings {
 // The per-world state behind RenderSettings, reset when a scene unloads.
 class RenderSettingsState : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Render;
   RenderSettingsState();
   void OnSceneUnloaded() override;
   void Reset();

@@ -42,6 +42,7 @@ struct RenderStats {
 
 class RenderSystem : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Render;
   RenderSystem();
   ~RenderSystem() override;
 

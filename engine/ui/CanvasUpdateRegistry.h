@@ -28,6 +28,7 @@ struct GraphicEntry {
 
 class CanvasUpdateRegistry : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Interface;
   // Hands the canvases to the renderer's overlay, drawn after the 3D cameras.
   CanvasUpdateRegistry();
   void Register(Canvas* canvas);

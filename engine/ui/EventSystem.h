@@ -19,6 +19,7 @@ namespace zelv {
 
 class EventSystem : public EngineService {
  public:
+  static constexpr ServiceOrder kServiceOrder = ServiceOrder::Interface;
   EventSystem();
   ~EventSystem() override;
 

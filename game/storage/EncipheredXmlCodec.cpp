@@ -37,10 +37,13 @@ std::string EncipheredXmlCodec::Encrypt(std::string_view plainText) const {
   return Crypto::Base64Encode(Crypto::AesCbcEncrypt(plainText, key_, initVector_));
 }
 
-std::string EncipheredXmlCodec::Decrypt(std::string_view cipherText) const {
+std::string EncipheredXmlCodec::DecryptBytes(std::string_view cipherText) const {
   if (!Usable()) return std::string(cipherText);
-  std::string plain = Crypto::AesCbcDecrypt(Crypto::Base64Decode(cipherText), key_, initVector_);
-  return TextEncoding::DecodeToUtf8(plain, TextEncodingKind::Utf8);
+  return Crypto::AesCbcDecrypt(Crypto::Base64Decode(cipherText), key_, initVector_);
+}
+
+std::string EncipheredXmlCodec::Decrypt(std::string_view cipherText) const {
+  return TextEncoding::DecodeToUtf8(DecryptBytes(cipherText), TextEncodingKind::Utf8);
 }
 
 std::string EncipheredXmlCodec::Encode(std::string_view root, const Entries& entries,
@@ -50,7 +53,10 @@ std::string EncipheredXmlCodec::Encode(std::string_view root, const Entries& ent
 }
 
 XmlValueElements EncipheredXmlCodec::Decode(std::string_view bytes) const {
-  std::string plain = Decrypt(TextEncoding::DecodeToUtf8(bytes, TextEncodingKind::Utf16Le));
+  // The plaintext goes to the reader undecoded, so bytes that are not UTF-8
+  // show as damage rather than vanish into replacement characters.
+  std::string plain = DecryptBytes(TextEncoding::DecodeToUtf8(bytes, TextEncodingKind::Utf16Le));
+  if (plain.starts_with("\xEF\xBB\xBF")) plain.erase(0, 3);
   if (plain.empty()) throw std::runtime_error("Файл пуст или повреждён после дешифровки.");
   return Xml::ReadValueElements(plain, XmlInput::Utf8);
 }

@@ -29,6 +29,8 @@ class EncipheredXmlCodec final : public StoreCodec {
 
  private:
   bool Usable() const;
+  // The deciphered bytes as they are (Decrypt decodes them as UTF-8 text).
+  std::string DecryptBytes(std::string_view cipherText) const;
 
   std::string key_;
   std::string initVector_;  // 16 bytes when valid

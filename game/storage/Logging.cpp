@@ -1,6 +1,7 @@
 #include "game/storage/Logging.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,11 @@ bool AppendToFile(const std::string& path, std::string_view text, int& err) {
     err = errno;
     return false;
   }
+  // Where this append starts, so that a write cut short (a full disk) can be
+  // taken back: a line goes in whole or not at all, never half a character
+  // with the next line glued to it.
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0;
   size_t done = 0;
   bool ok = true;
   while (done < text.size()) {
@@ -55,6 +61,10 @@ bool AppendToFile(const std::string& path, std::string_view text, int& err) {
       break;
     }
     done += static_cast<size_t>(n);
+  }
+  if (!ok && done > 0 && sized) {
+    while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+    }
   }
   if (::close(fd) != 0 && ok) {
     err = errno;

@@ -1,6 +1,10 @@
 #include "game/storage/PersistentStore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 
@@ -20,9 +24,92 @@ std::string FullPath(const std::string& path) {
   return (ec ? fs::path(path) : full).lexically_normal().string();
 }
 
-std::string DamagedName(const std::string& path) { return path + ".bad"; }
+// "<file>.<yyyymmdd-hhmmss>[-n].bad" -> "yyyymmdd-hhmmss" and n (0 without);
+// false for names of other files. A plain "<file>.bad" gives an empty stamp.
+bool ParseDamagedName(const std::string& fileName, const std::string& name, std::string& stamp, int& n) {
+  if (name == fileName + ".bad") {
+    stamp.clear();
+    n = 0;
+    return true;
+  }
+  const std::string head = fileName + ".";
+  if (name.size() <= head.size() + 4 || name.rfind(head, 0) != 0 || !name.ends_with(".bad")) return false;
+  std::string middle = name.substr(head.size(), name.size() - head.size() - 4);
+  n = 0;
+  if (middle.size() > 16 && middle[15] == '-') {
+    const std::string count = middle.substr(16);
+    if (count.empty() || count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos) return false;
+    n = std::stoi(count);
+    middle = middle.substr(0, 15);
+  }
+  if (middle.size() != 15 || middle[8] != '-' ||
+      middle.substr(0, 8).find_first_not_of("0123456789") != std::string::npos ||
+      middle.substr(9).find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  stamp = middle;
+  return true;
+}
+
+std::string LocalStamp() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
 
 }  // namespace
+
+std::vector<std::string> PersistentStore::DamagedCopies(const std::string& path) {
+  const fs::path target(path);
+  const std::string fileName = target.filename().string();
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  struct Copy {
+    std::string stamp;
+    int n;
+    std::string path;
+  };
+  std::vector<Copy> copies;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string stamp;
+    int n = 0;
+    if (ParseDamagedName(fileName, it->path().filename().string(), stamp, n)) {
+      copies.push_back({stamp, n, it->path().string()});
+    }
+  }
+  std::sort(copies.begin(), copies.end(),
+            [](const Copy& a, const Copy& b) { return a.stamp != b.stamp ? a.stamp < b.stamp : a.n < b.n; });
+  std::vector<std::string> out;
+  for (Copy& c : copies) out.push_back(std::move(c.path));
+  return out;
+}
+
+std::string PersistentStore::MoveAside(std::string& error) {
+  // Within one second the counter goes on from the highest taken, so the names
+  // keep their order after the oldest are dropped.
+  const std::string stamp = LocalStamp();
+  const std::string fileName = fs::path(path_).filename().string();
+  int highest = -1;
+  for (const std::string& copy : DamagedCopies(path_)) {
+    std::string s;
+    int n = 0;
+    if (ParseDamagedName(fileName, fs::path(copy).filename().string(), s, n) && s == stamp) highest = std::max(highest, n);
+  }
+  const std::string base = path_ + "." + stamp;
+  std::string name = highest < 0 ? base + ".bad" : base + "-" + std::to_string(std::max(2, highest + 1)) + ".bad";
+  std::error_code ec;
+  if (std::rename(path_.c_str(), name.c_str()) != 0) {
+    error = std::strerror(errno);
+    return {};
+  }
+  AtomicFile::SyncFolderOf(path_);
+  std::vector<std::string> copies = DamagedCopies(path_);
+  for (size_t i = 0; i + kKeptDamagedCopies < copies.size(); ++i) fs::remove(copies[i], ec);
+  return name;
+}
 
 PersistentStore::PersistentStore(std::string path, std::string root, std::unique_ptr<StoreCodec> codec,
                                  StoreMessages messages)
@@ -46,6 +133,10 @@ void PersistentStore::EnsureLoaded() {
 void PersistentStore::Load() {
   std::error_code ec;
   if (!fs::exists(path_, ec)) return;
+  const std::uintmax_t size = fs::file_size(path_, ec);
+  if (!ec && size > kMaxFileBytes) {
+    return Damaged("файл длиной " + std::to_string(size) + " байт больше допустимых " + std::to_string(kMaxFileBytes));
+  }
   std::string bytes, error;
   if (!AtomicFile::ReadAll(path_, bytes, &error)) return Unreadable(error);
   XmlValueElements read;
@@ -56,7 +147,11 @@ void PersistentStore::Load() {
   }
   prefs_.Clear();
   for (auto& [name, value] : read.entries) prefs_.Set(name, value);
-  if (!read.wellFormed) KeepDamagedCopy(bytes, read.error);
+  if (!read.wellFormed) return Damaged(read.error);
+  // A name the writer refuses would vanish at the next save: that is damage too.
+  for (const auto& [name, value] : read.entries) {
+    if (!Xml::IsValidName(name)) return Damaged("имя элемента \"" + name + "\" нельзя записать обратно");
+  }
 }
 
 void PersistentStore::Unreadable(const std::string& why) {
@@ -64,27 +159,31 @@ void PersistentStore::Unreadable(const std::string& why) {
   if (!messages_.putUnreadableAside) return;
   // Put aside rather than destroyed: a file written under other settings (another
   // cipher key) can still be recovered by hand.
-  if (std::rename(path_.c_str(), DamagedName(path_).c_str()) == 0) return;
+  std::string error;
+  if (!MoveAside(error).empty()) return;
   std::error_code ec;
   fs::remove(path_, ec);
 }
 
-void PersistentStore::KeepDamagedCopy(const std::string& bytes, const std::string& parseError) {
+void PersistentStore::Damaged(const std::string& why) {
   // Keep what could be read, put the damaged file aside for the player (or a bug
-  // report), and write a sound file at once so the next start reads it.
-  const std::string bad = DamagedName(path_);
-  const std::string head = messages_.damaged + " (" + parseError + "). Прочитано значений: " +
-                           std::to_string(prefs_.size()) + ". ";
+  // report) before anything is saved, and write a sound file at once so the next
+  // start reads it.
+  const std::string head = messages_.damaged + " (" + why + "). Прочитано значений: " + std::to_string(prefs_.size()) + ". ";
   std::string error;
-  if (!AtomicFile::Write(bad, bytes, &error)) {
-    Debug::LogWarning(head + "Копию повреждённого файла сохранить не удалось: " + error);
+  const std::string bad = MoveAside(error);
+  if (bad.empty()) {
+    savingOff_ = true;
+    Debug::LogWarning(head + "Отложить повреждённый файл не удалось (" + error +
+                      "); изменения не будут сохраняться до выхода из игры, чтобы не затереть его.");
     return;
   }
-  Debug::LogWarning(head + "Копия повреждённого файла сохранена как " + bad);
+  Debug::LogWarning(head + "Повреждённый файл сохранён как " + bad);
   Save();
 }
 
 void PersistentStore::Save() {
+  if (savingOff_) return;
   std::vector<std::string> skipped;
   std::string error;
   try {

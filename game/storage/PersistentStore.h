@@ -9,12 +9,17 @@
 //
 // Faults, all logged and none thrown:
 // - a file that cannot be read, or (for a codec that says so) is not a file of the
-//   codec's kind: the store starts empty; `putUnreadableAside` renames such a file
-//   to <file>.bad instead of leaving it;
-// - a damaged document: what could be read is kept, the damaged file is copied to
-//   <file>.bad and a sound file is written at once;
+//   codec's kind: the store starts empty; `putUnreadableAside` moves such a file
+//   aside instead of leaving it;
+// - a damaged document (not well-formed, bytes not valid in the encoding it
+//   declares, an element name the writer could not write back, or a file longer
+//   than kMaxFileBytes, which is not read at all): what could be read is kept,
+//   the damaged file is moved aside before anything is saved, and a sound file
+//   is written at once. If it cannot be moved aside the store saves nothing for
+//   the rest of the process, so the only copy is never overwritten;
 // - a failed save: an error; the map keeps the new value, which the next save writes;
 // - a key that cannot be an XML element name: kept until the process ends, reported once.
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +43,15 @@ struct StoreMessages {
 
 class PersistentStore {
  public:
+  // No store of the game comes near this; a longer file is damage, and reading
+  // it whole could end the game on a phone's memory at every start.
+  static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+  // Damaged files are kept as <file>.<local date-time>[-n].bad, the newest few.
+  static constexpr size_t kKeptDamagedCopies = 5;
+  // The kept damaged copies of `path`, oldest first (a <file>.bad of an earlier
+  // version counts as the oldest).
+  static std::vector<std::string> DamagedCopies(const std::string& path);
+
   PersistentStore(std::string path, std::string root, std::unique_ptr<StoreCodec> codec, StoreMessages messages);
 
   bool HasKey(std::string_view key);
@@ -64,7 +78,10 @@ class PersistentStore {
   void Load();
   void Save();
   void Unreadable(const std::string& why);
-  void KeepDamagedCopy(const std::string& bytes, const std::string& parseError);
+  void Damaged(const std::string& why);
+  // Moves the file aside under a new damaged-copy name and drops the oldest
+  // copies beyond the kept number; the new name, or empty (with `error`).
+  std::string MoveAside(std::string& error);
   void ReportUnsavable(const std::vector<std::string>& keys);
 
   std::string path_;
@@ -73,6 +90,7 @@ class PersistentStore {
   StoreMessages messages_;
   PrefsMap prefs_;
   bool loaded_ = false;
+  bool savingOff_ = false;  // the damaged file could not be moved aside
   std::set<std::string> reportedKeys_;
 };
 

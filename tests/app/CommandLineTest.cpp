@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/formats/Xml.h"
 #include "engine/platform/Application.h"
+#include "game/storage/PersistentStore.h"
 #include "support/ProgramRun.h"
 
 namespace zelv {
@@ -112,6 +114,27 @@ TEST_F(ProgramFailuresTest, UnwritableDataFolderIsNamedAndTheRunGoesOnWithStatus
   EXPECT_EQ(r.exitCode, 6) << r.err;
   EXPECT_NE(r.err.find("the data folder " + data + " cannot be written"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find(": 3 frames"), std::string::npos) << "the game still ran: " << r.out;
+}
+
+// The file that once crashed every start: the game keeps it aside, starts with
+// the defaults, runs, and writes a sound file.
+TEST_F(ProgramFailuresTest, AGameStartedOnADamagedSettingsFileKeepsItAsideAndRuns) {
+  const fs::path data = dir / "data";
+  std::string damaged = "<Settings><language value=\"English\"/>";
+  for (int i = 0; i < 50000; ++i) damaged += "<a>";
+  Write(data / "Settings.xml", damaged);
+  auto r = testing::RunProgram({"--headless", "--frames", "30", "--data-dir", data.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(": 30 frames"), std::string::npos) << r.out;
+  auto copies = PersistentStore::DamagedCopies((data / "Settings.xml").string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(testing::ReadWhole(copies[0]), damaged);
+  EXPECT_NE(r.err.find(copies[0]), std::string::npos) << "the warning names the copy: " << r.err;
+  EXPECT_NE(testing::ReadWhole(data / "Zelv.log").find(copies[0]), std::string::npos);
+  const XmlValueElements now = Xml::ReadValueElements(testing::ReadWhole(data / "Settings.xml"));
+  EXPECT_TRUE(now.wellFormed) << now.error;
+  ASSERT_FALSE(now.entries.empty());
+  EXPECT_EQ(now.entries[0], (std::pair<std::string, std::string>{"language", "English"})) << "what could be read stays";
 }
 
 }  // namespace

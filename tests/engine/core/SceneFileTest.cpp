@@ -180,7 +180,7 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
     std::string error;
     EXPECT_FALSE(Build(c.json, &error));
     EXPECT_NE(error.find(c.expect), std::string::npos) << error;
-    world.ProcessRemovals();
+    world.RunFrame(0.02f);  // removals take effect at the end of the frame
     EXPECT_EQ(world.objectCount(), 0u);
   }
 }

@@ -129,6 +129,15 @@ TEST_F(FilePrefsTest, LoadsEveryValueElementWhateverTheRootDepthOrEncoding) {
     EXPECT_EQ(ReadBytes(Path()), file);  // loading writes nothing
   }
   EXPECT_TRUE(log.messages.empty());
+
+  // The declaration is honoured: "Русский" in windows-1251.
+  const std::string cp1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                             "<Settings><language value=\"\xD0\xF3\xF1\xF1\xEA\xE8\xE9\"/></Settings>";
+  WriteBytes(Path(), cp1251);
+  NewProcess();
+  EXPECT_EQ(FilePrefs::GetString("language"), "Русский");
+  EXPECT_EQ(ReadBytes(Path()), cp1251);
+  EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(FilePrefsTest, DeletingAnAbsentKeyWritesNothingButSubstringDeletionAlwaysSaves) {
@@ -167,11 +176,25 @@ TEST_F(FilePrefsTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadStays) {
     std::string bytes;
     std::vector<std::string> kept;
   };
+  const std::string all3 = "<FOV value=\"60\"/><language value=\"English\"/><Mirrors value=\"1\"/>";
+  std::string unclosed = "<Settings>";
+  for (int i = 0; i < 50000; ++i) unclosed += "<a>";  // 150 KB that crashed every start
+  std::string huge = "<Settings>" + all3 + "</Settings>";
+  huge += std::string(PersistentStore::kMaxFileBytes + 1 - huge.size(), ' ');
   const Case cases[] = {
       {"cut off inside the third element", whole.substr(0, whole.find(Utf16("Mirrors").substr(2)) + 6),
        {"FOV", "language"}},
       {"zero length, as after a power cut during an in-place write", "", {}},
       {"not XML", "garbage \x01\x02", {}},
+      {"50,000 unclosed nested elements", unclosed, {}},
+      {"over the size cap: not even read", huge, {}},
+      // Saved as they were read, these would lose every letter for good.
+      {"declared in an encoding the game cannot read", "<?xml version=\"1.0\" encoding=\"x-klingon\"?><Settings>" + all3 + "</Settings>",
+       {"FOV", "language", "Mirrors"}},
+      {"windows-1251 bytes with no declaration",
+       "<Settings>" + all3 + "<Name value=\"\xC8\xE2\xE0\xED\"/></Settings>", {"FOV", "language", "Mirrors"}},
+      {"an element name the writer refuses", "<Settings>" + all3 + "<\xC3\x97 value=\"1\"/></Settings>",
+       {"FOV", "language", "Mirrors"}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(Application::persistentDataPath());
@@ -184,8 +207,10 @@ TEST_F(FilePrefsTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadStays) {
       EXPECT_EQ(FilePrefs::HasKey(key), expected) << c.what << ": " << key;
     }
     ASSERT_EQ(log.Of(LogType::Warning).size(), 1u) << c.what;
-    EXPECT_NE(log.Of(LogType::Warning)[0].find("Settings.xml.bad"), std::string::npos);
-    EXPECT_EQ(ReadBytes(Path() + ".bad"), c.bytes) << c.what;
+    ASSERT_EQ(PersistentStore::DamagedCopies(Path()).size(), 1u) << c.what;
+    EXPECT_NE(log.Of(LogType::Warning)[0].find(PersistentStore::DamagedCopies(Path())[0]), std::string::npos)
+        << log.Of(LogType::Warning)[0];
+    EXPECT_EQ(NewestDamagedCopy(Path()), c.bytes) << c.what;
 
     // The store goes on, and the file it writes now is sound.
     FilePrefs::SetInt("Sensitivity", 10);
@@ -194,6 +219,23 @@ TEST_F(FilePrefsTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadStays) {
     EXPECT_EQ(FilePrefs::HasKey("FOV"), !c.kept.empty()) << c.what;
     EXPECT_EQ(log.Of(LogType::Warning).size(), 1u) << c.what;
   }
+}
+
+TEST_F(FilePrefsTest, SeveralDamagedFilesAreKeptTheNewestFew) {
+  const size_t rounds = PersistentStore::kKeptDamagedCopies + 3;
+  WriteBytes(Path() + ".bad", "a copy kept by an earlier version");
+  for (size_t i = 0; i < rounds; ++i) {
+    WriteBytes(Path(), "garbage " + std::to_string(i));
+    NewProcess();
+    EXPECT_FALSE(FilePrefs::HasKey("FOV"));
+    EXPECT_EQ(NewestDamagedCopy(Path()), "garbage " + std::to_string(i));
+  }
+  auto copies = PersistentStore::DamagedCopies(Path());
+  ASSERT_EQ(copies.size(), PersistentStore::kKeptDamagedCopies);
+  for (size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_EQ(ReadBytes(copies[i]), "garbage " + std::to_string(rounds - copies.size() + i)) << copies[i];
+  }
+  EXPECT_FALSE(Exists(Path() + ".bad")) << "the oldest go first";
 }
 
 TEST_F(FilePrefsTest, AFailedSaveKeepsThePreviousFileAndTheNewValue) {

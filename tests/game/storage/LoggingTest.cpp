@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/storage/SendLog.h"
+#include "support/FileFaults.h"
 #include "support/LogCapture.h"
 
 namespace zelv {
@@ -150,6 +151,23 @@ TEST_F(LoggingTest, AFailingAppendDisturbsNeitherTheCallerNorTheLog) {
   fs::remove(LogPath());
   Debug::Log("kept");
   EXPECT_EQ(Read(LogPath()), "[" + kStamp + "][LOG] kept\n");
+}
+
+// On a full disk a line goes in whole or not at all: no line cut in the middle
+// of a character, none glued to the next.
+TEST_F(LoggingTest, OnAFullDiskEachLineIsWrittenWholeOrNotAtAll) {
+  CreateLogging();
+  const size_t start = Read(LogPath()).size();
+  const std::string longLine(300, 'x');
+  {
+    testing::FileSizeLimit full(start + 100);  // room for a short line, not for a long one
+    Debug::Log("Ж short");
+    Debug::LogWarning("Жжжжж " + longLine);
+    Debug::Log("ЖЖ");
+  }
+  Debug::Log("after");
+  const std::string file = Read(LogPath());
+  EXPECT_EQ(file.substr(start), "[" + kStamp + "][LOG] Ж short\n[" + kStamp + "][LOG] ЖЖ\n[" + kStamp + "][LOG] after\n");
 }
 
 // ---------------------------------------------------------------- export

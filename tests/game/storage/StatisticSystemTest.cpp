@@ -134,7 +134,7 @@ TEST_F(StatisticSystemTest, AFileThatCannotBeDecipheredIsPutAsideAndTheCountsSta
 
     EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 0) << c.what;
     EXPECT_FALSE(Exists(Path())) << c.what;
-    EXPECT_EQ(ReadBytes(Path() + ".bad"), c.bytes) << c.what;
+    EXPECT_EQ(NewestDamagedCopy(Path()), c.bytes) << c.what;
     ASSERT_EQ(log.messages.size(), 1u) << c.what;
     const std::string& warning = log.messages[0].text;
     EXPECT_EQ(log.messages[0].type, LogType::Warning);
@@ -155,17 +155,30 @@ TEST_F(StatisticSystemTest, AFileThatCannotBeDecipheredIsPutAsideAndTheCountsSta
   }
 }
 
-TEST_F(StatisticSystemTest, DecipheredTextThatIsNotWellFormedKeepsWhatWasRead) {
-  const std::string bytes =
-      Utf16(EncipherWithDefaults(Xml("<Statistics>\n  <Hour value=\"2\" />\n  <Minute value=\"1")));
-  WriteBytes(Path(), bytes);
-  EXPECT_EQ(StatisticSystem::GetInt("Hour", 0), 2);
-  EXPECT_FALSE(StatisticSystem::HasKey("Minute"));
-  ASSERT_EQ(log.Of(LogType::Warning).size(), 1u);
-  EXPECT_EQ(ReadBytes(Path() + ".bad"), bytes);
-  NewProcess();
-  EXPECT_EQ(StatisticSystem::GetInt("Hour", 0), 2);  // rewritten as a sound file at once
-  EXPECT_EQ(log.Of(LogType::Warning).size(), 1u);
+TEST_F(StatisticSystemTest, DecipheredTextThatIsDamagedKeepsWhatWasRead) {
+  const struct {
+    const char* what;
+    std::string plain;
+  } cases[] = {
+      {"cut off", Xml("<Statistics>\n  <Hour value=\"2\" />\n  <Minute value=\"1")},
+      {"bytes that are not UTF-8", Xml("<Statistics>\n  <Hour value=\"2\" />\n  <Probeg_\xCB\xCC value=\"1\" />\n</Statistics>")},
+      {"a name the writer refuses", Xml("<Statistics>\n  <Hour value=\"2\" />\n  <\xC3\x97 value=\"1\" />\n</Statistics>")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Application::persistentDataPath());
+    NewProcess();
+    log.messages.clear();
+    const std::string bytes = Utf16(EncipherWithDefaults(c.plain));
+    WriteBytes(Path(), bytes);
+    EXPECT_EQ(StatisticSystem::GetInt("Hour", 0), 2);
+    EXPECT_FALSE(StatisticSystem::HasKey("Minute"));
+    ASSERT_EQ(log.Of(LogType::Warning).size(), 1u);
+    EXPECT_EQ(NewestDamagedCopy(Path()), bytes);
+    NewProcess();
+    EXPECT_EQ(StatisticSystem::GetInt("Hour", 0), 2);  // rewritten as a sound file at once
+    EXPECT_EQ(log.Of(LogType::Warning).size(), 1u);
+  }
 }
 
 TEST_F(StatisticSystemTest, TheCipherCanBeSetFromTheEnvironment) {
@@ -184,7 +197,7 @@ TEST_F(StatisticSystemTest, TheCipherCanBeSetFromTheEnvironment) {
   unsetenv("ZELV_STATISTICS_IV");
   NewProcess();
   EXPECT_EQ(StatisticSystem::GetInt("Hour", 0), 0);
-  EXPECT_TRUE(Exists(Path() + ".bad"));
+  EXPECT_TRUE(HasDamagedCopy(Path()));
 }
 
 TEST_F(StatisticSystemTest, AnUnusableKeyOrVectorIsReportedAndTheTextLeftAsItIs) {

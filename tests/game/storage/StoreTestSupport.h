@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/PersistentStore.h"
 #include "game/storage/StatisticSystem.h"
 #include "support/LogCapture.h"
 
@@ -51,6 +52,12 @@ class StoreTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
   static std::string Utf16(const std::string& text) { return TextEncoding::Utf8ToUtf16Le(text, true); }
+  // The bytes of the newest damaged copy of `path`; empty if there is none.
+  static std::string NewestDamagedCopy(const std::string& path) {
+    auto copies = PersistentStore::DamagedCopies(path);
+    return copies.empty() ? std::string() : ReadBytes(copies.back());
+  }
+  static bool HasDamagedCopy(const std::string& path) { return !PersistentStore::DamagedCopies(path).empty(); }
 
   LogCapture log;
 };
