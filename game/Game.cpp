@@ -15,7 +15,6 @@ void RegisterGame() {
     RegisterGameUiTypes();
     RegisterLocalizationTypes();
     RegisterMenuTypes();
-    RegisterSampleTypes();
     RegisterSignalsTypes();
     RegisterStartupTypes();
     RegisterStorageTypes();

@@ -15,7 +15,6 @@ void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();
 void RegisterMenuTypes();
-void RegisterSampleTypes();
 void RegisterSignalsTypes();
 void RegisterStartupTypes();
 void RegisterStorageTypes();

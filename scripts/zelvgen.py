@@ -7,7 +7,9 @@ import struct
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ASSETS = os.path.join(ROOT, "assets")
+# Where the scripts write (and read what they share): the assets folder, unless
+# ZELV_ASSETS_OUT names another (the content test regenerates into a copy).
+ASSETS = os.environ.get("ZELV_ASSETS_OUT") or os.path.join(ROOT, "assets")
 
 
 def write_png(path, width, height, pixel):

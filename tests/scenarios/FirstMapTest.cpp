@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
-#include "engine/render/RenderAssets.h"
+#include "game/GameStart.h"
 #include "game/fleet/Switcher.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/Controller.h"
@@ -33,9 +33,10 @@ float DistanceToPolyline(const Vector3& p, const WaypointContainer& w) {
 class FirstMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-    SceneManager::LoadScene("FirstMap");
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    GameStartOptions start;
+    start.scene = "FirstMap";
+    std::string error;
+    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -148,8 +149,10 @@ void RunFor(World& world, float seconds) {
 TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
   FilePrefs::ResetForTests();
   World world;
-  ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-  SceneManager::LoadScene("FirstMap");
+  GameStartOptions start;
+  start.scene = "FirstMap";
+  std::string error;
+  ASSERT_TRUE(GameStart::Run(start, &error)) << error;
   RunFor(world, 0.5f);
   Text* doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
   EXPECT_EQ(doors->text, "Двери");
