@@ -9,6 +9,7 @@ namespace {
 // Keys that code looks up with a literal key.
 constexpr LocalizationKey kCodeKeys[] = {
     {"кмч", "Speedometer, DebugInfo"},
+    {"столкновение", "CollisionNotice"},
     {"выбранныйтрамвай", "SpawnerRemover"},
     {"текущийтроллейбус", "SpawnerRemover"},
     {"нет", "SpawnerRemover, RoutesMenu"},
