@@ -491,6 +491,8 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
         if shape.get("rearCab", True):
             children += rear_details(z0, hw)
         children += cameras(model, z1, roof)
+        # The bot driver's sensor base: just ahead of the front, at bumper height.
+        children.append(obj("LookPos", position=(0, 1.0, z1 + 0.2)))
         children += sounds(model)
         children.append(coupler("CouplerFront", z1 + 0.05, True))
         children.append(coupler("CouplerRear", z0 - 0.05, False))
@@ -506,6 +508,11 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
             "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(shape["doors"]) + 1)],
             "move": {"frontBogie": f"{model}/FrontBogie", "rearBogie": f"{model}/RearBogie", "rotateSpeed": 1},
             "playerControl": {"maxSpeed": shape["maxSpeed"]},
+            # The bot: 6 m/s (about 47 on the gauge); sensors reaching far enough to stop
+            # short of what they see (a pass of the check loop and the brake take 6.3 m),
+            # their side rays just wider than the body over that reach.
+            "botControl": {"lookPos": f"{base}/LookPos", "sensorSideOffset": round(hw * 0.7, 3),
+                           "sensorEndShift": 0.1, "sensorLength": 10.0, "maxSpeed": 6.0},
             "lights": {"leftBlinkers": [f"{base}/BlinkerFL", f"{base}/BlinkerRL"],
                        "rightBlinkers": [f"{base}/BlinkerFR", f"{base}/BlinkerRR"]},
             "animParts": {

@@ -7,7 +7,9 @@ import struct
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ASSETS = os.path.join(ROOT, "assets")
+# Where the scripts write (and read what they share): the assets folder, unless
+# ZELV_ASSETS_OUT names another (the content test regenerates into a copy).
+ASSETS = os.environ.get("ZELV_ASSETS_OUT") or os.path.join(ROOT, "assets")
 
 
 def write_png(path, width, height, pixel):
@@ -627,6 +629,136 @@ def make_tree_textures():
     write_png(os.path.join(ASSETS, "textures", "TreeWinterNY.png"), 128, 128, new_year)
 
 
+# ------------------------------------------------------------------ traffic control and route aids
+
+TRAFFIC_MATERIALS = {
+    "materials/LampRed.json": {"shader": "Unlit/Color", "name": "Lamp red", "color": [1.0, 0.1, 0.06, 1]},
+    "materials/LampAmber.json": {"shader": "Unlit/Color", "name": "Lamp amber", "color": [1.0, 0.68, 0.05, 1]},
+    "materials/LampGreen.json": {"shader": "Unlit/Color", "name": "Lamp green", "color": [0.15, 1.0, 0.4, 1]},
+    "materials/LampWhite.json": {"shader": "Unlit/Color", "name": "Lamp white", "color": [0.95, 0.95, 1.0, 1]},
+    "materials/LampOff.json": {"shader": "Standard", "name": "Lamp off", "color": [0.06, 0.06, 0.07, 1],
+                               "floats": {"_Glossiness": 0.7}},
+    "materials/SignalHead.json": {"shader": "Standard", "name": "Signal head", "color": [0.12, 0.12, 0.13, 1],
+                                  "floats": {"_Glossiness": 0.3}},
+    "materials/RouteLine.json": {"shader": "Unlit/Color", "name": "Route line", "color": [0.1, 0.8, 1.0, 1]},
+}
+LAMP_MATERIALS = {"Red": "materials/LampRed.json", "Amber": "materials/LampAmber.json",
+                  "Green": "materials/LampGreen.json", "White": "materials/LampWhite.json"}
+
+
+def write_traffic_assets():
+    for rel, mat in TRAFFIC_MATERIALS.items():
+        write_json(rel, mat)
+
+
+def signal_post(name, position, yaw, lamps, height=3.0):
+    """A post with a head of lamps (top to bottom) facing `yaw`. Each lamp has a dark lens
+    that always shows and a lit lens, the object a traffic light or a block signal
+    switches: "<name>/Head/<Lamp>"."""
+    lenses = []
+    for i, lamp in enumerate(lamps):
+        y = 0.33 * (len(lamps) - 1) / 2 - 0.33 * i
+        lenses.append(obj(f"{lamp}Lens", position=(0, y, 0.13), rotation=(90, 0, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.12, "height": 0.04, "segments": 12}}, "materials/LampOff.json",
+                          shadows=False)]))
+        lenses.append(obj(lamp, position=(0, y, 0.16), rotation=(90, 0, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.12, "height": 0.03, "segments": 12}}, LAMP_MATERIALS[lamp],
+                          shadows=False)]))
+    head_h = 0.33 * len(lamps) + 0.1
+    return obj(name, position=position, rotation=(0, yaw, 0), children=[
+        obj("Mast", position=(0, height / 2, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.07, "height": height, "segments": 8}}, "materials/WirePole.json")]),
+        obj("Head", position=(0, height, 0), children=[
+            obj("Box", components=[mesh_renderer({"box": [0.36, head_h, 0.24]}, "materials/SignalHead.json")]),
+        ] + lenses),
+    ])
+
+
+def blocker(name, position, size):
+    """An invisible box tagged "Tram" across a track: the bots brake for it while it is
+    active. Traffic lights and block signals show it with their red lights."""
+    return obj(name, position=position, tag="Tram", components=[{"component": "BoxCollider", "size": vec(*size)}])
+
+
+def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), x_time=10, z_time=10, buffer_time=5,
+                  not_working=False):
+    """A TrafficLight for a crossing of two directions, placed at the origin so that its
+    children stand where they are given. `posts_x`, `posts_z`: the signal_post()s of each
+    direction (lamps Red, Amber, Green); `blockers_x`: blocker()s at the stop lines of
+    direction X, shown with its red."""
+    base = f"{parent}/{name}"
+
+    def lamps(posts, lamp):
+        return [f"{base}/{p['name']}/Head/{lamp}" for p in posts]
+    return obj(name, components=[{
+        "component": "TrafficLight",
+        "redLightX": lamps(posts_x, "Red") + [f"{base}/{b['name']}" for b in blockers_x],
+        "greenLightX": lamps(posts_x, "Green"),
+        "redLightZ": lamps(posts_z, "Red"), "greenLightZ": lamps(posts_z, "Green"),
+        "yellowLight": lamps(list(posts_x) + list(posts_z), "Amber"),
+        "XTime": x_time, "ZTime": z_time, "bufferTime": buffer_time, "notWorking": not_working,
+    }], children=list(posts_x) + list(posts_z) + list(blockers_x))
+
+
+def block_signal(name, parent, zone_center, zone_size, posts, blockers=()):
+    """A SignalSystem at the origin: red on its posts (signal_post()s with lamps Red and
+    Green) and its blockers at the block's entry while a vehicle is inside the block, an
+    axis-aligned box around `zone_center`."""
+    base = f"{parent}/{name}"
+    return obj(name, layer=2, components=[
+        {"component": "BoxCollider", "isTrigger": True, "center": vec(*zone_center), "size": vec(*zone_size)},
+        {"component": "SignalSystem",
+         "redLights": [f"{base}/{p['name']}/Head/Red" for p in posts] + [f"{base}/{b['name']}" for b in blockers],
+         "greenLights": [f"{base}/{p['name']}/Head/Green" for p in posts]},
+    ], children=list(posts) + list(blockers))
+
+
+def blinker_zone(name, position, yaw, to_left=(), to_right=(), to_disable=False):
+    """A BlinkerActivator: a bot whose route is listed shows the blinker of its branch;
+    with `to_disable`, the zone after the switch puts the blinkers out."""
+    return obj(name, position=position, rotation=(0, yaw, 0), layer=2, components=[
+        {"component": "BoxCollider", "isTrigger": True, "size": [5.0, 4.0, 4.0]},
+        {"component": "BlinkerActivator", "routesToLeft": list(to_left), "routesToRight": list(to_right),
+         "toDisable": to_disable},
+    ])
+
+
+def route_line_object(name, chains, parent, height=0.12, width=0.35, spacing=6.0):
+    """A RouteLine named after its route, through points `height` over the track of the
+    chains (joined end to start), about `spacing` metres apart."""
+    pts = []
+    for c in chains:
+        for p in c:
+            if not pts or math.hypot(p[0] - pts[-1][0], p[1] - pts[-1][1]) > 1e-6:
+                pts.append(p)
+    thin = [pts[0]]
+    for p in pts[1:-1]:
+        if math.hypot(p[0] - thin[-1][0], p[1] - thin[-1][1]) >= spacing:
+            thin.append(p)
+    thin.append(pts[-1])
+    base = f"{parent}/{name}"
+    return obj(name, components=[
+        {"component": "LineRenderer", "positions": [vec(x, height, z) for x, z in thin], "startWidth": width,
+         "endWidth": width, "material": "materials/RouteLine.json", "useWorldSpace": True},
+        {"component": "RouteLine", "route": [f"{base}/{i}" for i in range(len(thin))], "lineWidth": width,
+         "routeColor": [0.1, 0.8, 1.0, 1]},
+    ], children=[obj(str(i), position=(x, height, z), components=[{"component": "Waypoint"}])
+                 for i, (x, z) in enumerate(thin)])
+
+
+def route_display(routes):
+    """The route lines of a map (`routes`: route name -> chains of its track), shown one at a
+    time after the player's route, all of them after the "Markers" setting."""
+    lines = [route_line_object(name, chains, "RouteLines") for name, chains in routes.items()]
+    return [
+        obj("RouteLines", children=lines),
+        obj("RouteDisplay", components=[
+            {"component": "NavigationLines", "line": [f"RouteLines/{n}:RouteLine" for n in routes]},
+            {"component": "Markers", "markers": ["RouteLines"]},
+        ]),
+    ]
+
+
 # ------------------------------------------------------------------ fleet
 
 def car(template, name, segment, pts, rear_s, front_offset, tram_fields, extra_bogies=(), root="Track"):
@@ -911,10 +1043,44 @@ def column(spacing=10, padding=0):
             "padding": {"left": padding, "right": padding, "top": padding, "bottom": padding}}
 
 
+def stats_window(parent):
+    """The statistics window (`Stats`) under the object at path `parent`: a title, the
+    scrolled statistics text and a close button. It starts closed; a button opens it."""
+    base = f"{parent}/StatsWindow"
+    return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
+        image((0.12, 0.14, 0.18, 0.95)),
+        {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
+         "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
+    ], children=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -10), (-40, 40)),
+           components=label("Статистика", 24, align="MiddleLeft", key="статистика")),
+        ui("Scroll", rt((0, 0), (1, 1), (0.5, 0.5), (0, -6), (-40, -128)), components=[
+            image((0.07, 0.08, 0.1, 0.9)),
+            {"component": "ScrollRect", "content": f"{base}/Scroll/Viewport/Content",
+             "viewport": f"{base}/Scroll/Viewport", "horizontal": False, "vertical": True,
+             "movementType": "Clamped"},
+        ], children=[
+            ui("Viewport", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -16)), components=[{"component": "RectMask2D"}],
+               children=[
+                   ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 300)), children=[
+                       ui("Text", stretch(), components=label("", 18, color=(0.93, 0.94, 0.96, 1), align="UpperLeft",
+                                                             style="Normal") + [{"component": "LocalizedText"}]),
+                   ]),
+               ]),
+        ]),
+        ui("Close", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 14), (200, 44)), components=[
+            image((0.22, 0.56, 0.92, 1)),
+            {"component": "Button", "targetGraphic": f"{base}/Close:Image",
+             "onClick": [{"target": base, "component": "GameObject", "method": "SetActive", "argument": False}]},
+        ], children=[ui("Text", stretch(), components=label("Закрыть", 18, key="закрыть"))]),
+    ])
+
+
 def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
-    """The pause menu of a map: its panel (resume, restart, to the main menu, quit) with
-    the overview map, the loading overlay shown while the map opens, and the component
-    that runs them. `picture` and `bounds` come from map_picture()."""
+    """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
+    quit) with the overview map and the statistics window, the loading overlay shown
+    while the map opens, and the component that runs them. `picture` and `bounds` come
+    from map_picture()."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
     scale = min(view[0] / w, view[1] / h)
@@ -926,9 +1092,12 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 300)), components=[column(12)],
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372)), components=[column(12)],
                      children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
+        menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
+                    [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
+                      "argument": True}]),
         menu_button("Restart", f"{buttons}/Restart", "перезапустить", "Перезапустить", call("RestartScene")),
         # Leaving for the menu goes through the scene flow, which also unfreezes the game.
         menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
@@ -950,7 +1119,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
                    components=label("Схема карты", 18, align="MiddleLeft", style="Normal", key="схемакарты"))
     panel_obj = ui("Panel", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (view[0] + 360, view[1] + 120)),
                    active=False, components=[image((0.1, 0.11, 0.14, 0.92))],
-                   children=[title, map_title, button_list, map_view])
+                   children=[title, map_title, button_list, map_view, stats_window(panel)])
     loading = ui("Loading", stretch(), components=[{"component": "Image", "color": [0.05, 0.06, 0.08, 1]}], children=[
         ui("Text", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)),
            components=label("Загрузка...", 30, key="загрузка"))])

@@ -9,6 +9,7 @@ namespace {
 // Keys that code looks up with a literal key.
 constexpr LocalizationKey kCodeKeys[] = {
     {"кмч", "Speedometer, DebugInfo"},
+    {"столкновение", "CollisionNotice"},
     {"выбранныйтрамвай", "SpawnerRemover"},
     {"текущийтроллейбус", "SpawnerRemover"},
     {"нет", "SpawnerRemover, RoutesMenu"},
@@ -127,6 +128,7 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"камера", "driving interface"},
     {"автопилот", "driving interface"},
     {"подсказкаклавиш", "driving interface"},
+    {"подсказкаостановки", "StopHint (driving interface)"},
     {"транспорт", "driving interface"},
     {"маршруты", "driving interface"},
     {"выбортранспорта", "vehicle spawner and routes windows"},

@@ -52,6 +52,7 @@ constexpr StoreKey kSettings[] = {
     {"AndroidPermissionsGranted", K::Flag, "0 (on when not 0)", nullptr, "-; AndroidPermissions"},
     {"RepaintsUrl", K::Text, "the built-in archive address", nullptr, "-; RepaintsManager"},
     {"MigayshiyZeleniy", K::Flag, "0 (on when not 0)", nullptr, "-; TrafficLight (flashing green)"},
+    {"StopHint", K::Flag, "0", nullptr, "StopHint (1 once served at a stop); StopHint (first-approach hint)"},
     // The settings screen's toggle list (defaults are scene data).
     {"EnableFPS", K::Flag, "0", nullptr, "OtherSettings; DebugInfo"},
     {"Markers", K::Flag, "0 (Markers: absent shows them)", nullptr, "OtherSettings; Strelka, Markers, Stop"},
@@ -65,10 +66,10 @@ constexpr StoreKey kSettings[] = {
 
 // Statistics (Statistic.xml); every key is absent on a fresh install and read as 0.
 constexpr StoreKey kStatistics[] = {
-    {"Hour", K::Int, "0", nullptr, "PlayTime; Stats"},
-    {"Minute", K::Int, "0", nullptr, "PlayTime; Stats"},
-    {"Second", K::Int, "0", nullptr, "-; PlayTime"},
-    {"Passengers", K::Int, "0", nullptr, "Passenger; Stats"},
+    {"Hour", K::Int, "0", nullptr, "GameTimeStat; GameTimeStat, Stats"},
+    {"Minute", K::Int, "0", nullptr, "GameTimeStat; GameTimeStat, Stats"},
+    {"Second", K::Int, "0", nullptr, "-; GameTimeStat"},
+    {"Passengers", K::Int, "0", nullptr, "TramStatistic (a walker boards the player's train); Stats"},
     {"Repainted", K::Int, "0", nullptr, "RepaintPicker; Stats"},
     {"Probeg_", K::Float, "0", nullptr, "TramStatistic (+ km); Stats (per vehicle model)", true},
 };

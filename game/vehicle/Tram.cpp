@@ -77,6 +77,7 @@ void Tram::FixedUpdate() {
   } else {
     playerControl.Update();
   }
+  if (DrivenByPlayer()) collisionGuard.Step(*this);
   move.Move();
   tramSound.UpdateSounds();
   animParts.UpdateScepka();
@@ -150,6 +151,17 @@ std::vector<Tram*> Tram::ConsistFromHere() {
     out.push_back(car);
   }
   return out;
+}
+
+bool Tram::DrivenByPlayer() {
+  if (slave || AI) return false;
+  if (playerHere) return true;
+  // The player sits in a trailing car of this consist.
+  int guard = 0;
+  for (const Tram* car = tail.get(); car && guard < 64; car = car->tail.get(), ++guard) {
+    if (car->playerHere) return true;
+  }
+  return false;
 }
 
 void Tram::DisableAllCameras() {

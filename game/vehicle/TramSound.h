@@ -1,7 +1,6 @@
 #pragma once
-// Motor and horn sound of a car (sub-object of the vehicle root). Pitch, loudness and
-// the volume settings come with the vehicle sound work; for now the root wires it and
-// calls its fixed step.
+// Motor and horn sound of a car (sub-object of the vehicle root). The root wires it
+// and calls its fixed step.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
 

@@ -1,4 +1,4 @@
-#include "game/sample/SampleSpinner.h"
+#include "samples/SampleSpinner.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"

@@ -1,4 +1,4 @@
-#include "game/sample/SampleZoneCounter.h"
+#include "samples/SampleZoneCounter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Debug.h"

@@ -1,4 +1,4 @@
-#include "game/sample/SampleMover.h"
+#include "samples/SampleMover.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
