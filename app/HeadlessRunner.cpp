@@ -6,10 +6,12 @@
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "game/GameStart.h"
+#include "game/track/MapValidator.h"
 
 namespace zelv {
 
@@ -41,6 +43,29 @@ int RunHeadless(const RunOptions& o) {
   std::printf("zelv: %s\n", GameStart::Summary(world, ran).c_str());
   if (GameStart::Exceptions(world) > 0) return 3;
   return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
+}
+
+int RunValidateMaps(const RunOptions& o) {
+  AudioSystem::SetDefaultBackend(AudioBackendKind::Null);
+  World world;
+  const StartupState startup = StartProcess(o);
+  GameStartOptions start;
+  GameStart::Prepare(start);
+  std::string error;
+  if (!SceneFile::LoadBuildList(start.buildList, &error)) {
+    std::fprintf(stderr, "zelv: %s\n", error.c_str());
+    return 2;
+  }
+  int maps = 0, total = 0;
+  for (const MapValidator::MapReport& r : MapValidator::CheckBuildList()) {
+    ++maps;
+    total += static_cast<int>(r.findings.size());
+    std::printf("zelv: map %s: %zu finding%s\n", r.scene.c_str(), r.findings.size(), r.findings.size() == 1 ? "" : "s");
+    for (const std::string& f : r.findings) std::printf("  %s\n", f.c_str());
+  }
+  std::printf("zelv: %d maps checked, %d findings\n", maps, total);
+  Debug::FlushPending();
+  return FinishProcess(startup, total == 0 ? 0 : 1);
 }
 
 }  // namespace zelv
