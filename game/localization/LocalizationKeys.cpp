@@ -127,6 +127,8 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"аварийка", "driving interface"},
     {"камера", "driving interface"},
     {"автопилот", "driving interface"},
+    {"свободнаякамера", "driving interface, free camera panel"},
+    {"крен", "free camera panel"},
     {"подсказкаклавиш", "driving interface"},
     {"подсказкаостановки", "StopHint (driving interface)"},
     {"транспорт", "driving interface"},
