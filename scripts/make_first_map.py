@@ -51,7 +51,7 @@ SEGMENTS = {
 # back into a curve or to where the passing loop rejoins the main line.
 STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthWest", 70.0)]
 # And on the trolleybuses' road loop, the shelters clear of the span poles.
-ROAD_STOPS = [("RoadSouth", 60.0), ("RoadNorth", 100.0)]
+ROAD_STOPS = [("RoadSouth", 130.0), ("RoadNorth", 100.0)]
 NEXT = {"Bottom": "East", "East": "NorthEast", "NorthMain": "NorthWest", "NorthLoop": "NorthWest",
         "NorthWest": "West", "West": "Bottom"}
 

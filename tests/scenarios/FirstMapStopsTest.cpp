@@ -86,7 +86,9 @@ TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
   for (int i = 0; i < 150; ++i) Frame();
   for (Stop* s : stops) {
     EXPECT_EQ(s->AllPassengersDisabled(), false);
-    for (const Ref<Passenger>& p : s->passenger) EXPECT_TRUE(p->gameObject()->activeSelf()) << p->gameObject()->name;
+    for (const Ref<Passenger>& p : s->passenger) {
+      EXPECT_TRUE(p->gameObject()->activeSelf()) << s->gameObject()->name << "/" << p->gameObject()->name;
+    }
   }
   EXPECT_EQ(world.loopExceptions(), 0);
 }
