@@ -68,18 +68,7 @@ int RunWindowed(const RunOptions& o) {
   if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   InputScript script;
-  if (!script.Parse(o.keys, &error)) {
-    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
-    return 64;
-  }
-  GameStartOptions game;
-  game.scene = o.scene;
-  game.seed = o.seed != 0 ? o.seed : std::random_device{}();
-  game.openUrls = !o.offscreen;
-  if (!GameStart::Run(game, &error)) {
-    std::fprintf(stderr, "zelv: %s\n", error.c_str());
-    return 2;
-  }
+  if (int status = StartGame(o, script)) return status;
 
   // Offscreen runs step a fixed frame length (repeatable pictures); a window follows
   // the clock. Either stops at --frames or --seconds of game time, or on quitting.
