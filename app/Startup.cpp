@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -23,7 +24,7 @@ StartupState StartProcess(const RunOptions&) {
   return state;
 }
 
-int StartGame(const RunOptions& o, InputScript& script) {
+int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
   std::string error;
   if (!script.Parse(o.keys, &error)) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
@@ -33,9 +34,14 @@ int StartGame(const RunOptions& o, InputScript& script) {
   game.scene = o.scene;
   game.seed = o.seed != 0 ? o.seed : std::random_device{}();
   game.openUrls = !o.headless && !o.offscreen;
-  if (!GameStart::Run(game, &error)) {
+  GameStart::Prepare(game);
+  const auto loadStart = std::chrono::steady_clock::now();
+  if (!GameStart::OpenScene(game, &error)) {
     std::fprintf(stderr, "zelv: %s\n", error.c_str());
     return 2;
+  }
+  if (sceneLoadMs) {
+    *sceneLoadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
   }
   return 0;
 }

@@ -21,8 +21,9 @@ int FinishProcess(const StartupState& state, int status);
 
 // Parses the scripted keys into `script` and starts the game (GameStart: types,
 // settings, bindings, seed, build list and scene). 0, or the exit status of what
-// failed, said on stderr: 64 for the keys, 2 for the scene.
-int StartGame(const RunOptions& options, InputScript& script);
+// failed, said on stderr: 64 for the keys, 2 for the scene. `sceneLoadMs`, if
+// given, gets the milliseconds the scene took to load.
+int StartGame(const RunOptions& options, InputScript& script, double* sceneLoadMs = nullptr);
 
 // The file handed over with --view, for the start-up scene to import.
 void HandleViewFile(const RunOptions& options);
