@@ -33,10 +33,8 @@ class FirstMapStopsTest : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Screen::SetSize(1280, 720);
-    GameStartOptions start;
-    start.scene = "FirstMap";
     std::string error;
-    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
