@@ -214,6 +214,27 @@ def siding(a, b, offset, step=STEP_CURVE):
 
 
 
+def side_loop(a, b, offset, step=STEP_CURVE, ease=0.3):
+    """From a to b in a straight line, swinging `offset` metres to the right of the
+    direction of travel (negative: to the left) and back, like siding() for any heading."""
+    (x0, z0), (x1, z1) = a, b
+    length = math.hypot(x1 - x0, z1 - z0)
+    dx, dz = (x1 - x0) / length, (z1 - z0) / length
+    rx, rz = dz, -dx  # right of travel
+    n = max(4, round(length / step))
+    pts = []
+    for i in range(n + 1):
+        t = i / n
+        if t < ease:
+            w = 0.5 - 0.5 * math.cos(math.pi * t / ease)
+        elif t > 1 - ease:
+            w = 0.5 - 0.5 * math.cos(math.pi * (1 - t) / ease)
+        else:
+            w = 1.0
+        pts.append((x0 + (x1 - x0) * t + rx * offset * w, z0 + (z1 - z0) * t + rz * offset * w))
+    return pts
+
+
 def chain(*parts):
     """Joins point chains end to start into one, dropping the repeated joint points."""
     out = []
@@ -293,6 +314,32 @@ def make_ground_textures():
 
     write_png(os.path.join(ASSETS, "textures", "Road.png"), 64, 128, road)
 
+    def snow(x, y):
+        n = noise(x / 24.0, y / 24.0) * 0.5 + fine(x / 4.0, y / 4.0) * 0.5
+        v = 222 + 30 * n
+        return (clamp8(v - 6), clamp8(v - 2), clamp8(v + 6), 255)
+
+    write_png(os.path.join(ASSETS, "textures", "Snow.png"), 256, 256, snow)
+
+    # Facades: a storey of windows every 32 pixels, six windows a row (a unit box
+    # scaled to the building stretches them to its size).
+    def facade(wall, frame, glass):
+        def px(x, y):
+            gx, gy = x % 21, y % 32
+            if 4 <= gx <= 16 and 8 <= gy <= 26:
+                if gx in (4, 16) or gy in (8, 26):
+                    return frame + (255,)
+                lit = fine(x / 21.0, y / 32.0) > 0.72
+                return (236, 208, 140, 255) if lit else glass + (255,)
+            n = fine(x / 3.0, y / 3.0)
+            return tuple(clamp8(c * (0.92 + 0.12 * n)) for c in wall) + (255,)
+        return px
+
+    for i, (wall, frame, glass) in enumerate([((150, 78, 60), (222, 214, 200), (58, 74, 92)),
+                                              ((190, 192, 186), (120, 124, 128), (48, 64, 82)),
+                                              ((214, 196, 150), (246, 242, 230), (62, 78, 96))]):
+        write_png(os.path.join(ASSETS, "textures", f"Facade{i}.png"), 126, 256, facade(wall, frame, glass))
+
 
 MATERIALS = {
     "materials/Grass.json": {"shader": "Standard", "name": "Grass", "floats": {"_Glossiness": 0.02},
@@ -317,6 +364,18 @@ MATERIALS = {
                             "mainTexture": {"file": "textures/Road.png", "filter": "Trilinear", "anisoLevel": 8}},
     "materials/RoadBase.json": {"shader": "Standard", "name": "Road base", "color": [0.46, 0.46, 0.47, 1],
                                 "floats": {"_Glossiness": 0.05}},
+    "materials/Snow.json": {"shader": "Standard", "name": "Snow", "floats": {"_Glossiness": 0.15},
+                            "mainTexture": {"file": "textures/Snow.png", "filter": "Trilinear", "anisoLevel": 8}},
+    "materials/Facade0.json": {"shader": "Standard", "name": "Facade, brick", "floats": {"_Glossiness": 0.05},
+                               "mainTexture": {"file": "textures/Facade0.png", "filter": "Trilinear"}},
+    "materials/Facade1.json": {"shader": "Standard", "name": "Facade, panels", "floats": {"_Glossiness": 0.1},
+                               "mainTexture": {"file": "textures/Facade1.png", "filter": "Trilinear"}},
+    "materials/Facade2.json": {"shader": "Standard", "name": "Facade, plaster", "floats": {"_Glossiness": 0.05},
+                               "mainTexture": {"file": "textures/Facade2.png", "filter": "Trilinear"}},
+    "materials/DepotWall.json": {"shader": "Standard", "name": "Depot wall", "color": [0.62, 0.36, 0.28, 1],
+                                 "floats": {"_Glossiness": 0.05}},
+    "materials/DepotRoof.json": {"shader": "Standard", "name": "Depot roof", "color": [0.34, 0.36, 0.38, 1],
+                                 "floats": {"_Glossiness": 0.3}},
 }
 
 
@@ -430,44 +489,11 @@ TROLLEY_WIRE_GAP = 0.6      # between the two wires, one per pole
 
 def trolley_wires(roads, left_side=(), name="TrolleyWires"):
     """The two-wire line over the roads: a pair of wires 0.6 m apart above each road
-    segment, hung from span poles on the right of the direction of travel (on the left
-    for segments listed in `left_side`)."""
-    children = []
-    pole_mesh = {"cylinder": {"radius": 0.13, "height": TROLLEY_WIRE_HEIGHT + 1.4, "segments": 10}}
-    count = 0
-    for seg, pts in roads.items():
-        for k, side in enumerate((-0.5, 0.5)):
-            line = []
-            for i, (x, z) in enumerate(pts):
-                yaw = math.radians(heading(pts, i))
-                rx, rz = math.cos(yaw), -math.sin(yaw)
-                line.append(vec(x + rx * side * TROLLEY_WIRE_GAP, TROLLEY_WIRE_HEIGHT, z + rz * side * TROLLEY_WIRE_GAP))
-            children.append(obj(f"Wire_{seg}_{'LR'[k]}", components=[{
-                "component": "LineRenderer", "positions": line, "startWidth": 0.022, "endWidth": 0.022,
-                "material": "materials/Wire.json", "useWorldSpace": True}]))
-        side = -1.0 if seg in left_side else 1.0
-        length, next_at = 0.0, POLE_SPACING / 2
-        for i in range(1, len(pts)):
-            (x0, z0), (x1, z1) = pts[i - 1], pts[i]
-            d = math.hypot(x1 - x0, z1 - z0)
-            while length + d >= next_at:
-                t = (next_at - length) / d
-                x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
-                yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-                rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
-                children.append(obj(f"Pole{count}", position=(x + rx * 4.6, 0, z + rz * 4.6),
-                                    rotation=(0, yaw if side > 0 else yaw + 180.0, 0), children=[
-                    obj("Mast", position=(0, (TROLLEY_WIRE_HEIGHT + 1.4) / 2, 0), components=[
-                        mesh_renderer(pole_mesh, "materials/WirePole.json")]),
-                    obj("Span", position=(-2.5, TROLLEY_WIRE_HEIGHT + 0.55, 0), components=[
-                        mesh_renderer({"box": [5.2, 0.08, 0.08]}, "materials/WirePole.json")]),
-                    obj("Hangers", position=(-4.6, TROLLEY_WIRE_HEIGHT + 0.28, 0), components=[
-                        mesh_renderer({"box": [0.75, 0.04, 0.04]}, "materials/WirePole.json", shadows=False)]),
-                ]))
-                count += 1
-                next_at += POLE_SPACING
-            length += d
-    return obj(name, children=children)
+    segment (TramWires through TramOpora span poles, like the tram's line), the poles
+    on the right of the direction of travel (on the left for segments listed in
+    `left_side`)."""
+    return poles_and_wires(roads, left_side=left_side, name=name, wires=2, wire_gap=TROLLEY_WIRE_GAP,
+                           height=TROLLEY_WIRE_HEIGHT, reach=4.6, trolley=True)
 
 
 def zone(name, pts, back):
@@ -510,45 +536,96 @@ def diverging_switch(name, pts, left, right, to_left, to_right, root="Track", pa
     ], children=[switch_marker()])
 
 
-def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires"):
-    """Poles beside the track, arms over it, and the contact wire of every segment.
-    Poles stand on the right of the direction of travel unless the segment is listed in
-    `left_side`; segments in `no_poles` hang from the poles of a neighbouring track."""
-    children = []
-    pole_mesh = {"cylinder": {"radius": 0.12, "height": WIRE_HEIGHT + 1.2, "segments": 10}}
-    count = 0
+WIRE_SAG_LIMIT = 0.25  # largest sideways gap between a straight span of wire and the track
+
+
+def pole_stations(pts, spacing=POLE_SPACING, sag=WIRE_SAG_LIMIT):
+    """Distances along a chain for its poles: both ends, and in between as far apart as
+    `spacing` allows while the straight wire between two poles stays within `sag`
+    metres of the track (so curves get their poles closer together)."""
+    total = length_of(pts)
+    dense = [point_at(pts, min(total, k * 0.5))[0] for k in range(int(total / 0.5) + 2)]
+
+    def deviation(a, b):
+        (ax, az), (bx, bz) = point_at(pts, a)[0], point_at(pts, b)[0]
+        dx, dz = bx - ax, bz - az
+        span = math.hypot(dx, dz) or 1.0
+        worst = 0.0
+        for k in range(int(a / 0.5), min(len(dense), int(b / 0.5) + 1)):
+            px, pz = dense[k]
+            worst = max(worst, abs((px - ax) * dz - (pz - az) * dx) / span)
+        return worst
+
+    stations = [0.0]
+    while total - stations[-1] > 1e-6:
+        a = stations[-1]
+        b = min(total, a + spacing)
+        while b - a > 2.0 and deviation(a, b) > sag:
+            b -= 1.0
+        stations.append(b)
+    return stations
+
+
+def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires", wires=1, wire_gap=0.6, height=WIRE_HEIGHT,
+                    reach=3.4, trolley=False):
+    """The overhead line: poles beside the track with arms over it, and a row of wire
+    (TramWires) per segment through the poles' attachment points (TramOpora). Poles
+    stand on the right of the direction of travel unless the segment is listed in
+    `left_side` (or `no_poles`, segments beside a neighbouring track, whose poles then
+    stand on the far side from it), `reach` metres from the centre line. A pole stands at
+    both ends of every segment, and segments that meet share the pole there, so the
+    wire runs on without a break. `wires` per pole: 1 for a tram's contact wire, 2 for
+    a trolleybus pair `wire_gap` metres apart (wire 0 on the left of travel) at
+    `height`; `trolley` gives the poles a trolleybus line's span and cross hanger."""
+    mast_height = height + (1.4 if trolley else 1.2)
+    pole_mesh = {"cylinder": {"radius": 0.13 if trolley else 0.12, "height": mast_height, "segments": 10}}
+    offsets = [0.0] if wires == 1 else [(j - (wires - 1) / 2.0) * wire_gap for j in range(wires)]
+    poles, rows = [], []
+    by_point = {}  # rounded attachment point -> pole path
+
+    def pole_at(x, z, yaw, side):
+        key = (round(x, 1), round(z, 1))
+        if key in by_point:
+            return by_point[key]
+        n = len(poles)
+        path = f"{name}/Poles/Pole{n}"
+        rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+        px, pz = x + rx * reach, z + rz * reach
+        # The pole's own axes: the centre line is `reach` along its -X, and its +X is the
+        # right of travel for a pole on the right (the left for one on the left).
+        points = [obj(f"Point{j}", position=(-reach + side * o, height, 0)) for j, o in enumerate(offsets)]
+        if trolley:
+            parts = [
+                obj("Span", position=(-(reach + 0.4) / 2, height + 0.55, 0), components=[
+                    mesh_renderer({"box": [reach + 0.6, 0.08, 0.08]}, "materials/WirePole.json")]),
+                obj("Hangers", position=(-reach, height + 0.28, 0), components=[
+                    mesh_renderer({"box": [wire_gap + 0.15, 0.04, 0.04]}, "materials/WirePole.json", shadows=False)]),
+            ]
+        else:
+            parts = [
+                obj("Arm", position=(-(reach + 0.4) / 2, height + 0.5, 0), components=[
+                    mesh_renderer({"box": [reach + 0.5, 0.08, 0.08]}, "materials/WirePole.json")]),
+                obj("Hanger", position=(-reach, height + 0.25, 0), components=[
+                    mesh_renderer({"box": [0.03, 0.5, 0.03]}, "materials/WirePole.json", shadows=False)]),
+            ]
+        poles.append(obj(f"Pole{n}", position=(px, 0, pz), rotation=(0, yaw if side > 0 else yaw + 180.0, 0),
+                         components=[{"component": "TramOpora",
+                                      "points": [f"{path}/Point{j}" for j in range(len(offsets))]}],
+                         children=[obj("Mast", position=(0, mast_height / 2, 0), components=[
+                             mesh_renderer(pole_mesh, "materials/WirePole.json")])] + parts + points))
+        by_point[key] = path
+        return path
+
     for seg, pts in segments.items():
-        # The contact wire: the segment's points raised to the wire height.
-        children.append(obj(f"Wire_{seg}", components=[{
-            "component": "LineRenderer", "positions": [vec(x, WIRE_HEIGHT, z) for x, z in pts],
-            "startWidth": 0.025, "endWidth": 0.025, "material": "materials/Wire.json", "useWorldSpace": True}]))
-        if seg in no_poles:
-            continue
-        side = -1.0 if seg in left_side else 1.0
-        length = 0.0
-        next_at = POLE_SPACING / 2
-        for i in range(1, len(pts)):
-            (x0, z0), (x1, z1) = pts[i - 1], pts[i]
-            d = math.hypot(x1 - x0, z1 - z0)
-            while length + d >= next_at:
-                t = (next_at - length) / d
-                x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
-                yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-                rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
-                px, pz = x + rx * 3.4, z + rz * 3.4
-                children.append(obj(f"Pole{count}", position=(px, 0, pz),
-                                    rotation=(0, yaw if side > 0 else yaw + 180.0, 0), children=[
-                    obj("Mast", position=(0, (WIRE_HEIGHT + 1.2) / 2, 0), components=[
-                        mesh_renderer(pole_mesh, "materials/WirePole.json")]),
-                    obj("Arm", position=(-1.9, WIRE_HEIGHT + 0.5, 0), components=[
-                        mesh_renderer({"box": [3.9, 0.08, 0.08]}, "materials/WirePole.json")]),
-                    obj("Hanger", position=(-3.4, WIRE_HEIGHT + 0.25, 0), components=[
-                        mesh_renderer({"box": [0.03, 0.5, 0.03]}, "materials/WirePole.json", shadows=False)]),
-                ]))
-                count += 1
-                next_at += POLE_SPACING
-            length += d
-    return obj(name, children=children)
+        side = -1.0 if seg in left_side or seg in no_poles else 1.0
+        row = []
+        for s in pole_stations(pts):
+            (x, z), yaw = point_at(pts, s)
+            row.append(pole_at(x, z, yaw, side))
+        rows.append(obj(f"Row_{seg}", components=[{
+            "component": "TramWires", "stolbi": row, "wireMat": "materials/Wire.json",
+            "lineWidth": 0.022 if trolley else 0.025, "minPixelWidth": 1.5}]))
+    return obj(name, children=[obj("Poles", children=poles)] + rows)
 
 
 def near_any(point, chains, clearance):
@@ -563,11 +640,12 @@ def near_any(point, chains, clearance):
 VEGETATION_GROUPS = 5
 
 
-def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False):
+def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False, avoid=()):
     """Trees scattered over an area, none within `clearance` metres of a track or road
     point, dealt in turn into the vegetation groups (so each level of the vegetation
     setting adds trees everywhere), each group turned and sized at random when the map
-    opens. Returns the "Trees" object (with the TreeManager) and the "GameManager" that
+    opens; none inside the rectangles (x0, z0, x1, z1) of `avoid` (built-up blocks).
+    Returns the "Trees" object (with the TreeManager) and the "GameManager" that
     shows the groups the setting asks for. Same meshes draw together."""
     rnd = random.Random(seed)
     crown = {"sphere": {"radius": 2.4, "segments": 10, "rings": 6}}
@@ -577,7 +655,7 @@ def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False)
     placed = 0
     while placed < count:
         x, z = rnd.uniform(*x_range), rnd.uniform(*z_range)
-        if near_any((x, z), chains, clearance):
+        if near_any((x, z), chains, clearance) or any(a[0] <= x <= a[2] and a[1] <= z <= a[3] for a in avoid):
             continue
         groups[placed % VEGETATION_GROUPS].append(obj(f"Tree{placed}", position=(x, 0, z), children=[
             obj("Trunk", position=(0, 1.5, 0), components=[mesh_renderer(trunk, "materials/Trunk.json")]),
@@ -627,6 +705,177 @@ def make_tree_textures():
     write_png(os.path.join(ASSETS, "textures", "TreeLeaves.png"), 128, 128, summer)
     write_png(os.path.join(ASSETS, "textures", "TreeWinter.png"), 128, 128, snow)
     write_png(os.path.join(ASSETS, "textures", "TreeWinterNY.png"), 128, 128, new_year)
+
+
+def buildings(chains, blocks, seed=9, clearance=16.0, name="Buildings"):
+    """Houses on a grid within each block (x0, z0, x1, z1, storeys min, storeys max),
+    none within `clearance` metres of a track or road point. A unit box scaled to each
+    house, so all houses of one facade draw together. Returns the object and the
+    houses' ground rectangles (x0, z0, x1, z1), for the map's picture."""
+    rnd = random.Random(seed)
+    out, rects = [], []
+    for bx0, bz0, bx1, bz1, lo, hi in blocks:
+        z = bz0
+        while z < bz1:
+            depth = rnd.uniform(14, 22)
+            x = bx0
+            while x < bx1:
+                width = rnd.uniform(18, 34)
+                cx, cz = x + width / 2, z + depth / 2
+                if cx + width / 2 <= bx1 and cz + depth / 2 <= bz1 and not any(
+                        near_any(p, chains, clearance) for p in
+                        ((cx, cz), (x, z), (x + width, z), (x, z + depth), (x + width, z + depth))):
+                    h = 3.2 * rnd.randint(lo, hi)
+                    rects.append((x, z, x + width, z + depth))
+                    out.append(obj(f"House{len(out)}", position=(cx, h / 2 - 0.45, cz), scale=vec(width, h, depth),
+                                   components=[mesh_renderer({"box": [1, 1, 1]},
+                                                             f"materials/Facade{rnd.randint(0, 2)}.json")]))
+                x += width + rnd.uniform(4, 10)
+            z += depth + rnd.uniform(6, 12)
+    return obj(name, children=out), rects
+
+
+def depot_hall(center, length, width=16.0, height=8.0, yaw=0.0, name="Depot"):
+    """A shed over a depot track: two long walls and a roof, open at both ends."""
+    cx, cz = center
+    return obj(name, position=(cx, -0.45, cz), rotation=(0, yaw, 0), children=[
+        obj("WallL", position=(-width / 2, height / 2, 0), scale=vec(0.4, height, length), components=[
+            mesh_renderer({"box": [1, 1, 1]}, "materials/DepotWall.json")]),
+        obj("WallR", position=(width / 2, height / 2, 0), scale=vec(0.4, height, length), components=[
+            mesh_renderer({"box": [1, 1, 1]}, "materials/DepotWall.json")]),
+        obj("Roof", position=(0, height + 0.2, 0), scale=vec(width + 1.2, 0.4, length + 1.0), components=[
+            mesh_renderer({"box": [1, 1, 1]}, "materials/DepotRoof.json")]),
+    ])
+
+
+# ------------------------------------------------------------------ traffic control and route aids
+
+TRAFFIC_MATERIALS = {
+    "materials/LampRed.json": {"shader": "Unlit/Color", "name": "Lamp red", "color": [1.0, 0.1, 0.06, 1]},
+    "materials/LampAmber.json": {"shader": "Unlit/Color", "name": "Lamp amber", "color": [1.0, 0.68, 0.05, 1]},
+    "materials/LampGreen.json": {"shader": "Unlit/Color", "name": "Lamp green", "color": [0.15, 1.0, 0.4, 1]},
+    "materials/LampWhite.json": {"shader": "Unlit/Color", "name": "Lamp white", "color": [0.95, 0.95, 1.0, 1]},
+    "materials/LampOff.json": {"shader": "Standard", "name": "Lamp off", "color": [0.06, 0.06, 0.07, 1],
+                               "floats": {"_Glossiness": 0.7}},
+    "materials/SignalHead.json": {"shader": "Standard", "name": "Signal head", "color": [0.12, 0.12, 0.13, 1],
+                                  "floats": {"_Glossiness": 0.3}},
+    "materials/RouteLine.json": {"shader": "Unlit/Color", "name": "Route line", "color": [0.1, 0.8, 1.0, 1]},
+}
+LAMP_MATERIALS = {"Red": "materials/LampRed.json", "Amber": "materials/LampAmber.json",
+                  "Green": "materials/LampGreen.json", "White": "materials/LampWhite.json"}
+
+
+def write_traffic_assets():
+    for rel, mat in TRAFFIC_MATERIALS.items():
+        write_json(rel, mat)
+
+
+def signal_post(name, position, yaw, lamps, height=3.0):
+    """A post with a head of lamps (top to bottom) facing `yaw`. Each lamp has a dark lens
+    that always shows and a lit lens, the object a traffic light or a block signal
+    switches: "<name>/Head/<Lamp>"."""
+    lenses = []
+    for i, lamp in enumerate(lamps):
+        y = 0.33 * (len(lamps) - 1) / 2 - 0.33 * i
+        lenses.append(obj(f"{lamp}Lens", position=(0, y, 0.13), rotation=(90, 0, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.12, "height": 0.04, "segments": 12}}, "materials/LampOff.json",
+                          shadows=False)]))
+        lenses.append(obj(lamp, position=(0, y, 0.16), rotation=(90, 0, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.12, "height": 0.03, "segments": 12}}, LAMP_MATERIALS[lamp],
+                          shadows=False)]))
+    head_h = 0.33 * len(lamps) + 0.1
+    return obj(name, position=position, rotation=(0, yaw, 0), children=[
+        obj("Mast", position=(0, height / 2, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.07, "height": height, "segments": 8}}, "materials/WirePole.json")]),
+        obj("Head", position=(0, height, 0), children=[
+            obj("Box", components=[mesh_renderer({"box": [0.36, head_h, 0.24]}, "materials/SignalHead.json")]),
+        ] + lenses),
+    ])
+
+
+def blocker(name, position, size):
+    """An invisible box tagged "Tram" across a track: the bots brake for it while it is
+    active. Traffic lights and block signals show it with their red lights."""
+    return obj(name, position=position, tag="Tram", components=[{"component": "BoxCollider", "size": vec(*size)}])
+
+
+def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), x_time=10, z_time=10, buffer_time=5,
+                  not_working=False):
+    """A TrafficLight for a crossing of two directions, placed at the origin so that its
+    children stand where they are given. `posts_x`, `posts_z`: the signal_post()s of each
+    direction (lamps Red, Amber, Green); `blockers_x`: blocker()s at the stop lines of
+    direction X, shown with its red."""
+    base = f"{parent}/{name}"
+
+    def lamps(posts, lamp):
+        return [f"{base}/{p['name']}/Head/{lamp}" for p in posts]
+    return obj(name, components=[{
+        "component": "TrafficLight",
+        "redLightX": lamps(posts_x, "Red") + [f"{base}/{b['name']}" for b in blockers_x],
+        "greenLightX": lamps(posts_x, "Green"),
+        "redLightZ": lamps(posts_z, "Red"), "greenLightZ": lamps(posts_z, "Green"),
+        "yellowLight": lamps(list(posts_x) + list(posts_z), "Amber"),
+        "XTime": x_time, "ZTime": z_time, "bufferTime": buffer_time, "notWorking": not_working,
+    }], children=list(posts_x) + list(posts_z) + list(blockers_x))
+
+
+def block_signal(name, parent, zone_center, zone_size, posts, blockers=()):
+    """A SignalSystem at the origin: red on its posts (signal_post()s with lamps Red and
+    Green) and its blockers at the block's entry while a vehicle is inside the block, an
+    axis-aligned box around `zone_center`."""
+    base = f"{parent}/{name}"
+    return obj(name, layer=2, components=[
+        {"component": "BoxCollider", "isTrigger": True, "center": vec(*zone_center), "size": vec(*zone_size)},
+        {"component": "SignalSystem",
+         "redLights": [f"{base}/{p['name']}/Head/Red" for p in posts] + [f"{base}/{b['name']}" for b in blockers],
+         "greenLights": [f"{base}/{p['name']}/Head/Green" for p in posts]},
+    ], children=list(posts) + list(blockers))
+
+
+def blinker_zone(name, position, yaw, to_left=(), to_right=(), to_disable=False):
+    """A BlinkerActivator: a bot whose route is listed shows the blinker of its branch;
+    with `to_disable`, the zone after the switch puts the blinkers out."""
+    return obj(name, position=position, rotation=(0, yaw, 0), layer=2, components=[
+        {"component": "BoxCollider", "isTrigger": True, "size": [5.0, 4.0, 4.0]},
+        {"component": "BlinkerActivator", "routesToLeft": list(to_left), "routesToRight": list(to_right),
+         "toDisable": to_disable},
+    ])
+
+
+def route_line_object(name, chains, parent, height=0.12, width=0.35, spacing=6.0):
+    """A RouteLine named after its route, through points `height` over the track of the
+    chains (joined end to start), about `spacing` metres apart."""
+    pts = []
+    for c in chains:
+        for p in c:
+            if not pts or math.hypot(p[0] - pts[-1][0], p[1] - pts[-1][1]) > 1e-6:
+                pts.append(p)
+    thin = [pts[0]]
+    for p in pts[1:-1]:
+        if math.hypot(p[0] - thin[-1][0], p[1] - thin[-1][1]) >= spacing:
+            thin.append(p)
+    thin.append(pts[-1])
+    base = f"{parent}/{name}"
+    return obj(name, components=[
+        {"component": "LineRenderer", "positions": [vec(x, height, z) for x, z in thin], "startWidth": width,
+         "endWidth": width, "material": "materials/RouteLine.json", "useWorldSpace": True},
+        {"component": "RouteLine", "route": [f"{base}/{i}" for i in range(len(thin))], "lineWidth": width,
+         "routeColor": [0.1, 0.8, 1.0, 1]},
+    ], children=[obj(str(i), position=(x, height, z), components=[{"component": "Waypoint"}])
+                 for i, (x, z) in enumerate(thin)])
+
+
+def route_display(routes):
+    """The route lines of a map (`routes`: route name -> chains of its track), shown one at a
+    time after the player's route, all of them after the "Markers" setting."""
+    lines = [route_line_object(name, chains, "RouteLines") for name, chains in routes.items()]
+    return [
+        obj("RouteLines", children=lines),
+        obj("RouteDisplay", components=[
+            {"component": "NavigationLines", "line": [f"RouteLines/{n}:RouteLine" for n in routes]},
+            {"component": "Markers", "markers": ["RouteLines"]},
+        ]),
+    ]
 
 
 # ------------------------------------------------------------------ fleet
@@ -705,8 +954,8 @@ def canvas(name, sorting_order, children, components=()):
     ] + list(components), children=children)
 
 
-def control_button(name, button, caption, key, x, width=96):
-    return ui(name, rt((0, 0), (0, 0), (0, 0), (x, 0), (width, 64)), components=[
+def control_button(name, button, caption, key, x, width=96, y=0):
+    return ui(name, rt((0, 0), (0, 0), (0, 0), (x, y), (width, 64)), components=[
         image((0.16, 0.18, 0.22, 0.86)),
         {"component": "VirtualButton", "buttonName": button, "targetGraphic": f"DrivingInterface/MobileControls/Buttons/{name}:Image"},
     ], children=[ui("Text", stretch(), components=label(caption, 16, key=key))])
@@ -744,15 +993,15 @@ def driving_interface():
     ])
     panel = ui("ControlPanel", rt((1, 0), (1, 0), (1, 0), (-16, 16), (300, 236)), components=[
         image((0.1, 0.11, 0.14, 0.72))], children=[reversor, controller])
-    buttons = ui("Buttons", rt((0, 0), (0, 0), (0, 0), (16, 16), (620, 64)), children=[
+    buttons = ui("Buttons", rt((0, 0), (0, 0), (0, 0), (16, 16), (620, 136)), children=[
         control_button("Doors", "Doors", "Двери", "двери", 0, 110),
         control_button("Camera", "Camera", "Камера", "камера", 118, 110),
         control_button("LeftBlinkers", "LeftBlinkers", "◀", None, 236, 70),
         control_button("Avariyka", "Avariyka", "Аварийка", "аварийка", 314, 130),
         control_button("RightBlinkers", "RightBlinkers", "▶", None, 452, 70),
-    ])
+    ] + camera_and_horn_buttons())
     mobile = ui("MobileControls", stretch(), tag="MobileControls", children=[panel, buttons])
-    hint = ui("KeysHint", rt((1, 1), (1, 1), (1, 1), (-16, -16), (340, 112)), components=[
+    hint = ui("KeysHint", rt((1, 1), (1, 1), (1, 1), (-16, -16), (340, 128)), components=[
         image((0.1, 0.11, 0.14, 0.62), raycast=False)], children=[
         ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -16)),
            components=label("", 13, align="UpperLeft", style="Normal", key="подсказкаклавиш")),
@@ -789,6 +1038,120 @@ def pause_button():
 def repaint_picker():
     """The repaint picker panel (templates/RepaintPicker.json, from make_repaint_ui.py)."""
     return {"template": "templates/RepaintPicker.json", "set": {":Repaints": {"switcher": "Switcher"}}}
+
+
+# ------------------------------------------------------------------ cameras, mirrors, snow
+
+def camera_and_horn_buttons():
+    """The second row of driving buttons: the horn (held, like key H) and the free camera
+    (like key Insert)."""
+    return [
+        control_button("Horn", "Horn", "Гудок", "гудок", 0, 110, y=72),
+        control_button("FreeCam", "FreeCam", "Свободная камера", "свободнаякамера", 118, 200, y=72),
+    ]
+
+
+def camera_touch_area():
+    """The whole screen under the interface turns and zooms the cameras: a finger held
+    away from where it touched (or a mouse drag) orbits, a pinch (or the wheel) zooms.
+    It has no graphic of its own, so presses on the controls above stay theirs."""
+    return canvas("CameraTouch", 0, [ui("Area", stretch(), components=[
+        {"component": "MobileCameraControlUI", "maxDistance": 100, "zoomStep": 0.05, "wheelZoomStep": 0.4}])])
+
+
+def slider_row(path, name, key, caption, y, lo, hi, value):
+    base = f"{path}/{name}"
+    return ui(name, rt((0, 1), (1, 1), (0.5, 1), (0, y), (-24, 44)), children=[
+        ui("Label", rt((0, 0), (0.38, 1), (0, 0.5), (0, 0), (0, 0)),
+           components=label(caption, 14, align="MiddleLeft", style="Normal", key=key)),
+        ui("Slider", rt((0.4, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 20)), components=[
+            {"component": "Slider", "minValue": lo, "maxValue": hi, "value": value,
+             "fillRect": f"{base}/Slider/Fill Area/Fill", "handleRect": f"{base}/Slider/Handle Area/Handle",
+             "targetGraphic": f"{base}/Slider/Handle Area/Handle:Image"}], children=[
+            ui("Background", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 8)),
+               components=[image((0.3, 0.33, 0.4, 1))]),
+            ui("Fill Area", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (-8, 0), (-16, 8)), children=[
+                ui("Fill", rt((0, 0), (0.5, 1), (0.5, 0.5), (4, 0), (8, 0)), components=[image((0.22, 0.56, 0.92, 1))])]),
+            ui("Handle Area", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, 0)), children=[
+                ui("Handle", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (18, 4)), components=[image((0.9, 0.92, 0.95, 1))])]),
+        ]),
+    ])
+
+
+def joystick(name, pos, size, horizontal, vertical, anchor=(0, 0)):
+    knob = 46
+    return ui(name, rt(anchor, anchor, anchor, pos, size), components=[
+        image((0.1, 0.11, 0.14, 0.55)),
+        {"component": "VirtualJoystick", "knob": f"FreeCamInterface/Joysticks/{name}/Knob",
+         "radius": max(8, min(size) / 2 - knob / 2), "horizontalAxis": horizontal, "verticalAxis": vertical},
+    ], children=[ui("Knob", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (knob, knob)), components=[
+        image((0.95, 0.78, 0.2, 0.9), raycast=False)])])
+
+
+def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position=(0, 40, -160), rotation=(18, 0, 0)):
+    """The free camera over the map, its panel (roll and field of view) and its two
+    sticks (moving on the left, up and down on the right), shown while it flies."""
+    cam = obj("FreeCamera", tag="MainCamera", position=position, rotation=rotation, components=[
+        {"component": "Camera", "enabled": False, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
+         "depth": 1},
+        {"component": "AudioListener", "enabled": False}, {"component": "CAL"},
+        {"component": "CamGame", "freeCamera": True},
+        {"component": "FreeCam", "freeCamJoy": "FreeCamInterface/Joysticks", "boundsMin": vec(*bounds_min),
+         "boundsMax": vec(*bounds_max)}])
+    panel_path = "FreeCamInterface/Panel"
+    # Below the pause button at the top middle.
+    panel = ui("Panel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -80), (420, 150)), components=[
+        image((0.1, 0.11, 0.14, 0.8)),
+        {"component": "FreeCamUI", "rotation": f"{panel_path}/Roll/Slider:Slider",
+         "FOV": f"{panel_path}/FOV/Slider:Slider"}], children=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -6), (-24, 28)),
+           components=label("Свободная камера", 16, key="свободнаякамера")),
+        slider_row(panel_path, "Roll", "крен", "Крен", -36, -45, 45, 0),
+        slider_row(panel_path, "FOV", "уголобзора", "Угол обзора", -80, 20, 100, 60),
+        ui("Land", rt((1, 1), (1, 1), (1, 1), (-8, -6), (80, 28)), components=[
+            image((0.22, 0.56, 0.92, 1)),
+            {"component": "VirtualButton", "buttonName": "FreeCam", "targetGraphic": f"{panel_path}/Land:Image"}],
+           children=[ui("Text", stretch(), components=label("Назад", 14, key="назад"))]),
+    ])
+    sticks = ui("Joysticks", stretch(), children=[
+        joystick("Move", (24, 160), (170, 170), "FreeCamHorizontal", "FreeCamVertical"),
+        joystick("Lift", (206, 160), (70, 170), "", "FreeCamZ"),
+    ])
+    return [cam, canvas("FreeCamInterface", 6, [panel, sticks])]
+
+
+def mirror_overlay():
+    """What the driver's left mirror shows, at the top left of the cab view; MirrorsUI
+    shows it only in the cab view with the mirrors on."""
+    frame = ui("Mirror", rt((0, 1), (0, 1), (0, 1), (272, -16), (150, 196)), components=[
+        image((0.06, 0.06, 0.07, 0.95), raycast=False)], children=[
+        ui("Picture", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-10, -10)), components=[
+            # Flipped left to right, as a mirror shows what the camera sees behind.
+            {"component": "RawImage", "texture": {"renderTexture": "MirrorLeft", "width": 192, "height": 256},
+             "uvRect": [1, 0, -1, 1], "raycastTarget": False}])])
+    return canvas("MirrorOverlay", 3, [frame], components=[
+        {"component": "MirrorsUI", "mirrors": "MirrorOverlay/Mirror"}])
+
+
+def no_camera_fixer():
+    return obj("NoCamFixer", components=[{"component": "NoCamFixer", "freeCam": "FreeCamera"}])
+
+
+def snow():
+    """Falling snow over the camera showing the view; it removes itself on a map that is
+    not a winter map."""
+    return obj("Snow", position=(0, 20, 0), components=[
+        {"component": "ParticleSystem", "simulationSpace": "World", "prewarm": True, "looping": True,
+         "duration": 8, "startLifetime": [6, 8], "startSpeed": [0.6, 1.2], "startSize": [0.05, 0.12],
+         "startColor": [1, 1, 1, 0.9], "gravityModifier": 0.02, "maxParticles": 3000, "rateOverTime": 380,
+         "shapeSize": [70, 2, 70], "direction": [0, -1, 0], "directionSpread": 0.15, "swayStrength": 0.5,
+         "swayFrequency": 0.35},
+        {"component": "SnowTroll"}])
+
+
+def camera_objects(**free_camera_args):
+    """Everything a map needs for its cameras, mirrors and snow, in one list."""
+    return [camera_touch_area(), no_camera_fixer(), mirror_overlay(), snow()] + free_camera(**free_camera_args)
 
 
 def gauges(models=("T3SU", "LMLVS", "ZiU-9")):
@@ -843,16 +1206,27 @@ def language_objects():
     ]
 
 
-def environment(ground_size=(900, 500), ground_material="materials/Grass.json"):
-    """Sun, sky and fog, the ground, the log writer and the drag state of the map."""
+def environment(ground_size=(900, 500), ground_material="materials/Grass.json", winter=False):
+    """Sun, sky and fog, the ground, the log writer and the drag state of the map; a
+    winter map gets a low, pale sun and a closer, whiter fog."""
     cells = (max(1, round(ground_size[0] / 50)), max(1, round(ground_size[1] / 50)))
-    return [
-        obj("Sun", rotation=(42, 140, 0), components=[
+    if winter:
+        sun = obj("Sun", rotation=(24, 160, 0), components=[
+            {"component": "Light", "color": [0.9, 0.93, 1.0, 1], "intensity": 0.8, "shadows": "Soft",
+             "shadowStrength": 0.55}])
+        settings = {"component": "SceneRenderSettings", "ambientLight": [0.58, 0.62, 0.7, 1], "sun": "Sun",
+                    "fog": True, "fogMode": "Linear", "fogColor": [0.82, 0.85, 0.9, 1], "fogStartDistance": 60,
+                    "fogEndDistance": 520}
+    else:
+        sun = obj("Sun", rotation=(42, 140, 0), components=[
             {"component": "Light", "color": [1.0, 0.96, 0.88, 1], "intensity": 1.05, "shadows": "Soft",
-             "shadowStrength": 0.8}]),
-        obj("Render Settings", components=[{
-            "component": "SceneRenderSettings", "ambientLight": [0.46, 0.5, 0.56, 1], "sun": "Sun", "fog": True,
-            "fogMode": "Linear", "fogColor": [0.74, 0.8, 0.88, 1], "fogStartDistance": 120, "fogEndDistance": 900}]),
+             "shadowStrength": 0.8}])
+        settings = {"component": "SceneRenderSettings", "ambientLight": [0.46, 0.5, 0.56, 1], "sun": "Sun",
+                    "fog": True, "fogMode": "Linear", "fogColor": [0.74, 0.8, 0.88, 1], "fogStartDistance": 120,
+                    "fogEndDistance": 900}
+    return [
+        sun,
+        obj("Render Settings", components=[settings]),
         obj("Ground", position=(0, -0.45, 0), components=[
             mesh_renderer({"grid": {"size": list(ground_size), "cells": list(cells), "metresPerTile": 6}},
                           ground_material, shadows=False)]),
@@ -918,7 +1292,7 @@ def stats_window(parent):
     scrolled statistics text and a close button. It starts closed; a button opens it."""
     base = f"{parent}/StatsWindow"
     return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
-        image((0.12, 0.14, 0.18, 0.95)),
+        image((0.12, 0.14, 0.18, 1)),
         {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
          "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
     ], children=[
@@ -946,11 +1320,12 @@ def stats_window(parent):
     ])
 
 
-def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
+def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=()):
     """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
     quit) with the overview map and the statistics window, the loading overlay shown
     while the map opens, and the component that runs them. `picture` and `bounds` come
-    from map_picture()."""
+    from map_picture(). `extra_buttons` (menu_button()s at "PauseMenu/Panel/Buttons/<name>",
+    the settings screens' for one) go between "to the main menu" and "quit"."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
     scale = min(view[0] / w, view[1] / h)
@@ -962,8 +1337,8 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372)), components=[column(12)],
-                     children=[
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372 + 64 * len(extra_buttons))),
+                     components=[column(12)], children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
         menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
                     [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
@@ -973,6 +1348,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
         menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
                     [{"target": f"{buttons}/ToMenu", "component": "Scenes", "method": "NextScene"}],
                     extra=[{"component": "Scenes", "_sceneNumber": menu_scene, "waitTimer": 1.0, "nextSceneIsMenu": True}]),
+    ] + list(extra_buttons) + [
         menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
     ])
     map_view = ui("MapView", rt((1, 0.5), (1, 0.5), (1, 0.5), (-24, -20), (view[0] + 16, view[1] + 16)), components=[

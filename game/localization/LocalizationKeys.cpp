@@ -9,6 +9,7 @@ namespace {
 // Keys that code looks up with a literal key.
 constexpr LocalizationKey kCodeKeys[] = {
     {"кмч", "Speedometer, DebugInfo"},
+    {"столкновение", "CollisionNotice"},
     {"выбранныйтрамвай", "SpawnerRemover"},
     {"текущийтроллейбус", "SpawnerRemover"},
     {"нет", "SpawnerRemover, RoutesMenu"},
@@ -126,6 +127,8 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"аварийка", "driving interface"},
     {"камера", "driving interface"},
     {"автопилот", "driving interface"},
+    {"свободнаякамера", "driving interface, free camera panel"},
+    {"крен", "free camera panel"},
     {"подсказкаклавиш", "driving interface"},
     {"подсказкаостановки", "StopHint (driving interface)"},
     {"транспорт", "driving interface"},

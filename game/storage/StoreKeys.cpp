@@ -24,7 +24,7 @@ constexpr StoreKey kSettings[] = {
     {"SteerAngle", K::Int, "absent: not applied", nullptr, "-; PlayerControl (steering wheel angle)"},
     {"SteerSpeed", K::Int, "absent: not applied", nullptr, "-; PlayerControl (steering wheel return speed)"},
     // Sound: "Volume_" + a vehicle model (0.75 on the sound screen) or a sound group (1).
-    {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume", true},
+    {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume, RollingSound, CollectorSound", true},
     {"Volume_T3SU", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_LMLVS", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_ZiU-9", K::Float, "0", "0.75", "Volume; TramSound"},
@@ -56,7 +56,8 @@ constexpr StoreKey kSettings[] = {
     // The settings screen's toggle list (defaults are scene data).
     {"EnableFPS", K::Flag, "0", nullptr, "OtherSettings; DebugInfo"},
     {"Markers", K::Flag, "0 (Markers: absent shows them)", nullptr, "OtherSettings; Strelka, Markers, Stop"},
-    {"Mirrors", K::Flag, "0 (on when not 0)", nullptr, "OtherSettings; TramMirror"},
+    // Mirrors are on from the first drive; the toggle turns them off.
+    {"Mirrors", K::Flag, "0 (on when not 0)", "1", "OtherSettings; TramMirror, MirrorsTroll, MirrorsUI"},
     {"SmoothMove", K::Flag, "0", nullptr, "OtherSettings; Bogie"},
     {"UseJoy", K::Flag, "0", nullptr, "OtherSettings; -"},
     {"AutoBotSwitch", K::Flag, "0", nullptr, "OtherSettings; Tram"},

@@ -2,6 +2,7 @@
 // full power stays on the rails through the switches, and its consist follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <set>
@@ -33,21 +34,31 @@ float DistanceToPolyline(const Vector3& p, const WaypointContainer& w) {
 class FirstMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameStartOptions start;
-    start.scene = "FirstMap";
     std::string error;
-    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
   }
   std::vector<Bogie*> AllBogies() { return FindObjectsOfType<Bogie>(); }
+  // Leaves the player's consist alone on the map: the runs below test the rails and
+  // switches at full power, which other traffic would hold up.
+  void OnlyThePlayersConsist() {
+    Tram* player = switcher->trams[switcher->currentTram].get();
+    std::vector<Tram*> mine = player->ConsistFromHere();
+    for (auto& t : switcher->trams) {
+      if (t && std::find(mine.begin(), mine.end(), t.get()) == mine.end()) t->prefab->SetActive(false);
+    }
+    world.RunFrame(0.02f);
+  }
   World world;
   Switcher* switcher = nullptr;
 };
 
 TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
-  ASSERT_EQ(switcher->trams.size(), 4u);
+  // The player's consist of two, six routed bots on the rails, two trolleybuses on the
+  // road loop and a car without a route.
+  ASSERT_EQ(switcher->trams.size(), 11u);
   Tram* player = switcher->trams[switcher->currentTram].get();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->playerHere);
@@ -64,6 +75,7 @@ TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
 }
 
 TEST_F(FirstMapTest, FullPowerForThirtySecondsStaysOnTheRails) {
+  OnlyThePlayersConsist();
   Tram* player = switcher->trams[switcher->currentTram].get();
   Controller* handle = FindObjectOfType<ControllerUI>()->controller.get();
   ASSERT_NE(handle, nullptr);
@@ -101,6 +113,7 @@ TEST_F(FirstMapTest, FullPowerForThirtySecondsStaysOnTheRails) {
 }
 
 TEST_F(FirstMapTest, LapsTakeTheMainLineOrWithTheLeftBlinkerThePassingLoop) {
+  OnlyThePlayersConsist();
   Tram* player = switcher->trams[switcher->currentTram].get();
   Controller* handle = FindObjectOfType<ControllerUI>()->controller.get();
   std::set<std::string> visited;
@@ -149,10 +162,8 @@ void RunFor(World& world, float seconds) {
 TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
   FilePrefs::ResetForTests();
   World world;
-  GameStartOptions start;
-  start.scene = "FirstMap";
   std::string error;
-  ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+  ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
   RunFor(world, 0.5f);
   Text* doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
   EXPECT_EQ(doors->text, "Двери");
