@@ -101,7 +101,8 @@ void BM_FleetRenderFrame(benchmark::State& state) {
   sun->AddComponent<Light>()->shadows = LightShadows::Soft;
   for (int i = 0; i < cars; ++i) fleet.Place();
   RenderSystem& rs = world.Service<RenderSystem>();
-  world.RunFrames(3, 0.02f);
+  // Steady running: every car under way for a few seconds, doors and collectors still.
+  world.RunFrames(300, 0.02f);
   world.SetPlayerLoop(bench::FixedStepOnly());
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,6 +115,7 @@ void BM_FleetRenderFrame(benchmark::State& state) {
   state.counters["visible"] = s.visibleRenderers;
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["shadowDraws"] = s.shadowDrawCalls;
+  state.counters["groups"] = static_cast<double>(rs.cullingGroupCount());
 }
 BENCHMARK(BM_FleetRenderFrame)->Arg(100)->Arg(1000)->ArgName("cars")->Unit(benchmark::kMillisecond);
 
