@@ -76,15 +76,16 @@ float Reach(const ColliderShape& s) {
 }
 
 // Stands a consist still at once: its speed and its bogies' (which may move later in
-// this step), and a bot's own brake so that its rules go on from a standstill.
-void Halt(Tram& lead, bool brakeBot) {
+// this step); a bot is put into its own braking state, so that its rules (the two-second
+// restart, the acceleration ramp) go on from the standstill.
+void Halt(Tram& lead) {
   for (Tram* car : lead.ConsistFromHere()) {
     car->speed = 0;
     for (Bogie* b : {car->move._frontBogie.get(), car->move._rearBogie.get()}) {
       if (b) b->speed = 0;
     }
   }
-  if (brakeBot && lead.AI) lead.botControl.StopTram();
+  if (lead.AI && !lead.botControl.isStopped) lead.botControl.StopTram();
 }
 
 }  // namespace
@@ -102,15 +103,43 @@ bool CollisionGuard::Near(Tram& lead, Tram& other, float margin) {
   return false;
 }
 
-void CollisionGuard::Step(Tram& lead) {
+const std::vector<Collider*>& CollisionGuard::OwnBodies(Tram& lead) {
+  // Rebuilt when the consist changes (a coupling made or undone, a car removed).
+  bool same = !consist_.empty() && consist_[0].get() == &lead;
+  size_t n = 0;
+  for (Tram* car = &lead; car && n < 64; car = car->tail.get(), ++n) {
+    if (n >= consist_.size() || consist_[n].get() != car) same = false;
+  }
+  if (n != consist_.size()) same = false;
+  for (const Ref<Collider>& c : bodies_) same = same && c;
+  if (!same) {
+    consist_.clear();
+    for (Tram* car : lead.ConsistFromHere()) consist_.emplace_back(car);
+    bodies_.clear();
+    for (Collider* c : Bodies(lead)) bodies_.emplace_back(c);
+  }
+  ownBodies_.clear();
+  for (const Ref<Collider>& c : bodies_) ownBodies_.push_back(c.get());
+  return ownBodies_;
+}
+
+void CollisionGuard::Step(Tram& lead, bool player) {
+  // A bot or a car nobody drives is held only when it would run into another car; the
+  // player's car also when another would run into it.
+  if (!player && lead.speed <= 0) {
+    if (Tram* t = touching_.get(); t && !Near(lead, *t, kContactMargin)) touching_ = nullptr;
+    return;
+  }
   const float dt = Time::fixedDeltaTime();
   Tram* other = nullptr;
   bool mineMoves = false;
-  for (Collider* body : Bodies(lead)) {
+  const std::vector<Collider*>& mine = OwnBodies(lead);
+  for (Collider* body : mine) {
     const ColliderShape now = body->worldShape();
     const ColliderShape next = Ahead(*body, lead.speed, dt);
     for (Collider* c : Physics::OverlapSphere(next.center, Reach(next) + 1.0f, Physics::AllLayers,
                                               QueryTriggerInteraction::Ignore)) {
+      if (std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
       if (!c->CompareTag("Tram") || c->isTrigger()) continue;
       Tram* car = VehicleOf(*c);
       Tram* theirLead = LeadOf(car);
@@ -123,6 +152,7 @@ void CollisionGuard::Step(Tram& lead) {
         mineMoves = true;
         break;
       }
+      if (!player) continue;
       // Theirs runs into ours (a step moves a body well under the metre of slack searched).
       const ColliderShape theirsNext = Ahead(*c, theirLead->speed, dt);
       if (theirLead->speed > 0 && theirsNext.Overlaps(now) &&
@@ -140,15 +170,20 @@ void CollisionGuard::Step(Tram& lead) {
   }
   const bool first = touching_.get() != other;
   touching_ = other;
+  if (!player) {
+    // Between two cars the player does not drive, the one running into the other waits.
+    Halt(lead);
+    return;
+  }
   if (first) {
-    // The moment of contact: both stand still, and a bot brakes by its own ramp.
-    Halt(lead, false);
-    Halt(*other, true);
+    // The moment of contact: both stand still.
+    Halt(lead);
+    Halt(*other);
     Debug::Log("Столкновение: " + NameOf(lead) + " и " + NameOf(*other));
     CollisionNotice::Show();
   } else {
     // Afterwards only the one pressing on is held, so the other can pull away.
-    Halt(mineMoves ? lead : *other, false);
+    Halt(mineMoves ? lead : *other);
   }
 }
 

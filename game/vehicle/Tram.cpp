@@ -77,7 +77,7 @@ void Tram::FixedUpdate() {
   } else {
     playerControl.Update();
   }
-  if (DrivenByPlayer()) collisionGuard.Step(*this);
+  if (!slave) collisionGuard.Step(*this, DrivenByPlayer());
   move.Move();
   tramSound.UpdateSounds();
   animParts.UpdateScepka();

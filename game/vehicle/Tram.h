@@ -70,7 +70,7 @@ class Tram : public Component {
   Ref<Tram> tail;
   Ref<Tram> head;
   bool slave = false;
-  // Stops the consist the player drives short of any other car's body.
+  // Stops this consist (led by this car) short of any other car's body.
   CollisionGuard collisionGuard;
 
   void OnEnable() override;
