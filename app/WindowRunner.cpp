@@ -12,14 +12,11 @@
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/Engine.h"
-#include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
-#include "game/Game.h"
-#include "game/storage/StoreKeys.h"
+#include "game/GameStart.h"
 
 namespace zelv {
 
@@ -44,13 +41,8 @@ double PeakMemoryMiB() {
 
 int RunWindowed(const RunOptions& o) {
   World world;
-  RegisterGame();
   // Before anything reads a store: its messages go to Zelv.log too.
   const StartupState startup = StartProcess(o);
-  StoreKeys::SeedFreshInstall();
-  Random::InitState(o.seed != 0 ? o.seed : std::random_device{}());
-  Debug::ResetCounters();
-
   WindowSettings ws;
   ws.title = "Zelv";
   ws.width = o.width;
@@ -73,8 +65,6 @@ int RunWindowed(const RunOptions& o) {
   SystemInfo::SetGraphicsDeviceName(deviceName);
   SystemInfo::SetGraphicsDeviceVersion(device->caps().version);
   renderer.SetDevice(std::move(device));
-  Application::SetOpenUrlEnabled(!o.offscreen);
-  VirtualInput::InstallDefaultBindings();
   if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   InputScript script;
@@ -82,18 +72,12 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
     return 64;
   }
-  if (!SceneFile::LoadBuildList("scenes/BuildList.json")) return 2;
-  // The first scene of the build list unless another is asked for.
-  const SceneEntry* first = SceneManager::GetBuildEntry(0);
-  const std::string sceneName = o.scene.empty() ? (first ? first->name : std::string()) : o.scene;
-  int index = SceneManager::GetBuildIndex(sceneName);
-  if (index < 0) {
-    std::fprintf(stderr, "zelv: no scene \"%s\" in the build list\n", sceneName.c_str());
-    return 2;
-  }
-  SceneManager::LoadScene(index);
-  if (SceneManager::lastLoadFailed()) {
-    std::fprintf(stderr, "zelv: scene \"%s\" failed to load\n", sceneName.c_str());
+  GameStartOptions game;
+  game.scene = o.scene;
+  game.seed = o.seed != 0 ? o.seed : std::random_device{}();
+  game.openUrls = !o.offscreen;
+  if (!GameStart::Run(game, &error)) {
+    std::fprintf(stderr, "zelv: %s\n", error.c_str());
     return 2;
   }
 
@@ -168,11 +152,8 @@ int RunWindowed(const RunOptions& o) {
     }
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  int exceptions = world.loopExceptions() + Debug::ExceptionCount();
-  std::printf("zelv: scene %s: %d frames, %llu fixed steps, %zu objects, %d errors, %d exceptions\n",
-              SceneManager::GetActiveScene().name.c_str(), ran,
-              static_cast<unsigned long long>(Time::fixedStepCount()), world.objectCount(), Debug::ErrorCount(),
-              exceptions);
+  const int exceptions = GameStart::Exceptions(world);
+  std::printf("zelv: %s\n", GameStart::Summary(world, ran).c_str());
   if (o.stats) {
     const RenderStats& s = renderer.stats();
     std::printf("zelv: %dx%d %s on %s, %.1f s of wall time\n", Screen::width(), Screen::height(),

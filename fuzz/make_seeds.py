@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>): repaint
-archives, settings and statistics files, language files, scenes and templates,
-PNGs and number texts, most of them taken from the shipped content."""
+"""Writes the seed corpora of the fuzz targets. Made by hand here and kept in the
+tree (fuzz/corpus/<target>): repaint archives, settings and statistics files, a
+scene, PNGs, number texts. Taken from the shipped content as it is now, into the
+build folder (build/fuzz/seeds/<target>), with the dictionaries made from it
+(build/fuzz/dicts/<target>.dict): language files, scenes, templates, textures."""
 import base64
 import glob
 import io
@@ -17,6 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, "assets")
 CORPUS = os.path.join(HERE, "corpus")
+SHIPPED = os.path.join(ROOT, "build", "fuzz", "seeds")
+DICTS = os.path.join(ROOT, "build", "fuzz", "dicts")
 OUT = os.path.join(CORPUS, "repaint-archive")
 # The statistics cipher's defaults (game/CMakeLists.txt): they never change.
 STATISTICS_KEY = b"Zelv-Statistics-Key-0001"
@@ -32,32 +36,29 @@ def png(w, h, rgba=(200, 30, 30, 255)):
 
 
 def archive(entries, method=zipfile.ZIP_DEFLATED):
+    # A fixed date, so that writing the seeds again changes no file.
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", method) as z:
         for name, data in entries:
-            if name.endswith("/"):
-                z.writestr(zipfile.ZipInfo(name), b"")
-            else:
-                z.writestr(name, data)
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_STORED if name.endswith("/") else method
+            z.writestr(info, b"" if name.endswith("/") else data)
     return out.getvalue()
 
 
-def write(target, name, data):
-    folder = os.path.join(CORPUS, target)
+def write(target, name, data, base=CORPUS):
+    folder = os.path.join(base, target)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
 
 
 def copy_shipped(target, pattern, limit):
-    """Shipped files up to `limit` bytes; each seed is kept small so runs stay fast."""
-    n = 0
+    """Shipped files up to `limit` bytes (each seed small, so runs stay fast)."""
     for path in sorted(glob.glob(os.path.join(ASSETS, pattern), recursive=True)):
         if os.path.getsize(path) <= limit:
             with open(path, "rb") as f:
-                write(target, os.path.basename(path), f.read())
-            n += 1
-    return n
+                write(target, os.path.basename(path), f.read(), SHIPPED)
 
 
 def value_document(root, entries, declared="utf-16"):
@@ -133,7 +134,8 @@ def write_dict(name, tokens):
         raw = t if isinstance(t, bytes) else t.encode("utf-8")
         return '"' + "".join(chr(b) if 32 <= b < 127 and chr(b) not in '"\\' else "\\x%02x" % b for b in raw) + '"'
     lines = sorted(set(quote(t) for t in tokens))
-    with open(os.path.join(HERE, name), "w") as f:
+    os.makedirs(DICTS, exist_ok=True)
+    with open(os.path.join(DICTS, name), "w") as f:
         f.write("# Written by make_seeds.py.\n" + "".join(line + "\n" for line in lines))
 
 
@@ -192,8 +194,11 @@ def main():
     for name, data in seeds.items():
         with open(os.path.join(OUT, name + ".zip"), "wb") as f:
             f.write(data)
-    counts = {t: len(os.listdir(os.path.join(CORPUS, t))) for t in sorted(os.listdir(CORPUS))}
-    print("seeds: " + ", ".join("%s %d" % kv for kv in counts.items()))
+    counts = {}
+    for base in (CORPUS, SHIPPED):
+        for t in os.listdir(base):
+            counts[t] = counts.get(t, 0) + len(os.listdir(os.path.join(base, t)))
+    print("seeds: " + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ namespace zelv {
 void RegisterGame() {
   static const bool registered = [] {
     RegisterEngineTypes();
+    RegisterBotsTypes();
     RegisterCameraTypes();
     RegisterContentTypes();
     RegisterEnvironmentTypes();
@@ -14,7 +15,6 @@ void RegisterGame() {
     RegisterGameUiTypes();
     RegisterLocalizationTypes();
     RegisterMenuTypes();
-    RegisterSampleTypes();
     RegisterSignalsTypes();
     RegisterStartupTypes();
     RegisterStorageTypes();

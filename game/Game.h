@@ -7,6 +7,7 @@ namespace zelv {
 // The engine's types and every game folder's; safe to call more than once.
 void RegisterGame();
 
+void RegisterBotsTypes();
 void RegisterCameraTypes();
 void RegisterContentTypes();
 void RegisterEnvironmentTypes();
@@ -14,7 +15,6 @@ void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();
 void RegisterMenuTypes();
-void RegisterSampleTypes();
 void RegisterSignalsTypes();
 void RegisterStartupTypes();
 void RegisterStorageTypes();

@@ -5,8 +5,10 @@
 #   scripts/fuzz.sh SECONDS [TARGET...]     all targets unless some are named
 #   scripts/fuzz.sh --if-clang SECONDS      the same, or nothing without clang (make test)
 #
-# Targets: repaint-archive settings statistics language scene png numbers. Up to JOBS
-# (default 6) run at once. Inputs that widen coverage are kept in
+# Targets: repaint-archive settings statistics language scene png numbers. Each starts
+# from its seeds (fuzz/corpus/<target>, and build/fuzz/seeds/<target> made from the
+# shipped files by fuzz/make_seeds.py). Up to JOBS (default 6) run at once. Inputs
+# that widen coverage are kept in
 # build/fuzz/corpus/<target>, each target's log in build/fuzz/logs/<target>.log, and a
 # finding (crash, leak, timeout, broken rule) in build/fuzz/findings/ as <target>-*,
 # which makes the run end with status 1. One summary line per target.
@@ -35,6 +37,7 @@ fi
 
 out=build/fuzz
 mkdir -p "$out/logs" "$out/findings"
+rm -rf "$out/seeds" "$out/dicts"
 python3 fuzz/make_seeds.py >/dev/null
 cmake --preset fuzz >/dev/null
 build_targets=()
@@ -48,13 +51,16 @@ fi
 run() {
   local t=$1
   local dict=() args=()
+  [ -f "$out/dicts/$t.dict" ] && dict=(-dict="$out/dicts/$t.dict")
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  local seeds=("fuzz/corpus/$t")
+  [ -d "$out/seeds/$t" ] && seeds+=("$out/seeds/$t")
   mkdir -p "$out/corpus/$t"
   rm -f "$out/findings/$t-"*
   # Leaks count as findings; a store writes files, so every target gets a folder of
   # its own below the system's temporary one.
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$out/fuzz/$t-fuzz" "$out/corpus/$t" "fuzz/corpus/$t" "${dict[@]}" \
+    "$out/fuzz/$t-fuzz" "$out/corpus/$t" "${seeds[@]}" "${dict[@]}" \
     -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$t-" >"$out/logs/$t.log" 2>&1
 }

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from zelvgen import write_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ASSETS = os.path.join(ROOT, "assets")
+ASSETS = os.environ.get("ZELV_ASSETS_OUT") or os.path.join(ROOT, "assets")
 
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the showcase scene (assets/scenes/Showcase.json) and its textures.
+"""Writes the showcase scene (tests/samples/scenes/Showcase.json, a test scene, not
+in the game's build list) and its textures (assets/textures/Showcase*.png).
 
 The scene shows what the renderer does: a tram body with a livery texture on a
 textured ground, lit by the sun with soft shadows, rails and sleepers, poles with an
@@ -21,7 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from zelvgen import write_png, value_noise, clamp8  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ASSETS = os.path.join(ROOT, "assets")
+ASSETS = os.environ.get("ZELV_ASSETS_OUT") or os.path.join(ROOT, "assets")
+SAMPLES = os.environ.get("ZELV_SAMPLES_OUT") or os.path.join(ROOT, "tests", "samples", "scenes")
 
 
 
@@ -305,7 +307,7 @@ def main():
     ballast_texture()
     livery_texture()
     doc = scene()
-    with open(os.path.join(ASSETS, "scenes/Showcase.json"), "w", encoding="utf-8") as f:
+    with open(os.path.join(SAMPLES, "Showcase.json"), "w", encoding="utf-8") as f:
         f.write("{\n")
         f.write(' "name": %s,\n "comment": %s,\n "objects": [\n' % (json.dumps(doc["name"]), json.dumps(doc["comment"])))
         f.write(",\n".join(dump_object(o, 2) for o in doc["objects"]))

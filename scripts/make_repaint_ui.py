@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from zelvgen import write_json, vec  # noqa: E402
 
 PANEL = {"texture": "textures/UiPanel.png", "border": [10, 10, 10, 10]}
-DARK = (0.1, 0.11, 0.14, 0.92)
+DARK = (0.1, 0.11, 0.14, 0.98)
 BUTTON = (0.22, 0.56, 0.92, 1)
 GREY = (0.25, 0.28, 0.35, 1)
 RED = (0.78, 0.24, 0.2, 1)
@@ -83,7 +83,7 @@ def library():
         button(folder, f"{win}/Models", rt((0, 0.5), (0, 0.5), (0, 0.5), (i * 150, 0), (140, 44)), label, None,
                mgr("ReloadRepaintsList", folder), color=GREY)
         for i, (label, folder) in enumerate(MODELS)])
-    grid = ui("List", rt((0, 0), (1, 1), (0.5, 0.5), (0, -10), (-32, -250)), components=[
+    grid = ui("List", rt((0, 0), (1, 1), (0.5, 0.5), (0, 6), (-32, -282)), components=[
         image((0.05, 0.06, 0.08, 0.7)),
         {"component": "ScrollRect", "content": f"{win}/List/Viewport/Content", "viewport": f"{win}/List/Viewport",
          "horizontal": False, "vertical": True, "movementType": "Clamped"},
@@ -104,10 +104,21 @@ def library():
               components=text("", 12, align="MiddleLeft", style="Normal", color=(0.8, 0.84, 0.9, 1)))
     download = button("Download", win, rt((1, 0), (1, 0), (1, 0), (-16, 52), (210, 44)), "Скачать перекраски",
                       "скачатьперекраски", mgr("DownloadRepaints"))
-    folder = button("OpenFolder", win, rt((1, 0), (1, 0), (1, 0), (-16, 8), (210, 36)), "Открыть папку", None,
+    folder = button("OpenFolder", win, rt((1, 0), (1, 0), (1, 0), (-16, 8), (210, 36)), "Открыть папку", "открытьпапку",
                     mgr("OpenFolder"), color=GREY, size=14)
     close = button("Close", win, rt((1, 1), (1, 1), (1, 1), (-12, -10), (44, 36)), "✕", None, mgr("CloseWindow"),
                    color=RED)
+    toggle = ui("RandomRepaints", rt((0, 0), (0, 0), (0, 0), (16, 96), (460, 30)), components=[
+        {"component": "Toggle", "graphic": f"{win}/RandomRepaints/Box/Check:Image",
+         "targetGraphic": f"{win}/RandomRepaints/Box:Image",
+         "onValueChanged": [call(root, "RepaintsManager", "SetRandomRepaints")]},
+    ], children=[
+        ui("Box", rt((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (26, 26)), components=[image(GREY)], children=[
+            ui("Check", stretch(5, 5, 5, 5), components=[{"component": "Image", "color": [0.22, 0.56, 0.92, 1],
+                                                          "raycastTarget": False}])]),
+        ui("Label", rt((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)),
+           components=text("Случайные перекраски", 15, align="MiddleLeft", style="Normal", key="случайныеперекраски")),
+    ])
     title = ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -8), (-80, 40)),
                components=text("Библиотека перекрасок", 22, key="библиотекаперекрасок"))
     warn_path = f"{win}/DeleteWarn/Box"
@@ -123,7 +134,7 @@ def library():
            ])])
     window = ui("Window", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (980, 640)), active=False,
                 components=[image(DARK)],
-                children=[title, close, models, path, grid, bar, status, download, folder, delete_warn])
+                children=[title, close, models, path, grid, toggle, bar, status, download, folder, delete_warn])
     doc = {"root": ui(root, {"component": "RectTransform"}, components=[
         {"component": "Canvas", "sortingOrder": 30},
         {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
@@ -132,7 +143,8 @@ def library():
          "downloadProgressText": f"{win}/Status:Text", "repaintPreviewPrefab": "templates/RepaintPreview.json",
          "content": f"{win}/List/Viewport/Content", "openFolderButton": f"{win}/OpenFolder:Button",
          "downloadButton": f"{win}/Download:Button", "downloadProgressSlider": f"{win}/Progress:Slider",
-         "deleteWarn": f"{win}/DeleteWarn", "deleteWarnText": f"{warn_path}/Question:Text", "window": win},
+         "deleteWarn": f"{win}/DeleteWarn", "deleteWarnText": f"{warn_path}/Question:Text", "window": win,
+         "randomRepaintsToggle": f"{win}/RandomRepaints:Toggle"},
     ], children=[window])}
     write_json("templates/RepaintLibrary.json", doc)
 

@@ -49,6 +49,8 @@ MATERIALS = {
     "materials/VehicleBlinker.json": {"shader": "Standard", "name": "Blinker", "color": [1, 0.6, 0.05, 1],
                                        "colors": {"_EmissionColor": [1, 0.55, 0.05, 1]}, "keywords": ["_EMISSION"]},
     "materials/VehicleRouteBoard.json": {"shader": "Unlit/Color", "name": "Route board", "color": [0.95, 0.75, 0.2, 1]},
+    "materials/VehicleMirrorBack.json": {"shader": "Standard", "name": "Mirror glass", "color": [0.2, 0.24, 0.28, 1],
+                                          "floats": {"_Glossiness": 0.95}},
     "materials/VehicleBellows.json": {"shader": "Standard", "name": "Bellows", "color": [0.09, 0.09, 0.1, 1],
                                        "floats": {"_Glossiness": 0.1}},
 }
@@ -327,23 +329,84 @@ def lamp(name, position, material, size=(0.06, 0.16, 0.16)):
     return obj(name, position=position, components=[surface, {"component": "Blinkers"}])
 
 
-def cameras(model, front_z, roof, driver_x=-0.45, eye=2.25, chase_back=17.0, chase_up=6.5):
-    cab = obj("CabCamera", tag="MainCamera", position=(driver_x, eye, front_z - 0.9), components=[
-        {"component": "Camera", "fieldOfView": 62, "nearClipPlane": 0.1, "farClipPlane": 1200},
-        {"component": "AudioListener"}, {"component": "CAL"}])
-    # Three-quarter view from ahead on the left, looking back at the middle of the car.
-    eye_pos = (-8.5, 4.2, front_z + 7.0)
-    target = (0.0, 1.6, front_z * 0.45)
-    dx, dy, dz = target[0] - eye_pos[0], target[1] - eye_pos[1], target[2] - eye_pos[2]
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
-    chase = obj("OutsideCamera", tag="MainCamera", position=eye_pos, rotation=(pitch, yaw, 0),
-                components=[{"component": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 1500},
-                            {"component": "AudioListener"}, {"component": "CAL"}])
-    for c in (cab, chase):
-        c["components"][0]["enabled"] = False
-        c["components"][1]["enabled"] = False
-    return [cab, chase]
+def cameras(model, z0, z1, roof, driver_x=-0.45, eye=2.25):
+    """The car's cameras, in the order the game relies on: 0 the outside follow camera,
+    1 the cab camera (the mirror overlay shows in that view). The follow camera starts
+    behind and above the car looking along it, so the first view shows the way ahead;
+    the finger or the mouse orbits it about the target, the pinch or the wheel zooms."""
+    base = f"{model}/{model}"
+    target = obj("CameraTarget", position=(0, 2.0, z1 * 0.7))
+    # High enough to clear the wire poles' arms (5.7 m) and see over the car.
+    outside = obj("OutsideCamera", tag="MainCamera", position=(0, 9.0, z0 - 11.0), components=[
+        {"component": "Camera", "enabled": False, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500},
+        {"component": "AudioListener", "enabled": False}, {"component": "CAL"}, {"component": "CamGame"},
+        {"component": "FollowCamera", "target": f"{base}/CameraTarget", "zoomSpeed": 3, "minZoomDistance": 6,
+         "maxZoomDistance": 40, "maxXLimit": 35, "minXlimit": 10}])
+    cab = obj("CabCamera", tag="MainCamera", position=(driver_x, eye, z1 - 0.9), components=[
+        {"component": "Camera", "enabled": False, "fieldOfView": 62, "nearClipPlane": 0.1, "farClipPlane": 1200},
+        {"component": "AudioListener", "enabled": False}, {"component": "CAL"}, {"component": "CamGame"}])
+    return [target, outside, cab]
+
+
+MIRROR_TEXTURE = {"renderTexture": "MirrorLeft", "width": 192, "height": 256}
+MIRROR_TEXTURE_RIGHT = {"renderTexture": "MirrorRight", "width": 192, "height": 256}
+
+
+def mirror_glass_material(texture):
+    # The camera looks back; a mirror shows that picture the other way round.
+    return {"shader": "Unlit/Texture", "name": f"{texture['renderTexture']} glass", "mainTexture": texture,
+            "mainTextureScale": [-1, 1], "mainTextureOffset": [1, 0]}
+
+
+def rear_view_mirror(name, x, y, z, side, camera_component=None):
+    """A mirror on an arm outside the cab: its housing with plain dark glass, and in front
+    of that the live glass showing the mirror camera's picture (MirrorDisplay) and, if
+    given, the camera itself, looking back and a little outwards."""
+    out = -1 if side == "left" else 1
+    children = [
+        obj("Arm", position=(-out * 0.14, 0.0, 0.0), components=[mesh_renderer(box((0.3, 0.04, 0.04)), RUBBER)]),
+        obj("Housing", position=(0, 0, 0.03), components=[mesh_renderer(box((0.24, 0.34, 0.05)), RUBBER)]),
+        obj("DarkGlass", position=(0, 0, 0.0), components=[
+            mesh_renderer({"quad": [0.21, 0.31]}, "materials/VehicleMirrorBack.json", shadows=False)]),
+    ]
+    if camera_component is not None:
+        children.append(obj("Camera", rotation=(2, 180 - out * 7, 0), components=[camera_component]))
+    return obj(name, position=(x, y, z), children=children)
+
+
+def mirror_camera():
+    # Small and cheap: no shadows, a short view, drawn only on the player's car.
+    return {"component": "Camera", "enabled": False, "fieldOfView": 38, "nearClipPlane": 0.2, "farClipPlane": 220,
+            "renderShadows": False}
+
+
+def tram_mirror(model, hw, z1):
+    """The driver's mirror on the left of the cab for a tram (TramMirror)."""
+    base = f"{model}/{model}"
+    m = rear_view_mirror("MirrorLeft", -hw - 0.32, 2.35, z1 - 0.45, "left", mirror_camera())
+    m["children"].append(obj("LiveGlass", position=(0, 0, -0.002), components=[
+        mesh_renderer({"quad": [0.21, 0.31]}, mirror_glass_material(MIRROR_TEXTURE), shadows=False),
+        {"component": "MirrorDisplay", "mirror": f"{base}/MirrorLeft/Camera"}]))
+    fields = {"renderTexture": MIRROR_TEXTURE, "mirror": f"{base}/MirrorLeft/Camera"}
+    return [m], fields
+
+
+def trolley_mirrors(model, hw, z1):
+    """Left and right mirrors of a trolleybus (MirrorsTroll): the live glasses sit under
+    one object that is shown only while the mirrors run."""
+    base = f"{model}/{model}"
+    left = rear_view_mirror("MirrorLeft", -hw - 0.32, 2.3, z1 - 0.35, "left", mirror_camera())
+    right = rear_view_mirror("MirrorRight", hw + 0.32, 2.3, z1 - 0.35, "right", mirror_camera())
+    glasses = obj("MirrorGlasses", children=[
+        obj("Left", position=(-hw - 0.32, 2.3, z1 - 0.352), components=[
+            mesh_renderer({"quad": [0.21, 0.31]}, mirror_glass_material(MIRROR_TEXTURE), shadows=False)]),
+        obj("Right", position=(hw + 0.32, 2.3, z1 - 0.352), components=[
+            mesh_renderer({"quad": [0.21, 0.31]}, mirror_glass_material(MIRROR_TEXTURE_RIGHT), shadows=False)]),
+    ])
+    component = {"component": "MirrorsTroll", "mirrorLeft": MIRROR_TEXTURE, "mirrorRight": MIRROR_TEXTURE_RIGHT,
+                 "left": f"{base}/MirrorLeft/Camera", "right": f"{base}/MirrorRight/Camera",
+                 "mirrors": f"{base}/MirrorGlasses"}
+    return [left, right, glasses], component
 
 
 def end_frame(name, z, hw, floor, roof, shoulder, win_bottom, win_top, lower_material, upper_material,
@@ -418,17 +481,49 @@ def rear_details(z, half_width, y=1.0):
     ]
 
 
+SOUNDS = {
+    # motor loop, horn or bell loop, rolling loop, collector one-shot, compressor loop
+    "T3SU": ("MotorHum", "TramBell", "RailRolling", "PantographClunk", None),
+    "LMLVS": ("InverterWhine", "TramBell", "RailRolling", "PantographClunk", None),
+    "ZiU-9": ("TrolleyMotor", "Horn", "TyreRolling", "TrolleyPolesClunk", "Compressor"),
+}
+
+
 def sounds(model):
-    return [
+    """The car's sound sources (all synthesised in code, by name): doors, motor, horn or
+    bell, rolling wheels and, for a trolleybus, the air compressor. The motor and horn
+    volumes come from TramSound, the rolling from the model's volume setting, the
+    compressor from its own group's."""
+    motor, horn, rolling, _, compressor = SOUNDS[model]
+    out = [
         obj("DoorSound", components=[{"component": "AudioSource", "clip": "DoorChime", "playOnAwake": False,
                                       "spatialBlend": 1, "minDistance": 3, "maxDistance": 60, "volume": 0.8}]),
-        obj("MotorSound", components=[{"component": "AudioSource", "clip": "MotorHum", "loop": True,
-                                       "playOnAwake": False, "spatialBlend": 1, "minDistance": 4, "maxDistance": 120,
-                                       "volume": 0.0}]),
-        obj("HornSound", components=[{"component": "AudioSource", "enabled": False, "clip": "Horn", "loop": True,
-                                      "playOnAwake": True, "spatialBlend": 1, "minDistance": 5,
-                                      "maxDistance": 200}]),
+        obj("MotorSound", position=(0, 0.6, 4.0), components=[
+            {"component": "AudioSource", "clip": motor, "loop": True, "playOnAwake": False, "spatialBlend": 1,
+             "minDistance": 25, "maxDistance": 300, "volume": 0.0}]),
+        obj("HornSound", position=(0, 1.2, 8.0), components=[
+            {"component": "AudioSource", "enabled": False, "clip": horn, "loop": True, "playOnAwake": True,
+             "spatialBlend": 1, "minDistance": 25, "maxDistance": 400}]),
+        obj("RollingSound", position=(0, 0.4, 3.0), components=[
+            {"component": "AudioSource", "clip": rolling, "loop": True, "playOnAwake": False, "spatialBlend": 1,
+             "minDistance": 15, "maxDistance": 200, "volume": 0.0},
+            {"component": "RollingSound", "fullSpeed": 7, "minPitch": 0.55, "maxPitch": 1.5, "pitchSpeed": 12}]),
     ]
+    if compressor:
+        out.append(obj("CompressorSound", position=(0, 0.5, 1.0), components=[
+            {"component": "AudioSource", "clip": compressor, "loop": True, "playOnAwake": True, "spatialBlend": 1,
+             "minDistance": 6, "maxDistance": 60},
+            {"component": "TrollVolume", "type": "Compessor"}]))
+    return out
+
+
+def collector_sound(collector, model):
+    """The collector's clank as it goes up or down, on the collector object."""
+    collector["components"] += [
+        {"component": "AudioSource", "clip": SOUNDS[model][3], "playOnAwake": False, "spatialBlend": 1,
+         "minDistance": 10, "maxDistance": 120},
+        {"component": "CollectorSound"}]
+    return collector
 
 
 def livery_material(model):
@@ -490,15 +585,23 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
         children += front_details(z1, hw, shape["windscreenY"], route=shape.get("routeBoard", True))
         if shape.get("rearCab", True):
             children += rear_details(z0, hw)
-        children += cameras(model, z1, roof)
+        children += cameras(model, z0, z1, roof)
+        # The bot driver's sensor base: just ahead of the front, at bumper height.
+        children.append(obj("LookPos", position=(0, 1.0, z1 + 0.2)))
         children += sounds(model)
+        if shape["collector"] == "pantograph":
+            mirror_objects, mirror_fields = tram_mirror(model, hw, z1)
+        else:
+            mirror_objects, trolley = trolley_mirrors(model, hw, z1)
+            mirror_fields = {}
+        children += mirror_objects
         children.append(coupler("CouplerFront", z1 + 0.05, True))
         children.append(coupler("CouplerRear", z0 - 0.05, False))
         if shape["collector"] == "pantograph":
-            children.append(pantograph(model, shape["collectorZ"], roof))
+            children.append(collector_sound(pantograph(model, shape["collectorZ"], roof), model))
             pant = f"{base}/Pantograph"
         else:
-            children.append(trolley_poles(roof, shape["collectorZ"]))
+            children.append(collector_sound(trolley_poles(roof, shape["collectorZ"]), model))
             pant = f"{base}/Poles"
         fields = {
             "component": "Tram",
@@ -506,6 +609,11 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
             "doors": [f"{base}/DoorPoint{i}" for i in range(1, len(shape["doors"]) + 1)],
             "move": {"frontBogie": f"{model}/FrontBogie", "rearBogie": f"{model}/RearBogie", "rotateSpeed": 1},
             "playerControl": {"maxSpeed": shape["maxSpeed"]},
+            # The bot: 6 m/s (about 47 on the gauge); sensors reaching far enough to stop
+            # short of what they see (a pass of the check loop and the brake take 6.3 m),
+            # their side rays just wider than the body over that reach.
+            "botControl": {"lookPos": f"{base}/LookPos", "sensorSideOffset": round(hw * 0.7, 3),
+                           "sensorEndShift": 0.1, "sensorLength": 10.0, "maxSpeed": 6.0},
             "lights": {"leftBlinkers": [f"{base}/BlinkerFL", f"{base}/BlinkerRL"],
                        "rightBlinkers": [f"{base}/BlinkerFR", f"{base}/BlinkerRR"]},
             "animParts": {
@@ -519,8 +627,9 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
             },
             "tramRepaint": {"folderName": model, "repaintableMeshes": [f"{base}/Shell"]},
             "tramSound": {"tramSound": f"{base}/MotorSound", "bell": f"{base}/HornSound"},
-            "cameras": [f"{base}/CabCamera", f"{base}/OutsideCamera"],
-            "camIndex": 1,
+            "cameras": [f"{base}/OutsideCamera", f"{base}/CabCamera"],
+            "camIndex": 0,
+            "tramMirror": mirror_fields,
             # The map's gauge: needle scale up to 120 (km/h x 3.6) over a 260 degree sweep.
             "speedometer": {"maxSpeed": 120, "minSpeedArrowAngle": 130, "maxSpeedArrowAngle": -130},
         }
@@ -530,6 +639,8 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
                    "size": vec(hw * 2, roof - 0.3, z1 - z0)}]
     if tram:
         components.append(fields)
+        if shape["collector"] != "pantograph":
+            components.append(trolley)
     return obj(body_name, tag="Tram", components=components, children=children), profile
 
 

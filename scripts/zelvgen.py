@@ -7,7 +7,9 @@ import struct
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ASSETS = os.path.join(ROOT, "assets")
+# Where the scripts write (and read what they share): the assets folder, unless
+# ZELV_ASSETS_OUT names another (the content test regenerates into a copy).
+ASSETS = os.environ.get("ZELV_ASSETS_OUT") or os.path.join(ROOT, "assets")
 
 
 def write_png(path, width, height, pixel):
@@ -428,44 +430,11 @@ TROLLEY_WIRE_GAP = 0.6      # between the two wires, one per pole
 
 def trolley_wires(roads, left_side=(), name="TrolleyWires"):
     """The two-wire line over the roads: a pair of wires 0.6 m apart above each road
-    segment, hung from span poles on the right of the direction of travel (on the left
-    for segments listed in `left_side`)."""
-    children = []
-    pole_mesh = {"cylinder": {"radius": 0.13, "height": TROLLEY_WIRE_HEIGHT + 1.4, "segments": 10}}
-    count = 0
-    for seg, pts in roads.items():
-        for k, side in enumerate((-0.5, 0.5)):
-            line = []
-            for i, (x, z) in enumerate(pts):
-                yaw = math.radians(heading(pts, i))
-                rx, rz = math.cos(yaw), -math.sin(yaw)
-                line.append(vec(x + rx * side * TROLLEY_WIRE_GAP, TROLLEY_WIRE_HEIGHT, z + rz * side * TROLLEY_WIRE_GAP))
-            children.append(obj(f"Wire_{seg}_{'LR'[k]}", components=[{
-                "component": "LineRenderer", "positions": line, "startWidth": 0.022, "endWidth": 0.022,
-                "material": "materials/Wire.json", "useWorldSpace": True}]))
-        side = -1.0 if seg in left_side else 1.0
-        length, next_at = 0.0, POLE_SPACING / 2
-        for i in range(1, len(pts)):
-            (x0, z0), (x1, z1) = pts[i - 1], pts[i]
-            d = math.hypot(x1 - x0, z1 - z0)
-            while length + d >= next_at:
-                t = (next_at - length) / d
-                x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
-                yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-                rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
-                children.append(obj(f"Pole{count}", position=(x + rx * 4.6, 0, z + rz * 4.6),
-                                    rotation=(0, yaw if side > 0 else yaw + 180.0, 0), children=[
-                    obj("Mast", position=(0, (TROLLEY_WIRE_HEIGHT + 1.4) / 2, 0), components=[
-                        mesh_renderer(pole_mesh, "materials/WirePole.json")]),
-                    obj("Span", position=(-2.5, TROLLEY_WIRE_HEIGHT + 0.55, 0), components=[
-                        mesh_renderer({"box": [5.2, 0.08, 0.08]}, "materials/WirePole.json")]),
-                    obj("Hangers", position=(-4.6, TROLLEY_WIRE_HEIGHT + 0.28, 0), components=[
-                        mesh_renderer({"box": [0.75, 0.04, 0.04]}, "materials/WirePole.json", shadows=False)]),
-                ]))
-                count += 1
-                next_at += POLE_SPACING
-            length += d
-    return obj(name, children=children)
+    segment (TramWires through TramOpora span poles, like the tram's line), the poles
+    on the right of the direction of travel (on the left for segments listed in
+    `left_side`)."""
+    return poles_and_wires(roads, left_side=left_side, name=name, wires=2, wire_gap=TROLLEY_WIRE_GAP,
+                           height=TROLLEY_WIRE_HEIGHT, reach=4.6, trolley=True)
 
 
 def zone(name, pts, back):
@@ -508,45 +477,96 @@ def diverging_switch(name, pts, left, right, to_left, to_right, root="Track", pa
     ], children=[switch_marker()])
 
 
-def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires"):
-    """Poles beside the track, arms over it, and the contact wire of every segment.
-    Poles stand on the right of the direction of travel unless the segment is listed in
-    `left_side`; segments in `no_poles` hang from the poles of a neighbouring track."""
-    children = []
-    pole_mesh = {"cylinder": {"radius": 0.12, "height": WIRE_HEIGHT + 1.2, "segments": 10}}
-    count = 0
+WIRE_SAG_LIMIT = 0.25  # largest sideways gap between a straight span of wire and the track
+
+
+def pole_stations(pts, spacing=POLE_SPACING, sag=WIRE_SAG_LIMIT):
+    """Distances along a chain for its poles: both ends, and in between as far apart as
+    `spacing` allows while the straight wire between two poles stays within `sag`
+    metres of the track (so curves get their poles closer together)."""
+    total = length_of(pts)
+    dense = [point_at(pts, min(total, k * 0.5))[0] for k in range(int(total / 0.5) + 2)]
+
+    def deviation(a, b):
+        (ax, az), (bx, bz) = point_at(pts, a)[0], point_at(pts, b)[0]
+        dx, dz = bx - ax, bz - az
+        span = math.hypot(dx, dz) or 1.0
+        worst = 0.0
+        for k in range(int(a / 0.5), min(len(dense), int(b / 0.5) + 1)):
+            px, pz = dense[k]
+            worst = max(worst, abs((px - ax) * dz - (pz - az) * dx) / span)
+        return worst
+
+    stations = [0.0]
+    while total - stations[-1] > 1e-6:
+        a = stations[-1]
+        b = min(total, a + spacing)
+        while b - a > 2.0 and deviation(a, b) > sag:
+            b -= 1.0
+        stations.append(b)
+    return stations
+
+
+def poles_and_wires(segments, no_poles=(), left_side=(), name="Wires", wires=1, wire_gap=0.6, height=WIRE_HEIGHT,
+                    reach=3.4, trolley=False):
+    """The overhead line: poles beside the track with arms over it, and a row of wire
+    (TramWires) per segment through the poles' attachment points (TramOpora). Poles
+    stand on the right of the direction of travel unless the segment is listed in
+    `left_side` (or `no_poles`, segments beside a neighbouring track, whose poles then
+    stand on the far side from it), `reach` metres from the centre line. A pole stands at
+    both ends of every segment, and segments that meet share the pole there, so the
+    wire runs on without a break. `wires` per pole: 1 for a tram's contact wire, 2 for
+    a trolleybus pair `wire_gap` metres apart (wire 0 on the left of travel) at
+    `height`; `trolley` gives the poles a trolleybus line's span and cross hanger."""
+    mast_height = height + (1.4 if trolley else 1.2)
+    pole_mesh = {"cylinder": {"radius": 0.13 if trolley else 0.12, "height": mast_height, "segments": 10}}
+    offsets = [0.0] if wires == 1 else [(j - (wires - 1) / 2.0) * wire_gap for j in range(wires)]
+    poles, rows = [], []
+    by_point = {}  # rounded attachment point -> pole path
+
+    def pole_at(x, z, yaw, side):
+        key = (round(x, 1), round(z, 1))
+        if key in by_point:
+            return by_point[key]
+        n = len(poles)
+        path = f"{name}/Poles/Pole{n}"
+        rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+        px, pz = x + rx * reach, z + rz * reach
+        # The pole's own axes: the centre line is `reach` along its -X, and its +X is the
+        # right of travel for a pole on the right (the left for one on the left).
+        points = [obj(f"Point{j}", position=(-reach + side * o, height, 0)) for j, o in enumerate(offsets)]
+        if trolley:
+            parts = [
+                obj("Span", position=(-(reach + 0.4) / 2, height + 0.55, 0), components=[
+                    mesh_renderer({"box": [reach + 0.6, 0.08, 0.08]}, "materials/WirePole.json")]),
+                obj("Hangers", position=(-reach, height + 0.28, 0), components=[
+                    mesh_renderer({"box": [wire_gap + 0.15, 0.04, 0.04]}, "materials/WirePole.json", shadows=False)]),
+            ]
+        else:
+            parts = [
+                obj("Arm", position=(-(reach + 0.4) / 2, height + 0.5, 0), components=[
+                    mesh_renderer({"box": [reach + 0.5, 0.08, 0.08]}, "materials/WirePole.json")]),
+                obj("Hanger", position=(-reach, height + 0.25, 0), components=[
+                    mesh_renderer({"box": [0.03, 0.5, 0.03]}, "materials/WirePole.json", shadows=False)]),
+            ]
+        poles.append(obj(f"Pole{n}", position=(px, 0, pz), rotation=(0, yaw if side > 0 else yaw + 180.0, 0),
+                         components=[{"component": "TramOpora",
+                                      "points": [f"{path}/Point{j}" for j in range(len(offsets))]}],
+                         children=[obj("Mast", position=(0, mast_height / 2, 0), components=[
+                             mesh_renderer(pole_mesh, "materials/WirePole.json")])] + parts + points))
+        by_point[key] = path
+        return path
+
     for seg, pts in segments.items():
-        # The contact wire: the segment's points raised to the wire height.
-        children.append(obj(f"Wire_{seg}", components=[{
-            "component": "LineRenderer", "positions": [vec(x, WIRE_HEIGHT, z) for x, z in pts],
-            "startWidth": 0.025, "endWidth": 0.025, "material": "materials/Wire.json", "useWorldSpace": True}]))
-        if seg in no_poles:
-            continue
-        side = -1.0 if seg in left_side else 1.0
-        length = 0.0
-        next_at = POLE_SPACING / 2
-        for i in range(1, len(pts)):
-            (x0, z0), (x1, z1) = pts[i - 1], pts[i]
-            d = math.hypot(x1 - x0, z1 - z0)
-            while length + d >= next_at:
-                t = (next_at - length) / d
-                x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
-                yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-                rx, rz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
-                px, pz = x + rx * 3.4, z + rz * 3.4
-                children.append(obj(f"Pole{count}", position=(px, 0, pz),
-                                    rotation=(0, yaw if side > 0 else yaw + 180.0, 0), children=[
-                    obj("Mast", position=(0, (WIRE_HEIGHT + 1.2) / 2, 0), components=[
-                        mesh_renderer(pole_mesh, "materials/WirePole.json")]),
-                    obj("Arm", position=(-1.9, WIRE_HEIGHT + 0.5, 0), components=[
-                        mesh_renderer({"box": [3.9, 0.08, 0.08]}, "materials/WirePole.json")]),
-                    obj("Hanger", position=(-3.4, WIRE_HEIGHT + 0.25, 0), components=[
-                        mesh_renderer({"box": [0.03, 0.5, 0.03]}, "materials/WirePole.json", shadows=False)]),
-                ]))
-                count += 1
-                next_at += POLE_SPACING
-            length += d
-    return obj(name, children=children)
+        side = -1.0 if seg in left_side or seg in no_poles else 1.0
+        row = []
+        for s in pole_stations(pts):
+            (x, z), yaw = point_at(pts, s)
+            row.append(pole_at(x, z, yaw, side))
+        rows.append(obj(f"Row_{seg}", components=[{
+            "component": "TramWires", "stolbi": row, "wireMat": "materials/Wire.json",
+            "lineWidth": 0.022 if trolley else 0.025, "minPixelWidth": 1.5}]))
+    return obj(name, children=[obj("Poles", children=poles)] + rows)
 
 
 def near_any(point, chains, clearance):
@@ -627,6 +647,136 @@ def make_tree_textures():
     write_png(os.path.join(ASSETS, "textures", "TreeWinterNY.png"), 128, 128, new_year)
 
 
+# ------------------------------------------------------------------ traffic control and route aids
+
+TRAFFIC_MATERIALS = {
+    "materials/LampRed.json": {"shader": "Unlit/Color", "name": "Lamp red", "color": [1.0, 0.1, 0.06, 1]},
+    "materials/LampAmber.json": {"shader": "Unlit/Color", "name": "Lamp amber", "color": [1.0, 0.68, 0.05, 1]},
+    "materials/LampGreen.json": {"shader": "Unlit/Color", "name": "Lamp green", "color": [0.15, 1.0, 0.4, 1]},
+    "materials/LampWhite.json": {"shader": "Unlit/Color", "name": "Lamp white", "color": [0.95, 0.95, 1.0, 1]},
+    "materials/LampOff.json": {"shader": "Standard", "name": "Lamp off", "color": [0.06, 0.06, 0.07, 1],
+                               "floats": {"_Glossiness": 0.7}},
+    "materials/SignalHead.json": {"shader": "Standard", "name": "Signal head", "color": [0.12, 0.12, 0.13, 1],
+                                  "floats": {"_Glossiness": 0.3}},
+    "materials/RouteLine.json": {"shader": "Unlit/Color", "name": "Route line", "color": [0.1, 0.8, 1.0, 1]},
+}
+LAMP_MATERIALS = {"Red": "materials/LampRed.json", "Amber": "materials/LampAmber.json",
+                  "Green": "materials/LampGreen.json", "White": "materials/LampWhite.json"}
+
+
+def write_traffic_assets():
+    for rel, mat in TRAFFIC_MATERIALS.items():
+        write_json(rel, mat)
+
+
+def signal_post(name, position, yaw, lamps, height=3.0):
+    """A post with a head of lamps (top to bottom) facing `yaw`. Each lamp has a dark lens
+    that always shows and a lit lens, the object a traffic light or a block signal
+    switches: "<name>/Head/<Lamp>"."""
+    lenses = []
+    for i, lamp in enumerate(lamps):
+        y = 0.33 * (len(lamps) - 1) / 2 - 0.33 * i
+        lenses.append(obj(f"{lamp}Lens", position=(0, y, 0.13), rotation=(90, 0, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.12, "height": 0.04, "segments": 12}}, "materials/LampOff.json",
+                          shadows=False)]))
+        lenses.append(obj(lamp, position=(0, y, 0.16), rotation=(90, 0, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.12, "height": 0.03, "segments": 12}}, LAMP_MATERIALS[lamp],
+                          shadows=False)]))
+    head_h = 0.33 * len(lamps) + 0.1
+    return obj(name, position=position, rotation=(0, yaw, 0), children=[
+        obj("Mast", position=(0, height / 2, 0), components=[
+            mesh_renderer({"cylinder": {"radius": 0.07, "height": height, "segments": 8}}, "materials/WirePole.json")]),
+        obj("Head", position=(0, height, 0), children=[
+            obj("Box", components=[mesh_renderer({"box": [0.36, head_h, 0.24]}, "materials/SignalHead.json")]),
+        ] + lenses),
+    ])
+
+
+def blocker(name, position, size):
+    """An invisible box tagged "Tram" across a track: the bots brake for it while it is
+    active. Traffic lights and block signals show it with their red lights."""
+    return obj(name, position=position, tag="Tram", components=[{"component": "BoxCollider", "size": vec(*size)}])
+
+
+def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), x_time=10, z_time=10, buffer_time=5,
+                  not_working=False):
+    """A TrafficLight for a crossing of two directions, placed at the origin so that its
+    children stand where they are given. `posts_x`, `posts_z`: the signal_post()s of each
+    direction (lamps Red, Amber, Green); `blockers_x`: blocker()s at the stop lines of
+    direction X, shown with its red."""
+    base = f"{parent}/{name}"
+
+    def lamps(posts, lamp):
+        return [f"{base}/{p['name']}/Head/{lamp}" for p in posts]
+    return obj(name, components=[{
+        "component": "TrafficLight",
+        "redLightX": lamps(posts_x, "Red") + [f"{base}/{b['name']}" for b in blockers_x],
+        "greenLightX": lamps(posts_x, "Green"),
+        "redLightZ": lamps(posts_z, "Red"), "greenLightZ": lamps(posts_z, "Green"),
+        "yellowLight": lamps(list(posts_x) + list(posts_z), "Amber"),
+        "XTime": x_time, "ZTime": z_time, "bufferTime": buffer_time, "notWorking": not_working,
+    }], children=list(posts_x) + list(posts_z) + list(blockers_x))
+
+
+def block_signal(name, parent, zone_center, zone_size, posts, blockers=()):
+    """A SignalSystem at the origin: red on its posts (signal_post()s with lamps Red and
+    Green) and its blockers at the block's entry while a vehicle is inside the block, an
+    axis-aligned box around `zone_center`."""
+    base = f"{parent}/{name}"
+    return obj(name, layer=2, components=[
+        {"component": "BoxCollider", "isTrigger": True, "center": vec(*zone_center), "size": vec(*zone_size)},
+        {"component": "SignalSystem",
+         "redLights": [f"{base}/{p['name']}/Head/Red" for p in posts] + [f"{base}/{b['name']}" for b in blockers],
+         "greenLights": [f"{base}/{p['name']}/Head/Green" for p in posts]},
+    ], children=list(posts) + list(blockers))
+
+
+def blinker_zone(name, position, yaw, to_left=(), to_right=(), to_disable=False):
+    """A BlinkerActivator: a bot whose route is listed shows the blinker of its branch;
+    with `to_disable`, the zone after the switch puts the blinkers out."""
+    return obj(name, position=position, rotation=(0, yaw, 0), layer=2, components=[
+        {"component": "BoxCollider", "isTrigger": True, "size": [5.0, 4.0, 4.0]},
+        {"component": "BlinkerActivator", "routesToLeft": list(to_left), "routesToRight": list(to_right),
+         "toDisable": to_disable},
+    ])
+
+
+def route_line_object(name, chains, parent, height=0.12, width=0.35, spacing=6.0):
+    """A RouteLine named after its route, through points `height` over the track of the
+    chains (joined end to start), about `spacing` metres apart."""
+    pts = []
+    for c in chains:
+        for p in c:
+            if not pts or math.hypot(p[0] - pts[-1][0], p[1] - pts[-1][1]) > 1e-6:
+                pts.append(p)
+    thin = [pts[0]]
+    for p in pts[1:-1]:
+        if math.hypot(p[0] - thin[-1][0], p[1] - thin[-1][1]) >= spacing:
+            thin.append(p)
+    thin.append(pts[-1])
+    base = f"{parent}/{name}"
+    return obj(name, components=[
+        {"component": "LineRenderer", "positions": [vec(x, height, z) for x, z in thin], "startWidth": width,
+         "endWidth": width, "material": "materials/RouteLine.json", "useWorldSpace": True},
+        {"component": "RouteLine", "route": [f"{base}/{i}" for i in range(len(thin))], "lineWidth": width,
+         "routeColor": [0.1, 0.8, 1.0, 1]},
+    ], children=[obj(str(i), position=(x, height, z), components=[{"component": "Waypoint"}])
+                 for i, (x, z) in enumerate(thin)])
+
+
+def route_display(routes):
+    """The route lines of a map (`routes`: route name -> chains of its track), shown one at a
+    time after the player's route, all of them after the "Markers" setting."""
+    lines = [route_line_object(name, chains, "RouteLines") for name, chains in routes.items()]
+    return [
+        obj("RouteLines", children=lines),
+        obj("RouteDisplay", components=[
+            {"component": "NavigationLines", "line": [f"RouteLines/{n}:RouteLine" for n in routes]},
+            {"component": "Markers", "markers": ["RouteLines"]},
+        ]),
+    ]
+
+
 # ------------------------------------------------------------------ fleet
 
 def car(template, name, segment, pts, rear_s, front_offset, tram_fields, extra_bogies=(), root="Track"):
@@ -703,8 +853,8 @@ def canvas(name, sorting_order, children, components=()):
     ] + list(components), children=children)
 
 
-def control_button(name, button, caption, key, x, width=96):
-    return ui(name, rt((0, 0), (0, 0), (0, 0), (x, 0), (width, 64)), components=[
+def control_button(name, button, caption, key, x, width=96, y=0):
+    return ui(name, rt((0, 0), (0, 0), (0, 0), (x, y), (width, 64)), components=[
         image((0.16, 0.18, 0.22, 0.86)),
         {"component": "VirtualButton", "buttonName": button, "targetGraphic": f"DrivingInterface/MobileControls/Buttons/{name}:Image"},
     ], children=[ui("Text", stretch(), components=label(caption, 16, key=key))])
@@ -742,15 +892,15 @@ def driving_interface():
     ])
     panel = ui("ControlPanel", rt((1, 0), (1, 0), (1, 0), (-16, 16), (300, 236)), components=[
         image((0.1, 0.11, 0.14, 0.72))], children=[reversor, controller])
-    buttons = ui("Buttons", rt((0, 0), (0, 0), (0, 0), (16, 16), (620, 64)), children=[
+    buttons = ui("Buttons", rt((0, 0), (0, 0), (0, 0), (16, 16), (620, 136)), children=[
         control_button("Doors", "Doors", "Двери", "двери", 0, 110),
         control_button("Camera", "Camera", "Камера", "камера", 118, 110),
         control_button("LeftBlinkers", "LeftBlinkers", "◀", None, 236, 70),
         control_button("Avariyka", "Avariyka", "Аварийка", "аварийка", 314, 130),
         control_button("RightBlinkers", "RightBlinkers", "▶", None, 452, 70),
-    ])
+    ] + camera_and_horn_buttons())
     mobile = ui("MobileControls", stretch(), tag="MobileControls", children=[panel, buttons])
-    hint = ui("KeysHint", rt((1, 1), (1, 1), (1, 1), (-16, -16), (340, 112)), components=[
+    hint = ui("KeysHint", rt((1, 1), (1, 1), (1, 1), (-16, -16), (340, 128)), components=[
         image((0.1, 0.11, 0.14, 0.62), raycast=False)], children=[
         ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -16)),
            components=label("", 13, align="UpperLeft", style="Normal", key="подсказкаклавиш")),
@@ -787,6 +937,120 @@ def pause_button():
 def repaint_picker():
     """The repaint picker panel (templates/RepaintPicker.json, from make_repaint_ui.py)."""
     return {"template": "templates/RepaintPicker.json", "set": {":Repaints": {"switcher": "Switcher"}}}
+
+
+# ------------------------------------------------------------------ cameras, mirrors, snow
+
+def camera_and_horn_buttons():
+    """The second row of driving buttons: the horn (held, like key H) and the free camera
+    (like key Insert)."""
+    return [
+        control_button("Horn", "Horn", "Гудок", "гудок", 0, 110, y=72),
+        control_button("FreeCam", "FreeCam", "Свободная камера", "свободнаякамера", 118, 200, y=72),
+    ]
+
+
+def camera_touch_area():
+    """The whole screen under the interface turns and zooms the cameras: a finger held
+    away from where it touched (or a mouse drag) orbits, a pinch (or the wheel) zooms.
+    It has no graphic of its own, so presses on the controls above stay theirs."""
+    return canvas("CameraTouch", 0, [ui("Area", stretch(), components=[
+        {"component": "MobileCameraControlUI", "maxDistance": 100, "zoomStep": 0.05, "wheelZoomStep": 0.4}])])
+
+
+def slider_row(path, name, key, caption, y, lo, hi, value):
+    base = f"{path}/{name}"
+    return ui(name, rt((0, 1), (1, 1), (0.5, 1), (0, y), (-24, 44)), children=[
+        ui("Label", rt((0, 0), (0.38, 1), (0, 0.5), (0, 0), (0, 0)),
+           components=label(caption, 14, align="MiddleLeft", style="Normal", key=key)),
+        ui("Slider", rt((0.4, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 20)), components=[
+            {"component": "Slider", "minValue": lo, "maxValue": hi, "value": value,
+             "fillRect": f"{base}/Slider/Fill Area/Fill", "handleRect": f"{base}/Slider/Handle Area/Handle",
+             "targetGraphic": f"{base}/Slider/Handle Area/Handle:Image"}], children=[
+            ui("Background", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 8)),
+               components=[image((0.3, 0.33, 0.4, 1))]),
+            ui("Fill Area", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (-8, 0), (-16, 8)), children=[
+                ui("Fill", rt((0, 0), (0.5, 1), (0.5, 0.5), (4, 0), (8, 0)), components=[image((0.22, 0.56, 0.92, 1))])]),
+            ui("Handle Area", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, 0)), children=[
+                ui("Handle", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (18, 4)), components=[image((0.9, 0.92, 0.95, 1))])]),
+        ]),
+    ])
+
+
+def joystick(name, pos, size, horizontal, vertical, anchor=(0, 0)):
+    knob = 46
+    return ui(name, rt(anchor, anchor, anchor, pos, size), components=[
+        image((0.1, 0.11, 0.14, 0.55)),
+        {"component": "VirtualJoystick", "knob": f"FreeCamInterface/Joysticks/{name}/Knob",
+         "radius": max(8, min(size) / 2 - knob / 2), "horizontalAxis": horizontal, "verticalAxis": vertical},
+    ], children=[ui("Knob", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (knob, knob)), components=[
+        image((0.95, 0.78, 0.2, 0.9), raycast=False)])])
+
+
+def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position=(0, 40, -160), rotation=(18, 0, 0)):
+    """The free camera over the map, its panel (roll and field of view) and its two
+    sticks (moving on the left, up and down on the right), shown while it flies."""
+    cam = obj("FreeCamera", tag="MainCamera", position=position, rotation=rotation, components=[
+        {"component": "Camera", "enabled": False, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
+         "depth": 1},
+        {"component": "AudioListener", "enabled": False}, {"component": "CAL"},
+        {"component": "CamGame", "freeCamera": True},
+        {"component": "FreeCam", "freeCamJoy": "FreeCamInterface/Joysticks", "boundsMin": vec(*bounds_min),
+         "boundsMax": vec(*bounds_max)}])
+    panel_path = "FreeCamInterface/Panel"
+    # Below the pause button at the top middle.
+    panel = ui("Panel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -80), (420, 150)), components=[
+        image((0.1, 0.11, 0.14, 0.8)),
+        {"component": "FreeCamUI", "rotation": f"{panel_path}/Roll/Slider:Slider",
+         "FOV": f"{panel_path}/FOV/Slider:Slider"}], children=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -6), (-24, 28)),
+           components=label("Свободная камера", 16, key="свободнаякамера")),
+        slider_row(panel_path, "Roll", "крен", "Крен", -36, -45, 45, 0),
+        slider_row(panel_path, "FOV", "уголобзора", "Угол обзора", -80, 20, 100, 60),
+        ui("Land", rt((1, 1), (1, 1), (1, 1), (-8, -6), (80, 28)), components=[
+            image((0.22, 0.56, 0.92, 1)),
+            {"component": "VirtualButton", "buttonName": "FreeCam", "targetGraphic": f"{panel_path}/Land:Image"}],
+           children=[ui("Text", stretch(), components=label("Назад", 14, key="назад"))]),
+    ])
+    sticks = ui("Joysticks", stretch(), children=[
+        joystick("Move", (24, 160), (170, 170), "FreeCamHorizontal", "FreeCamVertical"),
+        joystick("Lift", (206, 160), (70, 170), "", "FreeCamZ"),
+    ])
+    return [cam, canvas("FreeCamInterface", 6, [panel, sticks])]
+
+
+def mirror_overlay():
+    """What the driver's left mirror shows, at the top left of the cab view; MirrorsUI
+    shows it only in the cab view with the mirrors on."""
+    frame = ui("Mirror", rt((0, 1), (0, 1), (0, 1), (272, -16), (150, 196)), components=[
+        image((0.06, 0.06, 0.07, 0.95), raycast=False)], children=[
+        ui("Picture", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-10, -10)), components=[
+            # Flipped left to right, as a mirror shows what the camera sees behind.
+            {"component": "RawImage", "texture": {"renderTexture": "MirrorLeft", "width": 192, "height": 256},
+             "uvRect": [1, 0, -1, 1], "raycastTarget": False}])])
+    return canvas("MirrorOverlay", 3, [frame], components=[
+        {"component": "MirrorsUI", "mirrors": "MirrorOverlay/Mirror"}])
+
+
+def no_camera_fixer():
+    return obj("NoCamFixer", components=[{"component": "NoCamFixer", "freeCam": "FreeCamera"}])
+
+
+def snow():
+    """Falling snow over the camera showing the view; it removes itself on a map that is
+    not a winter map."""
+    return obj("Snow", position=(0, 20, 0), components=[
+        {"component": "ParticleSystem", "simulationSpace": "World", "prewarm": True, "looping": True,
+         "duration": 8, "startLifetime": [6, 8], "startSpeed": [0.6, 1.2], "startSize": [0.05, 0.12],
+         "startColor": [1, 1, 1, 0.9], "gravityModifier": 0.02, "maxParticles": 3000, "rateOverTime": 380,
+         "shapeSize": [70, 2, 70], "direction": [0, -1, 0], "directionSpread": 0.15, "swayStrength": 0.5,
+         "swayFrequency": 0.35},
+        {"component": "SnowTroll"}])
+
+
+def camera_objects(**free_camera_args):
+    """Everything a map needs for its cameras, mirrors and snow, in one list."""
+    return [camera_touch_area(), no_camera_fixer(), mirror_overlay(), snow()] + free_camera(**free_camera_args)
 
 
 def gauges(models=("T3SU", "LMLVS", "ZiU-9")):
@@ -911,10 +1175,44 @@ def column(spacing=10, padding=0):
             "padding": {"left": padding, "right": padding, "top": padding, "bottom": padding}}
 
 
+def stats_window(parent):
+    """The statistics window (`Stats`) under the object at path `parent`: a title, the
+    scrolled statistics text and a close button. It starts closed; a button opens it."""
+    base = f"{parent}/StatsWindow"
+    return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
+        image((0.12, 0.14, 0.18, 0.95)),
+        {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
+         "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
+    ], children=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -10), (-40, 40)),
+           components=label("Статистика", 24, align="MiddleLeft", key="статистика")),
+        ui("Scroll", rt((0, 0), (1, 1), (0.5, 0.5), (0, -6), (-40, -128)), components=[
+            image((0.07, 0.08, 0.1, 0.9)),
+            {"component": "ScrollRect", "content": f"{base}/Scroll/Viewport/Content",
+             "viewport": f"{base}/Scroll/Viewport", "horizontal": False, "vertical": True,
+             "movementType": "Clamped"},
+        ], children=[
+            ui("Viewport", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -16)), components=[{"component": "RectMask2D"}],
+               children=[
+                   ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 300)), children=[
+                       ui("Text", stretch(), components=label("", 18, color=(0.93, 0.94, 0.96, 1), align="UpperLeft",
+                                                             style="Normal") + [{"component": "LocalizedText"}]),
+                   ]),
+               ]),
+        ]),
+        ui("Close", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 14), (200, 44)), components=[
+            image((0.22, 0.56, 0.92, 1)),
+            {"component": "Button", "targetGraphic": f"{base}/Close:Image",
+             "onClick": [{"target": base, "component": "GameObject", "method": "SetActive", "argument": False}]},
+        ], children=[ui("Text", stretch(), components=label("Закрыть", 18, key="закрыть"))]),
+    ])
+
+
 def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
-    """The pause menu of a map: its panel (resume, restart, to the main menu, quit) with
-    the overview map, the loading overlay shown while the map opens, and the component
-    that runs them. `picture` and `bounds` come from map_picture()."""
+    """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
+    quit) with the overview map and the statistics window, the loading overlay shown
+    while the map opens, and the component that runs them. `picture` and `bounds` come
+    from map_picture()."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
     scale = min(view[0] / w, view[1] / h)
@@ -926,9 +1224,12 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 300)), components=[column(12)],
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372)), components=[column(12)],
                      children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
+        menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
+                    [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
+                      "argument": True}]),
         menu_button("Restart", f"{buttons}/Restart", "перезапустить", "Перезапустить", call("RestartScene")),
         # Leaving for the menu goes through the scene flow, which also unfreezes the game.
         menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
@@ -950,7 +1251,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
                    components=label("Схема карты", 18, align="MiddleLeft", style="Normal", key="схемакарты"))
     panel_obj = ui("Panel", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (view[0] + 360, view[1] + 120)),
                    active=False, components=[image((0.1, 0.11, 0.14, 0.92))],
-                   children=[title, map_title, button_list, map_view])
+                   children=[title, map_title, button_list, map_view, stats_window(panel)])
     loading = ui("Loading", stretch(), components=[{"component": "Image", "color": [0.05, 0.06, 0.08, 1]}], children=[
         ui("Text", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)),
            components=label("Загрузка...", 30, key="загрузка"))])

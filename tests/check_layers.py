@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Checks the source tree's layering rules; run by `make test`.
 
-- A file under engine/ (or tests/engine/) includes nothing from game/ or app/.
+- A file under engine/ (or tests/engine/, tests/samples/) includes nothing from
+  game/ or app/.
 - A file under game/ or app/ includes no platform header: the engine wraps SDL,
   OpenGL/epoxy, OpenAL, Bullet, FreeType/fontconfig, curl, OpenSSL, libzip, libpng
   and pugixml.
 - No header of engine/, game/ or app/ but engine/core/Reflection.h includes the
   JSON library or Reflection.h: headers include engine/core/ReflectionFwd.h, so
   the JSON header is compiled only by the .cpp files that read JSON.
-- Every component type (ZELV_COMPONENT) of engine/ or game/ is listed in its
+- Every component type (ZELV_COMPONENT) of engine/, game/ or tests/samples/ is listed in its
   folder's registration file (*Types.cpp), unless it is only ever made in code.
 
 Usage: check_layers.py [SOURCE_ROOT]. Prints one line per fault, exits 1 on any.
@@ -60,7 +61,7 @@ def includes(path):
 
 def check_includes(root):
     faults = []
-    for folder in ("engine", "tests/engine"):
+    for folder in ("engine", "tests/engine", "tests/samples"):
         for path in sources(root, folder):
             for number, target in includes(path):
                 if re.search(r"(^|/)(game|app)/", target):
@@ -94,7 +95,7 @@ def check_registration(root):
     faults = []
     declared = re.compile(r"\bZELV_COMPONENT\((\w+)\)")
     registered = re.compile(r"\bComponentRegistry::Register<(\w+)>\(\)")
-    for layer in ("engine", "game"):
+    for layer in ("engine", "game", "tests/samples"):
         base = root / layer
         if not base.is_dir():
             continue

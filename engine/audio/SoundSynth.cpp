@@ -214,10 +214,168 @@ std::shared_ptr<AudioClip> SoundSynth::PassengersMurmur() {
   return Finish("PassengersMurmur", std::move(mix), 0.6);
 }
 
+namespace {
+
+// A struck metal body: inharmonic partials, each decaying at its own rate.
+struct Partial {
+  double ratio, level, decay;
+};
+
+void Strike(std::vector<double>& out, double start, double freq, const Partial* partials, int count, double gain = 1) {
+  for (int i = Frames(start); i < static_cast<int>(out.size()); ++i) {
+    double t = i / kRate - start;
+    double attack = std::min(1.0, t / 0.002);
+    double v = 0;
+    for (int k = 0; k < count; ++k) v += partials[k].level * std::exp(-t / partials[k].decay) * Sine(freq * partials[k].ratio, t);
+    out[i] += gain * attack * v;
+  }
+}
+
+void FadeTail(std::vector<double>& out, double seconds) {
+  const int fade = std::min(static_cast<int>(out.size()), Frames(seconds));
+  for (int i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<double>(i) / fade;
+}
+
+// Noise through a one-pole low-pass, wrapped around the loop so its seam is smooth.
+std::vector<double> LoopedLowNoise(int n, uint32_t seed, double coefficient) {
+  std::vector<double> src(n);
+  Noise noise(seed);
+  for (double& v : src) v = noise.Next();
+  double lp = 0;
+  return FilterLooped(src, [&lp, coefficient](double x) {
+    lp += coefficient * (x - lp);
+    return lp;
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> SoundSynth::TramBell() {
+  const int n = Frames(1.0);
+  std::vector<double> out(n, 0.0);
+  const Partial gong[] = {{1.0, 1.0, 0.32}, {2.32, 0.55, 0.18}, {4.25, 0.3, 0.1}, {6.63, 0.15, 0.06}};
+  Strike(out, 0.0, 820, gong, 4);
+  Strike(out, 0.22, 820, gong, 4, 0.9);
+  FadeTail(out, 0.03);
+  out[0] = 0;
+  return Finish("TramBell", std::move(out), 0.75);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::InverterWhine() {
+  // Whole cycles of every partial in 2 s (multiples of 0.5 Hz).
+  const int n = Frames(2.0);
+  std::vector<double> hiss = LoopedLowNoise(n, 0x51ed2701u, 0.25);
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    double hum = 0.35 * Sine(100, t) + 0.15 * Sine(200, t);
+    double whine = 0.45 * Sine(440, t) + 0.22 * Sine(880, t) + 0.1 * Sine(1320, t);
+    double carrier = (0.06 + 0.02 * Sine(2, t)) * Sine(1750, t);
+    out[i] = hum + whine + carrier + 0.6 * hiss[i];
+  }
+  return Finish("InverterWhine", std::move(out), 0.7);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::TrolleyMotor() {
+  const int n = Frames(2.0);
+  std::vector<double> rumble = LoopedLowNoise(n, 0x2545f491u, 0.02);
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    double buzz = 0;
+    for (int k = 1; k <= 8; ++k) buzz += Sine(150.0 * k, t) / (k * 1.4);
+    double gear = (0.7 + 0.3 * Sine(1, t)) * 0.18 * Sine(650, t);
+    double commutator = 0.06 * Sine(1100, t);
+    out[i] = 0.5 * buzz + gear + commutator + 2.2 * rumble[i];
+  }
+  return Finish("TrolleyMotor", std::move(out), 0.7);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::RailRolling() {
+  const int n = Frames(2.0);
+  std::vector<double> low = LoopedLowNoise(n, 0x7f4a7c15u, 0.015);
+  std::vector<double> mid = LoopedLowNoise(n, 0x3c6ef372u, 0.12);
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) out[i] = 3.0 * low[i] + 0.5 * mid[i];
+  // A rail joint under both bogies: two double clacks, well clear of the loop seam.
+  Noise noise(0xa54ff53au);
+  for (double at : {0.30, 0.42, 1.30, 1.42}) {
+    for (int i = Frames(at); i < Frames(at + 0.25); ++i) {
+      double t = i / kRate - at;
+      out[i] += 0.8 * noise.Next() * std::exp(-t / 0.012) + 0.9 * std::exp(-t / 0.045) * Sine(85, t);
+    }
+  }
+  return Finish("RailRolling", std::move(out), 0.7);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::TyreRolling() {
+  const int n = Frames(2.0);
+  std::vector<double> low = LoopedLowNoise(n, 0x1b873593u, 0.04);
+  std::vector<double> hiss = LoopedLowNoise(n, 0xcc9e2d51u, 0.3);
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    out[i] = 2.0 * low[i] + 0.35 * hiss[i] + 0.05 * Sine(60, t);
+  }
+  return Finish("TyreRolling", std::move(out), 0.6);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::PantographClunk() {
+  const int n = Frames(0.6);
+  std::vector<double> out(n, 0.0);
+  const Partial frame[] = {{1.0, 1.0, 0.09}, {2.73, 0.6, 0.06}, {4.77, 0.35, 0.04}};
+  Strike(out, 0.0, 310, frame, 3);
+  Noise noise(0x85ebca6bu);
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    out[i] += 1.2 * std::exp(-t / 0.05) * Sine(70, t) + 0.5 * noise.Next() * std::exp(-t / 0.01);
+  }
+  FadeTail(out, 0.05);
+  out[0] = 0;
+  return Finish("PantographClunk", std::move(out), 0.8);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::TrolleyPolesClunk() {
+  const int n = Frames(0.7);
+  std::vector<double> out(n, 0.0);
+  Noise noise(0xc2b2ae35u);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = i / kRate;
+    // The spring's twang falls in pitch as it settles.
+    phase += (180.0 * (1.0 + 0.6 * std::exp(-t / 0.08))) / kRate;
+    out[i] = 0.8 * std::exp(-t / 0.18) * std::sin(kTwoPi * phase) +
+             0.6 * noise.Next() * std::exp(-t / 0.008) + 0.25 * std::exp(-t / 0.02) * Sine(2100, t);
+  }
+  FadeTail(out, 0.05);
+  out[0] = 0;
+  return Finish("TrolleyPolesClunk", std::move(out), 0.8);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::Compressor() {
+  const int n = Frames(10.0);
+  std::vector<double> out(n, 0.0);
+  Noise noise(0x27d4eb2fu);
+  const double on = 0.3, off = 3.8, ramp = 0.3;
+  for (int i = Frames(on); i < Frames(off + ramp); ++i) {
+    double t = i / kRate;
+    double level = std::min({1.0, (t - on) / ramp, (off + ramp - t) / ramp});
+    // The pistons: a puff of air twelve times a second over the motor's hum.
+    double cycle = std::fmod(t * 12.0, 1.0);
+    double puff = std::exp(-cycle / 0.12) * noise.Next();
+    double hum = 0.5 * Sine(50, t) + 0.3 * Sine(100, t) + 0.15 * Sine(150, t);
+    out[i] = level * (0.7 * puff + hum);
+  }
+  return Finish("Compressor", std::move(out), 0.6);
+}
+
 std::shared_ptr<AudioClip> SoundSynth::ByName(const std::string& name) {
   static const std::pair<const char*, std::shared_ptr<AudioClip> (*)()> table[] = {
       {"MotorHum", &MotorHum}, {"Horn", &Horn},           {"DoorChime", &DoorChime},
       {"Click", &Click},       {"HoverTick", &HoverTick}, {"PassengersMurmur", &PassengersMurmur},
+      {"TramBell", &TramBell}, {"InverterWhine", &InverterWhine}, {"TrolleyMotor", &TrolleyMotor},
+      {"RailRolling", &RailRolling}, {"TyreRolling", &TyreRolling}, {"PantographClunk", &PantographClunk},
+      {"TrolleyPolesClunk", &TrolleyPolesClunk}, {"Compressor", &Compressor},
   };
   for (const auto& [key, make] : table) {
     if (name == key) return make();
@@ -226,8 +384,10 @@ std::shared_ptr<AudioClip> SoundSynth::ByName(const std::string& name) {
 }
 
 const std::vector<std::string>& SoundSynth::Names() {
-  static const std::vector<std::string> names = {"MotorHum", "Horn", "DoorChime", "Click", "HoverTick",
-                                                 "PassengersMurmur"};
+  static const std::vector<std::string> names = {
+      "MotorHum",    "Horn",          "DoorChime",   "Click",       "HoverTick",       "PassengersMurmur",
+      "TramBell",    "InverterWhine", "TrolleyMotor", "RailRolling", "TyreRolling",    "PantographClunk",
+      "TrolleyPolesClunk", "Compressor"};
   return names;
 }
 

@@ -29,8 +29,27 @@ class SoundSynth {
   // Crowd murmur for stops with waiting passengers; loops. 4 s.
   static std::shared_ptr<AudioClip> PassengersMurmur();
 
-  // One of the above by name ("MotorHum", "Horn", "DoorChime", "Click", "HoverTick",
-  // "PassengersMurmur"); null for any other name.
+  // Vehicle sounds, one set per kind of car.
+  // Tram bell: a double strike of a gong, repeated while held; loops. 1 s.
+  static std::shared_ptr<AudioClip> TramBell();
+  // Modern tram's inverter-fed motor: a clean whine over a low hum; loops. 2 s.
+  static std::shared_ptr<AudioClip> InverterWhine();
+  // Trolleybus traction motor: a commutator buzz, gear whine and rumble; loops. 2 s.
+  static std::shared_ptr<AudioClip> TrolleyMotor();
+  // Steel wheels on rail: a rumble and the double clack of a rail joint; loops, its
+  // pitch (and the clack rate) following the speed. 2 s.
+  static std::shared_ptr<AudioClip> RailRolling();
+  // Tyres on a road: a soft broadband roar; loops. 2 s.
+  static std::shared_ptr<AudioClip> TyreRolling();
+  // Pantograph reaching the wire or dropping to the roof: a metallic clank. 0.6 s.
+  static std::shared_ptr<AudioClip> PantographClunk();
+  // Trolley poles springing up to the wires or down to their hooks. 0.7 s.
+  static std::shared_ptr<AudioClip> TrolleyPolesClunk();
+  // Air compressor: runs for a few seconds, then rests; loops. 10 s.
+  static std::shared_ptr<AudioClip> Compressor();
+
+  // One of the above by its name ("MotorHum", "Horn", ..., "Compressor"); null for
+  // any other name.
   static std::shared_ptr<AudioClip> ByName(const std::string& name);
   static const std::vector<std::string>& Names();
 };

@@ -105,6 +105,9 @@ class Component : public Object {
   bool startQueued_ = false;
   StepFlags steps_;
   std::vector<std::shared_ptr<TaskState>> tasks_;
+  // The world's list of this component's exact type, and the place in it.
+  std::vector<Component*>* typeList_ = nullptr;
+  size_t typeSlot_ = 0;
 };
 
 // Compile-time detection of the step calls a type declares itself.

@@ -1,12 +1,16 @@
 #include "engine/core/Object.h"
 
+#include <atomic>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace zelv {
 
 namespace {
-int g_nextInstanceId = 1;
+// Atomic: worker threads make plain objects too (textures decoded while an archive is
+// checked), beside the main thread's.
+std::atomic<int> g_nextInstanceId{1};
 }
 
 Object::Object() : life_(std::make_shared<LifeBlock>()), instanceId_(g_nextInstanceId++) { life_->target = this; }

@@ -175,7 +175,19 @@ PersistentCall ReadPersistentCall(const Json& v, ReadContext& ctx) {
   std::string typeName = v.value("component", std::string());
   PersistentCall call;
   std::string method = v["method"].is_string() ? v["method"].get<std::string>() : std::string();
+  if (typeName == "GameObject") {
+    // The object itself: a button opens or closes a window by its active flag. The call
+    // goes through the object's transform, which lives exactly as long as the object.
+    static const MethodInfo setActive{"SetActive", MethodArgKind::Bool, [](void* o, const MethodArg& arg) {
+                                        const bool* on = std::get_if<bool>(&arg);
+                                        static_cast<Component*>(o)->gameObject()->SetActive(on && *on);
+                                      }};
+    if (method != setActive.name) ctx.Fail("no operation \"" + method + "\" on GameObject (it has SetActive)");
+    call.target = g->transform();
+    call.method = &setActive;
+  }
   for (auto& c : g->components()) {
+    if (call.method) break;
     if (!typeName.empty() && typeName != c->TypeName()) continue;
     const ComponentType* ct = ComponentRegistry::Find(std::type_index(typeid(*c)));
     if (!ct) continue;

@@ -333,7 +333,8 @@ struct FieldCodec<TemplateRef> {
 
 // Interface events: a list of {"target": path, "component": type, "method": name,
 // "argument": value}. Without an argument, an operation taking one value receives
-// the event's own value.
+// the event's own value. The component "GameObject" names the target object itself,
+// whose one operation is "SetActive" (a window opened or closed by a button).
 struct PersistentCall {
   Component* target = nullptr;
   const MethodInfo* method = nullptr;

@@ -82,6 +82,10 @@ GameObject* World::AdoptObject(std::unique_ptr<GameObject> g) {
 }
 
 void World::RegisterComponent(Component* c) {
+  std::vector<Component*>& same = byType_[std::type_index(typeid(*c))];
+  c->typeList_ = &same;
+  c->typeSlot_ = same.size();
+  same.push_back(c);
   const StepFlags& f = c->stepFlags();
   if (f.fixedUpdate) fixedList_.push_back(c);
   if (f.update) updateList_.push_back(c);
@@ -89,6 +93,12 @@ void World::RegisterComponent(Component* c) {
 }
 
 void World::UnregisterComponent(Component* c) {
+  if (std::vector<Component*>* same = c->typeList_) {
+    (*same)[c->typeSlot_] = same->back();
+    (*same)[c->typeSlot_]->typeSlot_ = c->typeSlot_;
+    same->pop_back();
+    c->typeList_ = nullptr;
+  }
   auto clear = [&](std::vector<Component*>& v) {
     for (auto& p : v) {
       if (p == c) {
@@ -102,6 +112,19 @@ void World::UnregisterComponent(Component* c) {
   if (f.update) clear(updateList_);
   if (f.lateUpdate) clear(lateList_);
   clear(startQueue_);
+}
+
+const std::vector<Component*>& World::ComponentsOfExactType(std::type_index t) const {
+  static const std::vector<Component*> none;
+  auto it = byType_.find(t);
+  return it == byType_.end() ? none : it->second;
+}
+
+bool World::InLoadedSceneAndFindable(const Component* c, bool includeInactive) const {
+  const GameObject* g = c->gameObject();
+  const Scene* s = g->scene();
+  if (!s || (s != activeScene_ && s != persistentScene_.get())) return false;
+  return includeInactive || (g->activeInHierarchy() && c->enabled());
 }
 
 void World::QueueStart(Component* c) { startQueue_.push_back(c); }

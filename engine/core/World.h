@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +109,10 @@ class World {
   // Walks every object of the loaded scenes depth first in hierarchy order;
   // the visitor returns false to stop.
   void VisitObjects(bool includeInactive, const std::function<bool(GameObject*)>& visit);
+  // The first component of a kind in hierarchy order. For a final type (no subclass
+  // can exist) a single candidate is found from the world's list of that type without
+  // walking the scenes, so a look-up of a scene's one ControllerUI costs nothing with a
+  // large fleet around it.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false);
   template <class T>
@@ -127,6 +132,8 @@ class World {
   GameObject* AdoptObject(std::unique_ptr<GameObject> g);
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
+  // Every registered component (all but transforms) whose dynamic type is exactly `t`.
+  const std::vector<Component*>& ComponentsOfExactType(std::type_index t) const;
   void QueueStart(Component* c);
   void ScheduleDestroy(Object* o);
   void DestroyNow(Object* o);
@@ -160,6 +167,8 @@ class World {
   void LoadSceneNow(int buildIndex);
   void UnloadScene(Scene* s);
   void CompactStepLists();
+  // Whether a walk of the loaded scenes would consider `c` (before its kind is tested).
+  bool InLoadedSceneAndFindable(const Component* c, bool includeInactive) const;
   template <class F>
   void RunStep(std::vector<Component*>& list, F&& call);
 
@@ -170,6 +179,7 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> fixedList_, updateList_, lateList_, startQueue_;
+  std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   bool listsHaveHoles_ = false;
   std::vector<std::shared_ptr<struct LifeBlock>> destroyQueue_;
 
@@ -200,6 +210,17 @@ class World {
 // Finding components in the loaded scenes.
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) {
+  if constexpr (std::is_final_v<T>) {
+    T* only = nullptr;
+    int candidates = 0;
+    for (Component* c : ComponentsOfExactType(typeid(T))) {
+      if (!InLoadedSceneAndFindable(c, includeInactive) || c->gameObject()->GetComponent<T>() != c) continue;
+      if (++candidates > 1) break;
+      only = static_cast<T*>(c);
+    }
+    // Several: the walk below knows which comes first.
+    if (candidates <= 1) return only;
+  }
   T* found = nullptr;
   VisitObjects(includeInactive, [&](GameObject* g) {
     found = g->GetComponent<T>();

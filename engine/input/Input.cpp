@@ -74,13 +74,13 @@ void InputSystem::OnBeginFrame() {
   for (auto& [name, b] : buttons_) {
     bool keyHeld = false;
     auto range = buttonBindings_.equal_range(name);
-    for (auto it = range.first; it != range.second && !textCapture_; ++it) keyHeld = keyHeld || held_[Index(it->second)];
+    for (auto it = range.first; it != range.second; ++it) keyHeld = keyHeld || (KeyReadable(it->second) && held_[Index(it->second)]);
     bool pressedNow = false;
     for (const ButtonEvent& e : buttonEvents_) pressedNow = pressedNow || (e.name == name && e.down);
     bool held = b.screenHeld || keyHeld;
     bool keyWentDown = false;
-    for (auto it = range.first; it != range.second && !textCapture_; ++it) {
-      keyWentDown = keyWentDown || down_[Index(it->second)];
+    for (auto it = range.first; it != range.second; ++it) {
+      keyWentDown = keyWentDown || (KeyReadable(it->second) && down_[Index(it->second)]);
     }
     b.down = (!b.held && held) || pressedNow || keyWentDown;
     b.up = b.held && !held;
@@ -137,10 +137,29 @@ bool InputSystem::ButtonUp(const std::string& name) const {
   return it != buttons_.end() && it->second.up;
 }
 
+void InputSystem::SetKeyFilter(std::vector<KeyCode> passKeys, std::vector<std::string> passAxes) {
+  keyFilter_ = true;
+  passKeys_ = std::move(passKeys);
+  passAxes_ = std::move(passAxes);
+}
+
+void InputSystem::ClearKeyFilter() {
+  keyFilter_ = false;
+  passKeys_.clear();
+  passAxes_.clear();
+}
+
+bool InputSystem::KeyReadable(KeyCode k) const {
+  if (textCapture_) return false;
+  return !keyFilter_ || std::find(passKeys_.begin(), passKeys_.end(), k) != passKeys_.end();
+}
+
 float InputSystem::Axis(const std::string& name) const {
   float keys = 0;
   auto range = axisBindings_.equal_range(name);
-  for (auto it = range.first; it != range.second && !textCapture_; ++it) {
+  const bool axisPasses =
+      !keyFilter_ || std::find(passAxes_.begin(), passAxes_.end(), name) != passAxes_.end();
+  for (auto it = range.first; it != range.second && !textCapture_ && axisPasses; ++it) {
     if (held_[Index(it->second.positive)]) keys += 1;
     if (held_[Index(it->second.negative)]) keys -= 1;
   }
@@ -151,9 +170,9 @@ float InputSystem::Axis(const std::string& name) const {
 }
 
 InputSystem& Input::system() { return World::Get().Service<InputSystem>(); }
-bool Input::GetKey(KeyCode k) { return !system().textCapture() && system().Key(k); }
-bool Input::GetKeyDown(KeyCode k) { return !system().textCapture() && system().KeyDown(k); }
-bool Input::GetKeyUp(KeyCode k) { return !system().textCapture() && system().KeyUp(k); }
+bool Input::GetKey(KeyCode k) { return system().KeyReadable(k) && system().Key(k); }
+bool Input::GetKeyDown(KeyCode k) { return system().KeyReadable(k) && system().KeyDown(k); }
+bool Input::GetKeyUp(KeyCode k) { return system().KeyReadable(k) && system().KeyUp(k); }
 bool Input::GetMouseButton(int b) { return system().Mouse(b); }
 bool Input::GetMouseButtonDown(int b) { return system().MouseDown(b); }
 bool Input::GetMouseButtonUp(int b) { return system().MouseUp(b); }

@@ -53,6 +53,14 @@ class InputSystem : public EngineService {
   // not drive the car; the raw queries below still see every key.
   void SetTextCapture(bool on) { textCapture_ = on; }
   bool textCapture() const { return textCapture_; }
+  // While a mode owns the keyboard (the free camera flying), the game's key queries
+  // and the keyboard bindings of the virtual layer see only the keys and axes it lets
+  // through; everything else reads as released. The raw queries still see every key.
+  void SetKeyFilter(std::vector<KeyCode> passKeys, std::vector<std::string> passAxes);
+  void ClearKeyFilter();
+  bool keyFilterActive() const { return keyFilter_; }
+  // Whether the game's key queries may see this key now.
+  bool KeyReadable(KeyCode k) const;
 
   // Raw queries.
   bool Key(KeyCode k) const { return held_[Index(k)]; }
@@ -107,6 +115,9 @@ class InputSystem : public EngineService {
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
   bool anyDown_ = false;
   bool textCapture_ = false;
+  bool keyFilter_ = false;
+  std::vector<KeyCode> passKeys_;
+  std::vector<std::string> passAxes_;
   Vector2 mouse_{0, 0}, pendingMouse_{0, 0}, scroll_{0, 0}, pendingScroll_{0, 0};
   bool mouseMoved_ = false;
   std::string text_, pendingText_;

@@ -111,11 +111,9 @@ void TaskScheduler::Stop(const std::shared_ptr<TaskState>& s) {
 }
 
 void TaskScheduler::StopAll(Component* owner) {
-  std::vector<std::shared_ptr<TaskState>> mine;
-  for (auto& s : all_) {
-    if (s->owner == owner && !s->done && !s->stopped) mine.push_back(s);
-  }
-  for (auto& s : mine) Stop(s);
+  // The owner keeps the list of its running tasks, so removing a component costs its
+  // own tasks, not a walk of every task in the world.
+  if (owner) owner->StopAllCoroutines();
 }
 
 void TaskScheduler::Enqueue(TaskState* raw) {

@@ -125,7 +125,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("rect", &Camera::rect)
-      .Field("targetTexture", &Camera::targetTexture);
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("renderShadows", &Camera::renderShadows);
 }
 
 }  // namespace zelv

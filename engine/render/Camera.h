@@ -37,6 +37,8 @@ class Camera : public Component {
   // Normalised viewport rectangle (x, y, width, height).
   Vector4 rect{0, 0, 1, 1};
   std::shared_ptr<RenderTexture> targetTexture;
+  // Draws the sun's shadows (small views such as mirrors can do without the pass).
+  bool renderShadows = true;
 
   // Size in pixels of what it draws into (its rectangle of the target or the screen).
   int pixelWidth() const;

@@ -55,7 +55,8 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
       .Field("startColor", &LineRenderer::startColor)
       .Field("endColor", &LineRenderer::endColor)
       .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-      .Field("loop", &LineRenderer::loop);
+      .Field("loop", &LineRenderer::loop)
+      .Field("minPixelWidth", &LineRenderer::minPixelWidth);
 }
 
 }  // namespace zelv

@@ -20,6 +20,9 @@ class LineRenderer : public Renderer {
   Color endColor = Color::white();
   bool useWorldSpace = true;
   bool loop = false;  // joins the last point back to the first
+  // The ribbon is never drawn thinner than this many pixels of the camera drawing it,
+  // so thin lines (wires) stay continuous far away and without multisampling. 0: off.
+  float minPixelWidth = 0;
 
   static void Reflect(TypeBuilder<LineRenderer>& t);
 

@@ -241,6 +241,21 @@ void RenderSystem::Render() {
     return a->depth < b->depth;
   });
 
+  // A screen camera whose whole picture a later one paints over (the free camera over
+  // the car's view) would be drawn for nothing.
+  auto coversScreen = [](const Camera* c) {
+    return !c->targetTexture && c->rect.x <= 0 && c->rect.y <= 0 && c->rect.x + c->rect.z >= 1 &&
+           c->rect.y + c->rect.w >= 1 &&
+           (c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor);
+  };
+  for (size_t i = order.size(); i-- > 0;) {
+    if (!coversScreen(order[i])) continue;
+    order.erase(std::remove_if(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(i),
+                               [](const Camera* c) { return !c->targetTexture; }),
+                order.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+
   for (Camera* cam : order) {
     RenderTexture* target = cam->targetTexture.get();
     if (target && (target->width() <= 0 || target->height() <= 0)) continue;
@@ -317,6 +332,10 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
 
   const Frustum frustum = FrustumOf(view.projection * view.view);
   const uint64_t frameNo = Time::frameCount();
+  const float pixelSize =
+      (cam.orthographic ? 2.0f * cam.orthographicSize
+                        : 2.0f * std::tan(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.0f)) * 0.5f)) /
+      static_cast<float>(view.viewport[3]);
 
   std::unordered_map<GroupKey, size_t, GroupKeyHash> groups;
   std::unordered_map<uint64_t, DynamicGeometry*> opaqueDynamic;
@@ -398,7 +417,7 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
       blended.emplace_back(glm::length(b.center - camPos), std::move(g));
     }
     if (kind == RendererKind::Line) {
-      AddLine(*static_cast<const LineRenderer*>(r), camPos, camForward, cam.orthographic, *geo);
+      AddLine(*static_cast<const LineRenderer*>(r), camPos, camForward, cam.orthographic, pixelSize, *geo);
     } else {
       AddParticles(*static_cast<const ParticleSystem*>(r), camRight, camUp, *geo);
     }
@@ -412,7 +431,7 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
   });
   for (auto& [d, g] : blended) view.transparent.push_back(std::move(g));
 
-  if (sun && sun->shadows != LightShadows::None && QualitySettings::shadows() != ShadowQuality::Disable &&
+  if (sun && cam.renderShadows && sun->shadows != LightShadows::None && QualitySettings::shadows() != ShadowQuality::Disable &&
       QualitySettings::shadowDistance() > 0) {
     BuildShadows(cam, *sun, view, aspect);
   }
@@ -509,7 +528,7 @@ void RenderSystem::BuildShadows(Camera& cam, const Light& sun, ViewSetup& view, 
 }
 
 void RenderSystem::AddLine(const LineRenderer& line, const Vector3& camPos, const Vector3& camForward, bool ortho,
-                           DynamicGeometry& out) {
+                           float pixelSize, DynamicGeometry& out) {
   std::vector<Vector3> pts = line.WorldPositions();
   if (line.loop && pts.size() > 2) pts.push_back(pts.front());
   const size_t n = pts.size();
@@ -522,6 +541,10 @@ void RenderSystem::AddLine(const LineRenderer& line, const Vector3& camPos, cons
   for (size_t i = 0; i < n; ++i) {
     float t = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
     float w = line.startWidth + (line.endWidth - line.startWidth) * t;
+    if (line.minPixelWidth > 0) {
+      const float depth = ortho ? 1.0f : std::max(glm::dot(pts[i] - camPos, camForward), 1e-3f);
+      w = std::max(w, line.minPixelWidth * pixelSize * depth);
+    }
     Vector3 tangent = (i == 0) ? pts[1] - pts[0] : (i == n - 1) ? pts[n - 1] - pts[n - 2] : pts[i + 1] - pts[i - 1];
     Vector3 toCam = ortho ? -camForward : camPos - pts[i];
     Vector3 side = glm::cross(tangent, toCam);

@@ -83,8 +83,10 @@ class RenderSystem : public EngineService {
  private:
   void BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& view);
   void BuildShadows(Camera& cam, const Light& sun, ViewSetup& view, float aspect);
+  // `pixelSize`: the world size of one pixel at distance 1 in front of the camera (for
+  // an orthographic camera, everywhere).
   void AddLine(const LineRenderer& line, const Vector3& camPos, const Vector3& camForward, bool ortho,
-               DynamicGeometry& out);
+               float pixelSize, DynamicGeometry& out);
   void AddParticles(const ParticleSystem& ps, const Vector3& camRight, const Vector3& camUp, DynamicGeometry& out);
   DynamicGeometry& NewGeometry();
   const Material* MaterialFor(const Renderer& r) const;

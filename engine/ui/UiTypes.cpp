@@ -31,6 +31,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/VirtualButton.h"
+#include "engine/ui/VirtualJoystick.h"
 
 namespace zelv {
 
@@ -60,6 +61,7 @@ void RegisterUiTypes() {
   ComponentRegistry::Register<ToggleGroup>();
   ComponentRegistry::Register<VerticalLayoutGroup>();
   ComponentRegistry::Register<VirtualButton>();
+  ComponentRegistry::Register<VirtualJoystick>();
   Sprite::RegisterLoader();
   Font::RegisterLoader();
 }

@@ -35,15 +35,6 @@ void BotControl::Reflect(TypeBuilder<BotControl>& t) {
 
 namespace {
 
-// The car a collider belongs to, in the three lookups the sensors make: its own object,
-// up its parent chain, then down its descendants.
-Tram* TramOf(GameObject* g) {
-  if (!g) return nullptr;
-  if (Tram* t = g->GetComponent<Tram>()) return t;
-  if (Tram* t = g->GetComponentInParent<Tram>()) return t;
-  return g->GetComponentInChildren<Tram>();
-}
-
 Tram* LeadOf(Tram* car) {
   for (int guard = 0; car && car->head && guard < 64; ++guard) car = car->head.get();
   return car;
@@ -260,9 +251,9 @@ std::string BotControl::HeldBy(const Tram& start) {
   const Tram* car = &start;
   for (int guard = 0; guard < 256; ++guard) {
     GameObject* seen = car->botControl.whoISee.get();
-    if (!seen) return {};
+    if (!seen || !seen->GetComponent<Collider>()) return {};
     if (seen->GetComponentInParent<TrafficLight>() || seen->GetComponentInParent<SignalSystem>()) return "сигнал";
-    Tram* lead = LeadOf(TramOf(seen));
+    Tram* lead = LeadOf(CollisionGuard::VehicleOf(*seen->GetComponent<Collider>()));
     if (!lead) return {};
     if (std::find(visited.begin(), visited.end(), lead) != visited.end()) return {};  // a ring
     visited.push_back(lead);

@@ -1,6 +1,7 @@
 #include "game/camera/CAL.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 
 namespace zelv {
@@ -10,11 +11,15 @@ void CAL::Start() {
   cam = GetComponent<Camera>();
 }
 
-void CAL::Update() {
+void CAL::Update() { Sync(); }
+
+void CAL::LateUpdate() { Sync(); }
+
+void CAL::Sync() {
   AudioListener* listener = audioListener.get();
-  Camera* camera = cam.get();
-  if (!listener || !camera) return;
-  bool on = camera->enabled();
+  if (!listener) return;
+  const Camera* camera = cam.get();
+  const bool on = camera && camera->enabled();
   if (listener->enabled() != on) listener->SetEnabled(on);
 }
 

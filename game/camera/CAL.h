@@ -1,7 +1,10 @@
 #pragma once
 // Keeps the audio listener of a camera's object on exactly while the camera is on,
-// so the player hears the world from the view they see.
-#include "engine/Engine.h"
+// so the player hears the world from the view they see. It checks again after every
+// frame step, so a camera switched off during the frame (the car's camera cycling,
+// the free camera) does not keep its listener into the frame's sound; a listener
+// whose camera is gone goes off.
+#include "engine/core/Component.h"
 
 namespace zelv {
 
@@ -16,6 +19,10 @@ class CAL : public Component {
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
+
+ private:
+  void Sync();
 };
 
 }  // namespace zelv

@@ -39,6 +39,8 @@ void RepaintsManager::Reflect(TypeBuilder<RepaintsManager>& t) {
       .Field("deleteWarnText", &RepaintsManager::deleteWarnText)
       .Field("window", &RepaintsManager::window)
       .Field("defaultModel", &RepaintsManager::defaultModel)
+      .Field("randomRepaintsToggle", &RepaintsManager::randomRepaintsToggle)
+      .Method("SetRandomRepaints", &RepaintsManager::SetRandomRepaints)
       .Method("OpenWindow", &RepaintsManager::OpenWindow)
       .Method("CloseWindow", &RepaintsManager::CloseWindow)
       .Method("ReloadRepaintsList", &RepaintsManager::ReloadRepaintsList)
@@ -90,6 +92,7 @@ void RepaintsManager::Awake() {
   filesPath = fs::absolute(Application::persistentDataPath()).lexically_normal().string();
   if (Button* b = openFolderButton.get()) b->SetInteractable(false);
   if (Text* t = downloadProgressText.get()) t->text.clear();
+  if (Toggle* t = randomRepaintsToggle.get()) t->SetIsOnWithoutNotify(FilePrefs::GetInt("ApplyRandomRepaints", 0) == 1);
   if (!UrlOverride().empty()) url = UrlOverride();
   else url = FilePrefs::GetString("RepaintsUrl", url.empty() ? kDefaultUrl : url);
 }
@@ -191,6 +194,8 @@ void RepaintsManager::AcceptDelete(bool value) {
   ReloadRepaintsList(selectedTroll);
   toDeleteRepaintPath.clear();
 }
+
+void RepaintsManager::SetRandomRepaints(bool on) { FilePrefs::SetInt("ApplyRandomRepaints", on ? 1 : 0); }
 
 void RepaintsManager::OpenWindow() {
   if (GameObject* w = window.get()) w->SetActive(true);

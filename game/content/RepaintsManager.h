@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/content/RepaintArchive.h"
 
 namespace zelv {
@@ -41,6 +42,10 @@ class RepaintsManager : public Component {
   std::string toDeleteRepaintPath;
   Ref<GameObject> window;  // the screen's window, shown by OpenWindow
   std::string defaultModel = "T3SU";  // listed when the window shows with no model chosen
+  Ref<Toggle> randomRepaintsToggle;   // shows and sets "ApplyRandomRepaints"
+
+  // Bound to the toggle: random repaints on the other cars from the next map on.
+  void SetRandomRepaints(bool on);
 
   // Bound to the controls that open and close the screen.
   void OpenWindow();

@@ -9,6 +9,7 @@ namespace {
 // Keys that code looks up with a literal key.
 constexpr LocalizationKey kCodeKeys[] = {
     {"кмч", "Speedometer, DebugInfo"},
+    {"столкновение", "CollisionNotice"},
     {"выбранныйтрамвай", "SpawnerRemover"},
     {"текущийтроллейбус", "SpawnerRemover"},
     {"нет", "SpawnerRemover, RoutesMenu"},
@@ -126,7 +127,10 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"аварийка", "driving interface"},
     {"камера", "driving interface"},
     {"автопилот", "driving interface"},
+    {"свободнаякамера", "driving interface, free camera panel"},
+    {"крен", "free camera panel"},
     {"подсказкаклавиш", "driving interface"},
+    {"подсказкаостановки", "StopHint (driving interface)"},
     {"транспорт", "driving interface"},
     {"маршруты", "driving interface"},
     {"выбортранспорта", "vehicle spawner and routes windows"},
@@ -147,6 +151,7 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"отмена", "save and load window"},
     {"библиотекаперекрасок", "repaint windows"},
     {"скачатьперекраски", "repaint windows"},
+    {"открытьпапку", "repaint windows"},
     {"удалитьперекраску", "repaint windows"},
     {"перекраска", "repaint windows"},
     {"доступкфайлам", "repaint windows"},

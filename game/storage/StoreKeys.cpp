@@ -24,7 +24,7 @@ constexpr StoreKey kSettings[] = {
     {"SteerAngle", K::Int, "absent: not applied", nullptr, "-; PlayerControl (steering wheel angle)"},
     {"SteerSpeed", K::Int, "absent: not applied", nullptr, "-; PlayerControl (steering wheel return speed)"},
     // Sound: "Volume_" + a vehicle model (0.75 on the sound screen) or a sound group (1).
-    {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume", true},
+    {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume, RollingSound, CollectorSound", true},
     {"Volume_T3SU", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_LMLVS", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_ZiU-9", K::Float, "0", "0.75", "Volume; TramSound"},
@@ -52,10 +52,12 @@ constexpr StoreKey kSettings[] = {
     {"AndroidPermissionsGranted", K::Flag, "0 (on when not 0)", nullptr, "-; AndroidPermissions"},
     {"RepaintsUrl", K::Text, "the built-in archive address", nullptr, "-; RepaintsManager"},
     {"MigayshiyZeleniy", K::Flag, "0 (on when not 0)", nullptr, "-; TrafficLight (flashing green)"},
+    {"StopHint", K::Flag, "0", nullptr, "StopHint (1 once served at a stop); StopHint (first-approach hint)"},
     // The settings screen's toggle list (defaults are scene data).
     {"EnableFPS", K::Flag, "0", nullptr, "OtherSettings; DebugInfo"},
     {"Markers", K::Flag, "0 (Markers: absent shows them)", nullptr, "OtherSettings; Strelka, Markers, Stop"},
-    {"Mirrors", K::Flag, "0 (on when not 0)", nullptr, "OtherSettings; TramMirror"},
+    // Mirrors are on from the first drive; the toggle turns them off.
+    {"Mirrors", K::Flag, "0 (on when not 0)", "1", "OtherSettings; TramMirror, MirrorsTroll, MirrorsUI"},
     {"SmoothMove", K::Flag, "0", nullptr, "OtherSettings; Bogie"},
     {"UseJoy", K::Flag, "0", nullptr, "OtherSettings; -"},
     {"AutoBotSwitch", K::Flag, "0", nullptr, "OtherSettings; Tram"},
@@ -65,10 +67,10 @@ constexpr StoreKey kSettings[] = {
 
 // Statistics (Statistic.xml); every key is absent on a fresh install and read as 0.
 constexpr StoreKey kStatistics[] = {
-    {"Hour", K::Int, "0", nullptr, "PlayTime; Stats"},
-    {"Minute", K::Int, "0", nullptr, "PlayTime; Stats"},
-    {"Second", K::Int, "0", nullptr, "-; PlayTime"},
-    {"Passengers", K::Int, "0", nullptr, "Passenger; Stats"},
+    {"Hour", K::Int, "0", nullptr, "GameTimeStat; GameTimeStat, Stats"},
+    {"Minute", K::Int, "0", nullptr, "GameTimeStat; GameTimeStat, Stats"},
+    {"Second", K::Int, "0", nullptr, "-; GameTimeStat"},
+    {"Passengers", K::Int, "0", nullptr, "TramStatistic (a walker boards the player's train); Stats"},
     {"Repainted", K::Int, "0", nullptr, "RepaintPicker; Stats"},
     {"Probeg_", K::Float, "0", nullptr, "TramStatistic (+ km); Stats (per vehicle model)", true},
 };

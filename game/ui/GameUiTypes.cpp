@@ -3,12 +3,14 @@
 #include "game/Game.h"
 
 #include "engine/core/Reflection.h"
+#include "game/ui/CollisionNotice.h"
 #include "game/ui/DragHandler.h"
 #include "game/ui/Fade.h"
 
 namespace zelv {
 
 void RegisterGameUiTypes() {
+  ComponentRegistry::Register<CollisionNotice>();
   ComponentRegistry::Register<DragHandler>();
   ComponentRegistry::Register<Fade>();
 }

@@ -9,7 +9,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class ControllerUI : public Component {
+class ControllerUI final : public Component {
  public:
   ZELV_COMPONENT(ControllerUI)
   static void Reflect(TypeBuilder<ControllerUI>& t);

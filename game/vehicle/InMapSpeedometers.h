@@ -27,7 +27,7 @@ struct SpeedometerProperties {
   Ref<Text> label;
 };
 
-class InMapSpeedometers : public Component {
+class InMapSpeedometers final : public Component {
  public:
   ZELV_COMPONENT(InMapSpeedometers)
   static void Reflect(TypeBuilder<InMapSpeedometers>& t);

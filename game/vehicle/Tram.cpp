@@ -77,6 +77,7 @@ void Tram::FixedUpdate() {
   } else {
     playerControl.Update();
   }
+  if (!slave) collisionGuard.Step(*this, DrivenByPlayer());
   move.Move();
   tramSound.UpdateSounds();
   animParts.UpdateScepka();
@@ -93,8 +94,13 @@ void Tram::Update() {
     if (Input::GetKeyDown(KeyCode::C) || VirtualInput::GetButtonDown("Camera")) camIndex++;
     if (camIndex >= static_cast<int>(cameras.size()) || camIndex < 0) camIndex = 0;
     // Every frame, so a camera switched on from elsewhere goes off again.
-    DisableAllCameras();
-    if (camIndex < static_cast<int>(cameras.size()) && cameras[camIndex]) cameras[camIndex]->SetEnabled(true);
+    // The camera in use stays on rather than going off and on again, which would
+    // move it behind every other camera in the drawing order.
+    Camera* inUse = camIndex < static_cast<int>(cameras.size()) ? cameras[camIndex].get() : nullptr;
+    for (const Ref<Camera>& c : cameras) {
+      if (c && c.get() != inUse) c->SetEnabled(false);
+    }
+    if (inUse) inUse->SetEnabled(true);
     if (Input::GetKeyDown(KeyCode::M)) AI = !AI;
   } else if (!AllCamerasDisactive()) {
     DisableAllCameras();
@@ -150,6 +156,17 @@ std::vector<Tram*> Tram::ConsistFromHere() {
     out.push_back(car);
   }
   return out;
+}
+
+bool Tram::DrivenByPlayer() {
+  if (slave || AI) return false;
+  if (playerHere) return true;
+  // The player sits in a trailing car of this consist.
+  int guard = 0;
+  for (const Tram* car = tail.get(); car && guard < 64; car = car->tail.get(), ++guard) {
+    if (car->playerHere) return true;
+  }
+  return false;
 }
 
 void Tram::DisableAllCameras() {

@@ -18,6 +18,7 @@
 #include "game/bots/TramStatistic.h"
 #include "game/content/TramRepaint.h"
 #include "game/vehicle/AnimParts.h"
+#include "game/vehicle/CollisionGuard.h"
 #include "game/vehicle/Lights.h"
 #include "game/vehicle/MoveTram.h"
 #include "game/vehicle/PlayerControl.h"
@@ -69,6 +70,8 @@ class Tram : public Component {
   Ref<Tram> tail;
   Ref<Tram> head;
   bool slave = false;
+  // Stops this consist (led by this car) short of any other car's body.
+  CollisionGuard collisionGuard;
 
   void OnEnable() override;
   void FixedUpdate() override;
@@ -89,6 +92,8 @@ class Tram : public Component {
   std::vector<Tram*> ConsistFromHere();
 
  private:
+  // The player drives this consist from this, its leading car.
+  bool DrivenByPlayer();
   void DisableAllCameras();
   Task CheckControls();
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Rear-view mirror of a car (sub-object of the vehicle root): a camera drawing into a
-// texture on the player's car. The mirror switching comes with the mirrors work; for
-// now the root wires it and calls its frame step.
+// texture, which the car's mirror meshes and the cab view's mirror overlay show. With
+// the "Mirrors" setting on it runs only on the player's car; with it off, on none.
 #include <memory>
 
 #include "engine/core/Ref.h"
@@ -23,7 +23,11 @@ class TramMirror {
   Ref<Camera> mirror;
 
   void Init(Tram* tram);
+  // Every frame step of every car.
   void UpdateMirrors();
+
+  // The "Mirrors" setting: any value but 0 turns the mirrors on.
+  static bool MirrorsOn();
 };
 
 }  // namespace zelv

@@ -1,6 +1,10 @@
 #include "game/vehicle/TramSound.h"
 
+#include <cmath>
+
 #include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "game/storage/FilePrefs.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
@@ -16,8 +20,66 @@ void TramSound::Reflect(TypeBuilder<TramSound>& t) {
       .Field("volume", &TramSound::volume);
 }
 
-void TramSound::Init(Tram* tram) { main = tram; }
+// Backwards runs the motor as hard as forwards: the magnitude of the speed counts.
+float TramSound::PitchAt(float speed, float minPitch, float maxPitch) {
+  return minPitch + Mathf::Clamp01((std::fabs(speed) - 0.35f) / 4.65f) * (maxPitch - minPitch);
+}
 
-void TramSound::UpdateSounds() {}
+float TramSound::LoudnessAt(float speed) { return Mathf::Clamp01((std::fabs(speed) - 0.35f) / 0.65f); }
+
+std::string TramSound::ModelVolumeKey(const Tram& tram) { return "Volume_" + tram.gameObject()->name; }
+
+bool TramSound::HornHeld() { return Input::GetKey(KeyCode::H) || VirtualInput::GetButton("Horn"); }
+
+void TramSound::Init(Tram* tram) {
+  main = tram;
+  tram->StartCoroutine(ChechVolumeSettings(), "ChechVolumeSettings");
+}
+
+void TramSound::UpdateSounds() {
+  Tram* car = main.get();
+  if (!car) return;
+  if (AudioSource* motor = tramSound.get()) {
+    if (motor->enabled() != car->playerHere) motor->SetEnabled(car->playerHere);
+    if (car->playerHere) {
+      pitch = PitchAt(car->speed, minPich, maxPich);
+      motor->pitch = pitch;
+      if (!motor->isPlaying() && motor->isActiveAndEnabled()) motor->Play();
+      volume = Mathf::Clamp01(globalVolume * LoudnessAt(car->speed));
+      motor->volume = volume;
+    }
+  }
+  if (AudioSource* horn = bell.get(); horn && car->playerHere) {
+    const bool held = HornHeld();
+    if (horn->enabled() != held) horn->SetEnabled(held);
+  }
+}
+
+void TramSound::ApplyVolumes(float motor, float horn, float doors) {
+  globalVolume = motor;
+  if (AudioSource* b = bell.get()) {
+    if (AudioSource* first = b->gameObject()->GetComponent<AudioSource>()) first->volume = horn;
+  }
+  if (Tram* car = main.get()) {
+    if (AudioSource* d = car->animParts.doorSound.get()) d->volume = doors;
+  }
+}
+
+Task TramSound::ChechVolumeSettings() {
+  while (true) {
+    Tram* car = main.get();
+    if (!car) co_return;
+    const std::string motorKey = ModelVolumeKey(*car);
+    const float motor = FilePrefs::GetFloat(motorKey, 0);
+    const float horn = FilePrefs::GetFloat("Volume_Horn", 0);
+    const float doors = FilePrefs::GetFloat("Volume_Doors", 0);
+    ApplyVolumes(motor, horn, doors);
+    co_await WaitUntil([&] {
+      return FilePrefs::GetFloat(motorKey, 0) != motor || FilePrefs::GetFloat("Volume_Horn", 0) != horn ||
+             FilePrefs::GetFloat("Volume_Doors", 0) != doors;
+    });
+    co_await WaitForNextFrame();
+  }
+}
 
 }  // namespace zelv

@@ -1,9 +1,16 @@
 #pragma once
-// Motor and horn sound of a car (sub-object of the vehicle root). Pitch, loudness and
-// the volume settings come with the vehicle sound work; for now the root wires it and
-// calls its fixed step.
+// Motor and horn sound of a car (sub-object of the vehicle root). In each fixed step
+// the motor of the player's car loops with its pitch rising from `minPich` at
+// 0.35 m/s to `maxPich` at 5 m/s and its loudness from silence at 0.35 m/s to the
+// model's volume at 1 m/s; other cars' motors are off. The horn (or bell) sounds while
+// key H or the on-screen "Horn" button is held. A timed task keeps the motor, horn and
+// door volumes equal to their settings ("Volume_" + the car's object name,
+// "Volume_Horn", "Volume_Doors").
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
+#include "engine/loop/Task.h"
 
 namespace zelv {
 
@@ -26,6 +33,18 @@ class TramSound {
 
   void Init(Tram* tram);
   void UpdateSounds();
+
+  // The motor's pitch and loudness (before the model volume) at a commanded speed.
+  static float PitchAt(float speed, float minPitch, float maxPitch);
+  static float LoudnessAt(float speed);
+  // The settings key of a car model's volume: "Volume_" + the car's object name.
+  static std::string ModelVolumeKey(const Tram& tram);
+  // Whether the player holds the horn (key H or the on-screen button).
+  static bool HornHeld();
+
+ private:
+  Task ChechVolumeSettings();
+  void ApplyVolumes(float motor, float horn, float doors);
 };
 
 }  // namespace zelv

@@ -66,7 +66,7 @@ TEST(CommandLineTest, NumbersInRangeRunTheirFrames) {
       {{"--seconds", "+0.1", "--frame-time", "5e-2"}, ": 2 frames"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"--headless", "--scene", "Sample", "--seed", "7"};
+    std::vector<std::string> args = {"--headless", "--scene", "FirstMap", "--seed", "7"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunProgram(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -110,7 +110,7 @@ TEST_F(ProgramFailuresTest, ASceneThatFailsToLoadReachesTheLogFile) {
 TEST_F(ProgramFailuresTest, UnwritableDataFolderIsNamedAndTheRunGoesOnWithStatus6) {
   Write(dir / "a-file", "not a folder");
   const std::string data = (dir / "a-file" / "Zelv").string();
-  auto r = testing::RunProgram({"--headless", "--scene", "Sample", "--frames", "3", "--data-dir", data});
+  auto r = testing::RunProgram({"--headless", "--scene", "FirstMap", "--frames", "3", "--data-dir", data});
   EXPECT_EQ(r.exitCode, 6) << r.err;
   EXPECT_NE(r.err.find("the data folder " + data + " cannot be written"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find(": 3 frames"), std::string::npos) << "the game still ran: " << r.out;

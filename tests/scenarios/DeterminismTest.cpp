@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/platform/Random.h"
+#include "game/GameStart.h"
+#include "samples/SampleScenes.h"
 #include "support/WorldHash.h"
 
 namespace zelv {
@@ -10,10 +11,10 @@ namespace {
 // Runs the sample scene with a seed and a scripted key press; returns the state hash.
 uint64_t RunSample(uint32_t seed, int frames) {
   World world;
-  Random::InitState(seed);
-  EXPECT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-  SceneManager::LoadScene("Sample");
-  EXPECT_FALSE(SceneManager::lastLoadFailed());
+  GameStartOptions start;
+  start.seed = seed;
+  GameStart::Prepare(start);
+  EXPECT_TRUE(samples::OpenScene("Sample"));
   for (int i = 0; i < frames; ++i) {
     if (i == 10) Input::system().QueueKey(KeyCode::W, true);
     if (i == 40) Input::system().QueueKey(KeyCode::W, false);

@@ -2,13 +2,14 @@
 // full power stays on the rails through the switches, and its consist follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <set>
 #include <thread>
 
 #include "engine/Engine.h"
-#include "engine/render/RenderAssets.h"
+#include "game/GameStart.h"
 #include "game/fleet/Switcher.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/Controller.h"
@@ -33,20 +34,33 @@ float DistanceToPolyline(const Vector3& p, const WaypointContainer& w) {
 class FirstMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-    SceneManager::LoadScene("FirstMap");
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    GameStartOptions start;
+    start.scene = "FirstMap";
+    std::string error;
+    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
   }
   std::vector<Bogie*> AllBogies() { return FindObjectsOfType<Bogie>(); }
+  // Leaves the player's consist alone on the map: the runs below test the rails and
+  // switches at full power, which other traffic would hold up.
+  void OnlyThePlayersConsist() {
+    Tram* player = switcher->trams[switcher->currentTram].get();
+    std::vector<Tram*> mine = player->ConsistFromHere();
+    for (auto& t : switcher->trams) {
+      if (t && std::find(mine.begin(), mine.end(), t.get()) == mine.end()) t->prefab->SetActive(false);
+    }
+    world.RunFrame(0.02f);
+  }
   World world;
   Switcher* switcher = nullptr;
 };
 
 TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
-  ASSERT_EQ(switcher->trams.size(), 4u);
+  // The player's consist of two, six routed bots on the rails, two trolleybuses on the
+  // road loop and a car without a route.
+  ASSERT_EQ(switcher->trams.size(), 11u);
   Tram* player = switcher->trams[switcher->currentTram].get();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->playerHere);
@@ -63,6 +77,7 @@ TEST_F(FirstMapTest, MapHoldsItsFleetAndInterface) {
 }
 
 TEST_F(FirstMapTest, FullPowerForThirtySecondsStaysOnTheRails) {
+  OnlyThePlayersConsist();
   Tram* player = switcher->trams[switcher->currentTram].get();
   Controller* handle = FindObjectOfType<ControllerUI>()->controller.get();
   ASSERT_NE(handle, nullptr);
@@ -100,6 +115,7 @@ TEST_F(FirstMapTest, FullPowerForThirtySecondsStaysOnTheRails) {
 }
 
 TEST_F(FirstMapTest, LapsTakeTheMainLineOrWithTheLeftBlinkerThePassingLoop) {
+  OnlyThePlayersConsist();
   Tram* player = switcher->trams[switcher->currentTram].get();
   Controller* handle = FindObjectOfType<ControllerUI>()->controller.get();
   std::set<std::string> visited;
@@ -148,8 +164,10 @@ void RunFor(World& world, float seconds) {
 TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
   FilePrefs::ResetForTests();
   World world;
-  ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-  SceneManager::LoadScene("FirstMap");
+  GameStartOptions start;
+  start.scene = "FirstMap";
+  std::string error;
+  ASSERT_TRUE(GameStart::Run(start, &error)) << error;
   RunFor(world, 0.5f);
   Text* doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
   EXPECT_EQ(doors->text, "Двери");

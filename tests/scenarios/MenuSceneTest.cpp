@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/RenderAssets.h"
+#include "game/GameStart.h"
 #include "game/fleet/Switcher.h"
 #include "game/localization/Lang.h"
 #include "game/localization/LanguageButtons.h"
@@ -34,7 +35,6 @@ class MenuSceneTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(Application::persistentDataPath());
     FilePrefs::ResetForTests();
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
   }
   void TearDown() override {
     FilePrefs::ResetForTests();
@@ -50,8 +50,8 @@ class MenuSceneTest : public ::testing::Test {
     }
   }
   void OpenMenu() {
-    SceneManager::LoadScene(0);
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    std::string error;
+    ASSERT_TRUE(GameStart::Run({}, &error)) << error;
     Run(0.5f);
     // The language file is read off the main thread: give it the real time it needs.
     for (int i = 0; i < 2000 && LocalizationManager::Instance()->isLoading(); ++i) {

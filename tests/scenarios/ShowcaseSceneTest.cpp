@@ -1,11 +1,12 @@
-// The showcase scene from the build list, headless: it loads without a complaint and
+// The showcase scene of the samples, headless: it loads without a complaint and
 // its many identical objects (sleepers, trees, poles) draw in a few grouped calls.
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
+#include "game/GameStart.h"
+#include "samples/SampleScenes.h"
 #include "support/LogCapture.h"
 
 namespace zelv {
@@ -15,9 +16,8 @@ TEST(ShowcaseScene, LoadsAndDrawsItsManyObjectsInFewCalls) {
   World world;
   zelv::testing::LogCapture log;
   Screen::SetSize(1280, 720);
-  ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-  SceneManager::LoadScene("Showcase");
-  ASSERT_FALSE(SceneManager::lastLoadFailed());
+  GameStart::Prepare({});
+  ASSERT_TRUE(samples::OpenScene("Showcase"));
   world.RunFrames(3, 1.0f / 60);
   EXPECT_TRUE(log.Of(LogType::Error).empty()) << log.Of(LogType::Error).front();
   EXPECT_TRUE(log.Of(LogType::Exception).empty());

@@ -187,6 +187,9 @@ TEST(SoundSynthTest, EverySoundHasItsLengthAndLoopsWithoutAClick) {
   const Case cases[] = {
       {"MotorHum", 2.0f, true},  {"Horn", 1.0f, true},       {"DoorChime", 1.2f, false},
       {"Click", 0.04f, false},   {"HoverTick", 0.02f, false}, {"PassengersMurmur", 4.0f, true},
+      {"TramBell", 1.0f, true},  {"InverterWhine", 2.0f, true}, {"TrolleyMotor", 2.0f, true},
+      {"RailRolling", 2.0f, true}, {"TyreRolling", 2.0f, true}, {"PantographClunk", 0.6f, false},
+      {"TrolleyPolesClunk", 0.7f, false}, {"Compressor", 10.0f, true},
   };
   ASSERT_EQ(SoundSynth::Names().size(), std::size(cases));
   for (const Case& c : cases) {

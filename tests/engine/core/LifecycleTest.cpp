@@ -161,6 +161,60 @@ TEST_F(LifecycleTest, ComponentsWithoutStepsAreNotCalledAndLookupsWork) {
   EXPECT_EQ(leaf->transform()->HierarchyPath(), "root/mid/leaf");
 }
 
+// A final component type is found from the world's list of that type instead of a walk
+// of the scenes; the answer must be the walk's in every case.
+class Single final : public Component {
+ public:
+  ZELV_COMPONENT(Single)
+};
+
+template <class T>
+T* FirstByWalk(World& world, bool includeInactive) {
+  T* found = nullptr;
+  world.VisitObjects(includeInactive, [&](GameObject* g) {
+    found = g->GetComponent<T>();
+    if (found && !includeInactive && !found->enabled()) found = nullptr;
+    return found == nullptr;
+  });
+  return found;
+}
+
+TEST_F(LifecycleTest, FindObjectOfTypeOfAFinalTypeAnswersAsTheWalkDoes) {
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (bool inactive : {false, true}) {
+      EXPECT_EQ(world.FindObjectOfType<Single>(inactive), FirstByWalk<Single>(world, inactive)) << inactive;
+    }
+  };
+  check("none yet");
+  auto* a = GameObject::Create("a");
+  auto* sa = a->AddComponent<Single>();
+  a->SetActive(false);
+  check("one on an inactive object");
+  a->SetActive(true);
+  sa->SetEnabled(false);
+  check("one disabled");
+  sa->SetEnabled(true);
+  auto* b = GameObject::Create("b");
+  auto* sb = b->AddComponent<Single>();
+  check("two, the first made first");
+  b->transform()->SetAsFirstSibling();
+  check("two, the later one first in the hierarchy");
+  EXPECT_EQ(world.FindObjectOfType<Single>(), sb);
+  b->SetActive(false);
+  check("the first in the hierarchy inactive");
+  // Two on one object: only the first of them counts for that object.
+  auto* c = GameObject::Create("c", a->transform());
+  auto* first = c->AddComponent<Single>();
+  c->AddComponent<Single>();
+  first->SetEnabled(false);
+  Object::DestroyImmediate(a->GetComponent<Single>());
+  check("the object's first of two disabled");
+  Object::DontDestroyOnLoad(b);
+  Object::DestroyImmediate(a);
+  check("one moved to the persistent scene, the rest removed");
+}
+
 TEST_F(LifecycleTest, ExceptionInAStepIsLoggedAndTheLoopGoesOn) {
   class Thrower : public Component {
    public:

@@ -225,6 +225,35 @@ TEST_F(RenderPixels, SkyTurnsWithItsRotation) {
   EXPECT_FALSE(IsBackground(a->GetPixel(width / 2, height - 5)));
 }
 
+TEST_F(RenderPixels, AThinLineWithAMinimumPixelWidthStaysUnbrokenFarAway) {
+  // A 1 cm wire 300 m away, where a pixel is about 3 m, with no multisampling: as it
+  // is, it falls between the pixel centres; held at a pixel and a half it is unbroken.
+  const int savedAa = QualitySettings::antiAliasing();
+  QualitySettings::SetAntiAliasing(0);
+  Camera* cam = AddCamera({0, 0, 0}, {0, 0, 1});
+  auto* line = GameObject::Create("Wire")->AddComponent<LineRenderer>();
+  line->positions = {{-150, 10, 300}, {150, 12, 300}};
+  line->SetWidth(0.01f, 0.01f);
+  line->sharedMaterial = Unlit(Color::green());
+  auto columnsHit = [&](const Texture& shot) {
+    const int x0 = static_cast<int>(cam->WorldToScreenPoint(line->positions[0]).x) + 2;
+    const int x1 = static_cast<int>(cam->WorldToScreenPoint(line->positions[1]).x) - 2;
+    int hit = 0;
+    for (int x = x0; x <= x1; ++x) {
+      bool green = false;
+      for (int y = 0; y < height; ++y) green = green || shot.GetPixel(x, y).g > 150;
+      hit += green;
+    }
+    return std::pair{hit, x1 - x0 + 1};
+  };
+  auto [thinHit, columns] = columnsHit(*SaveAndReload(*RenderFrame(), "thin"));
+  EXPECT_LT(thinHit, columns / 2);
+  line->minPixelWidth = 1.5f;
+  auto [heldHit, all] = columnsHit(*SaveAndReload(*RenderFrame(), "held"));
+  EXPECT_EQ(heldHit, all);
+  QualitySettings::SetAntiAliasing(savedAa);
+}
+
 TEST_F(RenderPixels, LinesParticlesAndOverlayShowOnTop) {
   AddCamera({0, 0, -5}, {0, 0, 0});
   auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();

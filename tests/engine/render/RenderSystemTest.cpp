@@ -141,6 +141,7 @@ TEST_F(RenderSystemTest, HiddenRenderersAndCamerasDrawNothing) {
 TEST_F(RenderSystemTest, TextureCamerasDrawFirstThenByDepth) {
   Camera* screenHigh = AddCamera("ScreenHigh", {0, 0, -5}, {0, 0, 0});
   screenHigh->depth = 5;
+  screenHigh->rect = {0.5f, 0, 0.5f, 1};  // the right half: the low camera still shows
   Camera* screenLow = AddCamera("ScreenLow", {0, 0, -5}, {0, 0, 0});
   screenLow->depth = -1;
   Camera* mirror = AddCamera("Mirror", {0, 0, -5}, {0, 0, 0});
@@ -157,6 +158,33 @@ TEST_F(RenderSystemTest, TextureCamerasDrawFirstThenByDepth) {
   screenLow->backgroundColor = Color::red();
   world.RunFrame(0.02f);
   EXPECT_EQ(log.views[1].backgroundColor, Color::red());
+}
+
+TEST_F(RenderSystemTest, AScreenCameraPaintedOverByALaterOneIsNotDrawn) {
+  AddCamera("Below", {0, 0, -5}, {0, 0, 0});
+  Camera* over = AddCamera("Over", {0, 0, -5}, {0, 0, 0});
+  over->depth = 2;
+  over->backgroundColor = Color::green();
+  Camera* mirror = AddCamera("Mirror", {0, 0, -5}, {0, 0, 0});
+  mirror->targetTexture = std::make_shared<RenderTexture>(32, 32);
+  struct Case {
+    CameraClearFlags overClears;
+    Vector4 overRect;
+    size_t views;
+  } cases[] = {
+      {CameraClearFlags::SolidColor, {0, 0, 1, 1}, 2},  // the mirror and the top camera
+      {CameraClearFlags::Skybox, {0, 0, 1, 1}, 2},
+      {CameraClearFlags::Depth, {0, 0, 1, 1}, 3},       // draws over the picture below
+      {CameraClearFlags::SolidColor, {0, 0, 0.5f, 1}, 3},
+  };
+  for (const Case& c : cases) {
+    over->clearFlags = c.overClears;
+    over->rect = c.overRect;
+    world.RunFrame(0.02f);
+    EXPECT_EQ(log.views.size(), c.views);
+    EXPECT_EQ(log.views.back().backgroundColor, over->backgroundColor);
+  }
+  EXPECT_EQ(mirror->targetTexture->renderCount(), 4u);
 }
 
 TEST_F(RenderSystemTest, BlendedDrawsComeAfterOpaqueFromFarToNear) {

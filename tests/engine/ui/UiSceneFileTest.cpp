@@ -85,6 +85,49 @@ TEST_F(UiSceneFileTest, AWindowFromAFileLaysOutDrawsAndCallsItsBoundOperations) 
   EXPECT_TRUE(toggle->isOn());
 }
 
+// A button opens a window that starts closed, and the window's own button closes it,
+// both through the object's active flag.
+TEST_F(UiSceneFileTest, ButtonsOpenAndCloseAWindowThroughItsActiveFlag) {
+  std::string error;
+  ASSERT_TRUE(SceneFile::Build(Json::parse(R"({"objects": [
+    {"name": "UI", "transform": {"component": "RectTransform"}, "components": [{"component": "Canvas"}],
+     "children": [
+       {"name": "Open", "transform": {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                                       "pivot": [0, 0], "sizeDelta": [100, 40]},
+        "components": [{"component": "Image"},
+                       {"component": "Button", "onClick": [{"target": "UI/Window", "component": "GameObject",
+                                                            "method": "SetActive", "argument": true}]}]},
+       {"name": "Window", "active": false, "transform": {"component": "RectTransform", "anchorMin": [0.5, 0.5],
+                                                         "anchorMax": [0.5, 0.5], "sizeDelta": [200, 200]},
+        "components": [{"component": "Image"}],
+        "children": [
+          {"name": "Close", "transform": {"component": "RectTransform", "sizeDelta": [40, 40]},
+           "components": [{"component": "Image"},
+                          {"component": "Button", "onClick": [{"target": "UI/Window", "component": "GameObject",
+                                                               "method": "SetActive", "argument": false}]}]}]}
+     ]}]})"),
+                               "window.json", &error))
+      << error;
+  Frame();
+  GameObject* window = world.activeScene()->Find("UI/Window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->activeSelf());
+  const Vector2 open{50, 20}, close{400, 300};
+  Click(open);
+  EXPECT_TRUE(window->activeSelf());
+  Click(close);
+  EXPECT_FALSE(window->activeSelf());
+
+  Debug::SetStderrSink(false);
+  EXPECT_FALSE(SceneFile::Build(Json::parse(R"({"objects": [
+    {"name": "B", "transform": {"component": "RectTransform"},
+     "components": [{"component": "Button", "onClick": [{"target": "B", "component": "GameObject",
+                                                         "method": "Destroy"}]}]}]})"),
+                                "bad.json", &error));
+  EXPECT_NE(error.find("Destroy"), std::string::npos) << error;
+  Debug::SetStderrSink(true);
+}
+
 TEST_F(UiSceneFileTest, UnknownEnumNamesAreLoadErrorsNamingTheField) {
   Debug::SetStderrSink(false);
   std::string error;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/Physics.h"
+#include "game/signals/TrafficLight.h"
 #include "tests/game/bots/BotWorld.h"
 #include "tests/support/LogCapture.h"
 
@@ -277,6 +278,80 @@ TEST_F(BotControlTest, ACarThatIsRemovedIsForgottenByTheBotThatSawIt) {
   EXPECT_FALSE(bot.tram->botControl.useBrake);
   EXPECT_GE(Until([&] { return bot.tram->speed > 0; }, 5), 0);
   EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+// The stuck-bot watch: a minute of standing with nothing that explains it gives one
+// warning; a red light, a queue behind one, or a stop dwell never does.
+class StuckWatchTest : public BotControlTest {
+ protected:
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> out;
+    for (const std::string& m : log.Of(LogType::Warning)) {
+      if (m.find("Бот стоит без причины") != std::string::npos) out.push_back(m);
+    }
+    return out;
+  }
+  testing::LogCapture log;
+};
+
+TEST_F(StuckWatchTest, AnUnknownObstacleGivesOneWarningNamingCarSegmentAndWhatItSees) {
+  Car c = BuildBotCar("Blocked", line, 0);
+  c.Start();
+  testing::Blocker("Rubble", {0, 1.5f, 16});
+  world.RunSeconds(59, 0.02f);
+  EXPECT_TRUE(Warnings().empty()) << "not before a minute";
+  world.RunSeconds(30, 0.02f);
+  ASSERT_EQ(Warnings().size(), 1u) << "one warning, not one a step";
+  EXPECT_NE(Warnings()[0].find("Blocked"), std::string::npos) << Warnings()[0];
+  EXPECT_NE(Warnings()[0].find("Line"), std::string::npos) << Warnings()[0];
+  EXPECT_NE(Warnings()[0].find("Rubble"), std::string::npos) << Warnings()[0];
+  EXPECT_EQ(c.tram->botControl.stuckReport, Warnings()[0]);
+}
+
+TEST_F(StuckWatchTest, ARedLightAQueueBehindItAndAStopDwellAreReasons) {
+  GameObject* crossing = GameObject::Create("Crossing");
+  auto* light = crossing->AddComponent<TrafficLight>();
+  // Red for the track almost at once, and for two minutes.
+  light->XTime = 0.1f;
+  light->bufferTime = 0.1f;
+  light->ZTime = 120;
+  GameObject* stopLine = testing::Blocker("StopLine", {0, 1.5f, 40});
+  stopLine->transform()->SetParent(crossing->transform());
+  light->redLightX = {stopLine};
+  Car first = BuildBotCar("First", line, 14);
+  Car second = BuildBotCar("Second", line, 0);
+  WaypointContainer* siding = testing::StraightSegment("Siding", 41, 5, {30, 0, 0});
+  Car dwelling = BuildBotCar("Dwelling", siding, 0);
+  for (Car* c : {&first, &second, &dwelling}) c->Start();
+  dwelling.tram->botControl.StopTram();
+  dwelling.tram->botControl.onStop = true;
+  world.RunSeconds(100, 0.02f);
+  EXPECT_EQ(first.tram->speed, 0.0f);
+  EXPECT_EQ(second.tram->speed, 0.0f);
+  EXPECT_EQ(dwelling.tram->speed, 0.0f);
+  EXPECT_TRUE(Warnings().empty()) << Warnings()[0];
+}
+
+TEST_F(StuckWatchTest, ThreeBotsThatSeeEachOtherInARingEndInWarnings) {
+  // A pinwheel on a triangle of 16 m sides: each car's tail 1 m over a corner, its
+  // nose 3 m short of the next, so each sees the next and none a car that waits for it.
+  std::vector<Car> cars;
+  Vector3 corner{0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const float a = glm::radians(120.0f * k);
+    const Vector3 dir{std::sin(a), 0, std::cos(a)};
+    WaypointContainer* side = testing::StraightSegment("Side" + std::to_string(k), 5, 5, corner, dir);
+    cars.push_back(BuildBotCar("Ring" + std::to_string(k), side, 1));
+    corner += dir * 16.0f;
+  }
+  for (Car& c : cars) c.Start();
+  world.RunSeconds(5, 0.02f);
+  for (Car& c : cars) {
+    ASSERT_TRUE(c.tram->botControl.useBrake) << c.prefab->name;
+    EXPECT_EQ(c.tram->speed, 0.0f) << c.prefab->name;
+  }
+  world.RunSeconds(60, 0.02f);
+  EXPECT_EQ(Warnings().size(), 3u);
 }
 
 }  // namespace

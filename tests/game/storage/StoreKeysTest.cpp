@@ -112,7 +112,7 @@ TEST_F(StoreKeysSeedTest, AFreshInstallStartsOnTheScreensDefaultsAndKeepsWhatIsT
     float expected;
   };
   for (const Case& c : {Case{"FOV", 75}, Case{"RenderDistance", 500}, Case{"Sensitivity", 10},
-                        Case{"DisableVegetation", 3}}) {
+                        Case{"DisableVegetation", 3}, Case{"Mirrors", 1}}) {
     EXPECT_EQ(FilePrefs::GetInt(c.key, 0), c.expected) << c.key;
   }
   for (const Case& c : {Case{"Volume_Horn", 1}, Case{"Volume_Doors", 1}, Case{"Volume_T3SU", 0.75f}}) {

@@ -1,0 +1,64 @@
+#include "game/GameStart.h"
+
+#include <cstdio>
+
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/Random.h"
+#include "game/Game.h"
+#include "game/storage/StoreKeys.h"
+
+namespace zelv {
+
+void GameStart::Prepare(const GameStartOptions& options) {
+  RegisterGame();
+  StoreKeys::SeedFreshInstall();
+  VirtualInput::InstallDefaultBindings();
+  if (options.seed) Random::InitState(*options.seed);
+  Application::SetOpenUrlEnabled(options.openUrls);
+  Debug::ResetCounters();
+}
+
+bool GameStart::OpenScene(const GameStartOptions& options, std::string* error) {
+  std::string why;
+  if (!SceneFile::LoadBuildList(options.buildList, &why)) {
+    if (error) *error = "the build list " + options.buildList + " cannot be read: " + why;
+    return false;
+  }
+  const SceneEntry* first = SceneManager::GetBuildEntry(0);
+  const std::string name = options.scene.empty() ? (first ? first->name : std::string()) : options.scene;
+  const int index = SceneManager::GetBuildIndex(name);
+  if (index < 0) {
+    if (error) *error = "no scene \"" + name + "\" in the build list";
+    return false;
+  }
+  SceneManager::LoadScene(index);
+  if (SceneManager::lastLoadFailed()) {
+    if (error) *error = "scene \"" + name + "\" failed to load";
+    return false;
+  }
+  return true;
+}
+
+bool GameStart::Run(const GameStartOptions& options, std::string* error) {
+  Prepare(options);
+  return OpenScene(options, error);
+}
+
+int GameStart::Exceptions(const World& world) { return world.loopExceptions() + Debug::ExceptionCount(); }
+
+std::string GameStart::Summary(const World& world, int frames) {
+  char line[512];
+  std::snprintf(line, sizeof line, "scene %s: %d frames, %llu fixed steps, %zu objects, %d errors, %d exceptions",
+                SceneManager::GetActiveScene().name.c_str(), frames,
+                static_cast<unsigned long long>(Time::fixedStepCount()), world.objectCount(), Debug::ErrorCount(),
+                Exceptions(world));
+  return line;
+}
+
+}  // namespace zelv

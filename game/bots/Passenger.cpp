@@ -1,0 +1,106 @@
+#include "game/bots/Passenger.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/loop/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Debug.h"
+#include "game/vehicle/Pricep.h"
+#include "game/vehicle/Tram.h"
+
+namespace zelv {
+
+void Passenger::Reflect(TypeBuilder<Passenger>& t) {
+  t.Field("target", &Passenger::target)
+      .Field("anim", &Passenger::anim)
+      .Field("moveSpeed", &Passenger::moveSpeed)
+      .Field("rotationSpeed", &Passenger::rotationSpeed)
+      .Field("lookDistance", &Passenger::lookDistance)
+      .Field("whoISee", &Passenger::whoISee)
+      .Field("isStopped", &Passenger::isStopped)
+      .Field("lookPos", &Passenger::lookPos);
+}
+
+void Passenger::Start() {
+  anim = gameObject()->GetComponent<Animator>();
+  target = nullptr;
+  if (Animator* a = anim.get()) {
+    a->SetBool("Idle", true);
+    shownIdle_ = 1;
+  }
+}
+
+void Passenger::FixedUpdate() {
+  if (Time::timeScale() == 0) return;
+  if (target) Move();
+  Brain();
+  SetAnimState();
+}
+
+void Passenger::Move() {
+  Transform* self = transform();
+  const Transform* goal = target.get();
+  if (!goal) return;
+  const Vector3 position = self->position();
+  const Vector3 toTarget = goal->position() - position;
+  const float distance = glm::length(toTarget);
+  const Vector3 d = distance < 0.00001f ? Vec3::zero : toTarget / distance;
+  if (isStopped) return;
+  const float dt = Time::fixedDeltaTime();
+  const Vector3 flat(d.x, 0, d.z);
+  // Straight above or below the target there is no way to face: keep the heading.
+  const Quaternion rotation = glm::dot(flat, flat) < 1e-10f
+                                  ? self->rotation()
+                                  : Quat::Slerp(self->rotation(), Quat::LookRotation(flat, Vec3::up), rotationSpeed * dt);
+  self->SetPositionAndRotation(position + d * moveSpeed * dt, rotation);
+}
+
+void Passenger::Brain() {
+  Transform* self = transform();
+  RaycastHit hit;
+  if (Physics::Raycast(self->position() + lookPos, self->forward(), hit, lookDistance) &&
+      hit.collider->CompareTag("Player")) {
+    isStopped = true;
+    GameObject* seen = hit.collider->gameObject();
+    whoISee = seen;
+    const Passenger* other = seen->GetComponent<Passenger>();
+    if (other && other->whoISee.get() == gameObject()) {
+      Debug::Log(gameObject()->name + kBlockedMessage);
+      gameObject()->SetActive(false);
+    }
+    return;
+  }
+  whoISee = nullptr;
+  isStopped = false;
+}
+
+void Passenger::SetAnimState() {
+  Animator* a = anim.get();
+  if (!a) return;
+  const bool walking = target && !isStopped;
+  const int idle = walking ? 0 : 1;
+  const int walk = walking ? 1 : 0;
+  // Idle before Walk, as a fresh animator would have them set.
+  if (idle != shownIdle_) {
+    a->SetBool("Idle", idle == 1);
+    shownIdle_ = idle;
+  }
+  if (walk != shownWalk_) {
+    a->SetBool("Walk", walk == 1);
+    shownWalk_ = walk;
+  }
+}
+
+void Passenger::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag("Door")) return;
+  // Only a walker the stop sent boards: one waiting on the platform is not swept into
+  // a car that passes close by without stopping.
+  if (!target) return;
+  if (Tram* tram = other.gameObject()->GetComponentInParent<Tram>()) tram->tramStatistic.UpdatePassengers();
+  if (Pricep* section = other.gameObject()->GetComponentInParent<Pricep>()) {
+    if (Tram* motorCar = section->tram.get()) motorCar->tramStatistic.UpdatePassengers();
+  }
+  gameObject()->SetActive(false);
+}
+
+}  // namespace zelv

@@ -1,0 +1,53 @@
+#pragma once
+// A walker waiting at a stop. It stands idle until the stop gives it a door of the
+// vehicle as `target`, then walks there, turning smoothly, and stands while another
+// walker is right in front of it. When it touches a door's trigger zone (tag "Door")
+// it counts itself into the statistics of that door's vehicle and vanishes (its
+// object is deactivated); the stop puts it back on the platform later.
+//
+// The look-ahead ray runs also while the walker waits: two walkers that see each
+// other resolve the deadlock by the second one vanishing, with a log message, and that
+// one is not counted as boarded. Walkers carry colliders tagged "Player".
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace zelv {
+
+template <class T>
+class TypeBuilder;
+
+class Passenger : public Component {
+ public:
+  ZELV_COMPONENT(Passenger)
+  static void Reflect(TypeBuilder<Passenger>& t);
+  Ref<Transform> target;
+  Ref<Animator> anim;
+  float moveSpeed = 1;
+  float rotationSpeed = 5;
+  float lookDistance = 0.5f;
+  Ref<GameObject> whoISee;
+  bool isStopped = false;
+  // Origin of the look-ahead ray, in world axes from the walker's position.
+  Vector3 lookPos{0, 0.5f, 0};
+
+  void Start() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  void Move();
+  void Brain();
+  void SetAnimState();
+
+  // The text logged when a walker vanishes because two walkers blocked each other.
+  static constexpr const char* kBlockedMessage = ": Пассажир был отключен из-за столкновения с другим пассажиром";
+
+ private:
+  // What the animator was last told, so that a fixed step sets only what changed.
+  int shownIdle_ = -1, shownWalk_ = -1;
+};
+
+}  // namespace zelv

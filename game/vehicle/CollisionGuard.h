@@ -1,0 +1,51 @@
+#pragma once
+// Keeps cars from running through each other. Each fixed step, before a consist moves,
+// the leading car tries its consist's bodies one step ahead at the commanded speed:
+// where a body would overlap the body of a car of another consist that lies ahead of
+// it, the consist stands still at once (no overlap is ever made), and a bot is put into
+// its own braking state, so its rules (sensors, the two-second restart) carry on. That
+// is a bot's last line of defence where its sensors do not stop it (two cars meeting
+// at a junction, where the rule for mutual sight lets one of them drive on).
+//
+// For the consist the player drives, the cars near it are also tried one step ahead at
+// their speeds, and at the moment of contact both consists stand still; the player
+// drives on once the way is clear. Each new contact is logged once and shown on screen.
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace zelv {
+
+class Collider;
+class Tram;
+
+class CollisionGuard {
+ public:
+  // Called by the leading car of every consist each fixed step, before it moves;
+  // `player`: the player drives this consist.
+  void Step(Tram& lead, bool player);
+  // The car of another consist the player's car stands against, or none.
+  Tram* touching() const { return touching_.get(); }
+
+  // The car a body collider belongs to: a Tram on its object or up its parent chain,
+  // or the motor car of a rear section.
+  static Tram* VehicleOf(const Collider& body);
+  // The leading car of a car's consist.
+  static Tram* LeadOf(Tram* car);
+  // The vehicle bodies (solid colliders tagged "Tram") of a car's consist.
+  static std::vector<Collider*> Bodies(Tram& lead);
+
+ private:
+  // The bodies of the two consists lie within `margin` metres of each other.
+  static bool Near(Tram& lead, Tram& other, float margin);
+  // How far apart two cars must come for a contact to have ended.
+  static constexpr float kContactMargin = 0.5f;
+  // The bodies of the leading car's consist, kept while the consist stays the same.
+  const std::vector<Collider*>& OwnBodies(Tram& lead);
+  Ref<Tram> touching_;
+  std::vector<Ref<Tram>> consist_;
+  std::vector<Ref<Collider>> bodies_;
+  std::vector<Collider*> ownBodies_;
+};
+
+}  // namespace zelv

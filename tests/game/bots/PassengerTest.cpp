@@ -1,0 +1,141 @@
+// Walkers: walking to a door, standing while blocked, the face-to-face rule, and
+// boarding through door zones.
+#include <gtest/gtest.h>
+
+#include "game/vehicle/Pricep.h"
+#include "tests/game/bots/StopWorld.h"
+
+namespace zelv {
+namespace {
+
+using testing::Car;
+
+class PassengerTest : public testing::StopWorldTest {
+ protected:
+  Transform* Point(const std::string& name, Vector3 at) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(at);
+    return g->transform();
+  }
+};
+
+// A walker sent to a point behind a waiting walker stands ("Idle") until the one in
+// front goes away, then walks on ("Walk"), turning towards its goal.
+TEST_F(PassengerTest, AWalkerBlockedByAnotherStandsAndResumes) {
+  Passenger* walker = testing::MakeWalker("Walker", {0, 0, 0}, nullptr);
+  walker->transform()->SetRotation(Quat::Euler({0, 0, 0}));  // facing +Z, the way to go
+  // In the way, facing sideways: it does not see the walker behind it.
+  Passenger* blocker = testing::MakeWalker("Blocker", {0, 0, 1.2f}, nullptr);
+  blocker->transform()->SetRotation(Quat::Euler({0, 90, 0}));
+  Frame();  // a walker forgets any target before its first step
+  walker->target = Point("Goal", {0, 0, 10});
+  RunSeconds(2);
+  EXPECT_TRUE(walker->isStopped);
+  EXPECT_EQ(walker->whoISee.get(), blocker->gameObject());
+  EXPECT_TRUE(walker->anim->GetBool("Idle"));
+  EXPECT_FALSE(walker->anim->GetBool("Walk"));
+  const float blockedAt = walker->transform()->position().z;
+  EXPECT_LT(blockedAt, 1.2f - 0.25f);
+  EXPECT_TRUE(blocker->gameObject()->activeSelf());
+
+  blocker->transform()->SetPosition({5, 0, 1.2f});  // steps aside
+  RunSeconds(1);
+  EXPECT_FALSE(walker->isStopped);
+  EXPECT_EQ(walker->whoISee.get(), nullptr);
+  EXPECT_TRUE(walker->anim->GetBool("Walk"));
+  EXPECT_FALSE(walker->anim->GetBool("Idle"));
+  EXPECT_NEAR(walker->transform()->position().z, blockedAt + 1.0f, 0.05f);
+}
+
+// Two walkers facing each other within reach: the second to look vanishes, with the
+// log message, and is not counted.
+TEST_F(PassengerTest, TwoWalkersFacingEachOtherResolveByOneVanishing) {
+  Passenger* a = testing::MakeWalker("Anna", {0, 0, 0}, nullptr);
+  a->transform()->SetRotation(Quat::Euler({0, 0, 0}));
+  Passenger* b = testing::MakeWalker("Boris", {0, 0, 0.7f}, nullptr);
+  b->transform()->SetRotation(Quat::Euler({0, 180, 0}));
+  RunSeconds(0.2f);
+  EXPECT_NE(a->gameObject()->activeSelf(), b->gameObject()->activeSelf());
+  const std::string gone = a->gameObject()->activeSelf() ? "Boris" : "Anna";
+  bool logged = false;
+  for (const std::string& m : log.Of(LogType::Log)) logged |= m == gone + Passenger::kBlockedMessage;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 0);
+}
+
+// Where a walker that touches a door zone counts itself: the player's train counts (its
+// trailing cars too), a bot's does not, a trailer section counts for its motor car, a
+// walker touching two zones at once counts once, and a walker nobody sent does not
+// board a passing car.
+TEST_F(PassengerTest, BoardingCountsOnlyThePlayersVehicleOnce) {
+  struct Case {
+    const char* what;
+    bool player, ai;
+    bool sectionDoor;  // the door zone sits under a trailer section, not the body
+    bool twoZones;     // the walker overlaps two door zones at the same moment
+    bool sent;         // the walker has a target
+    bool trailing;     // the door is on a car coupled behind the one with these flags
+    int counted;
+    bool vanished;
+  };
+  const Case cases[] = {
+      {"player's car", true, false, false, false, true, false, 1, true},
+      {"bot car", false, true, false, false, true, false, 0, true},
+      {"player's car, bot driving", true, true, false, false, true, false, 0, true},
+      {"trailer section", true, false, true, false, true, false, 1, true},
+      {"two zones at once", true, false, false, true, true, false, 1, true},
+      {"not sent", true, false, false, false, false, false, 0, false},
+      {"second car of the player's train", true, false, false, false, true, true, 1, true},
+      {"second car of a bot's train", false, true, false, false, true, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StatisticSystem::DeleteAll();
+    World caseWorld;
+    track = testing::StraightSegment("Track", 101, 2);
+    Car car = MakeCar("T3SU", 0, c.trailing ? false : c.player, c.trailing ? false : c.ai);
+    Car lead;
+    if (c.trailing) {
+      lead = MakeCar("Lead", 20, c.player, c.ai);
+      testing::Couple(lead, car);
+      lead.Start();
+    }
+    auto addZone = [](const std::string& name, Transform* parent, Vector3 at) {
+      GameObject* zone = GameObject::Create(name, parent);
+      zone->tag = "Door";
+      zone->transform()->SetPosition(at);
+      auto* trigger = zone->AddComponent<BoxCollider>();
+      trigger->SetIsTrigger(true);
+      trigger->SetSize({0.9f, 2.4f, 1.5f});
+    };
+    // The body's door zones span x 1.25..2.15 beside z 0.25..1.75, 4.25..5.75, 8.25..9.75.
+    if (c.sectionDoor) {
+      for (Transform* child : car.tram->transform()->children()) {
+        if (child->gameObject()->name.rfind("DoorZone", 0) == 0) child->gameObject()->SetActive(false);
+      }
+      GameObject* section = GameObject::Create("Section", car.prefab->transform());
+      section->AddComponent<Pricep>()->tram = car.tram;
+      addZone("SectionDoorZone", section->transform(), {1.7f, 1.3f, 5});
+    }
+    // Its near face lines up with the body zone's, so the walker meets both in one step.
+    if (c.twoZones) addZone("ExtraZone", car.tram->transform(), {1.7f, 1.3f, 5.3f});
+    car.Start();
+    caseWorld.RunFrames(3, 0.02f);
+
+    Passenger* walker = testing::MakeWalker("Walker", {3.2f, 0, 5}, nullptr, 1);
+    caseWorld.RunFrame(0.02f);
+    if (c.sent) walker->target = Point("Door", {2.15f, 0, 5});
+    for (int i = 0; i < 100; ++i) {
+      // One nobody sent is carried into the zone, as a car passing close would sweep it.
+      if (!c.sent && walker->transform()->position().x > 2.0f) {
+        walker->transform()->SetPosition(walker->transform()->position() - Vector3(0.02f, 0, 0));
+      }
+      caseWorld.RunFrame(0.02f);
+    }
+    EXPECT_EQ(!walker->gameObject()->activeSelf(), c.vanished);
+    EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), c.counted);
+  }
+}
+
+}  // namespace
+}  // namespace zelv

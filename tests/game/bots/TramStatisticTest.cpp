@@ -1,0 +1,51 @@
+// Trip statistics: mileage sampled while the player drives and written at standstill.
+#include <gtest/gtest.h>
+
+#include "tests/game/bots/StopWorld.h"
+
+namespace zelv {
+namespace {
+
+using testing::Car;
+
+class TramStatisticTest : public testing::StopWorldTest {};
+
+// Ten seconds at a steady 10 m/s, then a halt: about 0.1 km under the car object's
+// name, counted from whole one-second samples; the bot car beside it adds nothing.
+TEST_F(TramStatisticTest, MileageIsAddedAtStandstillUnderTheCarsName) {
+  Car player = MakeCar("T3SU");
+  player.tram->playerControl.maxSpeed = 10;
+  player.tram->speed = 10;
+  Car bot = MakeCar("ZiU", 100, false, true);
+  bot.tram->gameObject()->name = "ZiU-9";
+  player.Start();
+  bot.Start();
+  const std::string key = "Probeg_" + player.tram->gameObject()->name;
+  for (int i = 0; i < 500; ++i) {
+    Handle(1);
+    Frame();
+  }
+  EXPECT_FALSE(StatisticSystem::HasKey(key)) << "nothing is written while the car moves";
+  player.tram->speed = 0;
+  Handle(0);
+  RunSeconds(1.5f);
+  const float km = StatisticSystem::GetFloat(key, -1);
+  EXPECT_GE(km, 0.09f);
+  EXPECT_LE(km, 0.1001f);
+  EXPECT_FLOAT_EQ(player.tram->tramStatistic.totalDistance, 0);
+  EXPECT_FLOAT_EQ(StatisticSystem::GetFloat("Probeg_ZiU-9", -1), 0);
+
+  // A second drive adds to the first.
+  player.tram->speed = 10;
+  for (int i = 0; i < 200; ++i) {
+    Handle(1);
+    Frame();
+  }
+  player.tram->speed = 0;
+  Handle(0);
+  RunSeconds(1.5f);
+  EXPECT_GT(StatisticSystem::GetFloat(key, 0), km + 0.025f);
+}
+
+}  // namespace
+}  // namespace zelv

@@ -1,0 +1,149 @@
+// The first map's stops, loaded headless as the game loads them: platforms with their
+// walkers, the player served at the first stop ahead with the hint on the way, and the
+// statistics window opened from the map's interface.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Text.h"
+#include "game/bots/Stop.h"
+#include "game/bots/StopHint.h"
+#include "game/fleet/Switcher.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/storage/FilePrefs.h"
+#include "game/storage/StatisticSystem.h"
+#include "game/vehicle/Controller.h"
+#include "game/vehicle/ControllerUI.h"
+#include "game/vehicle/Tram.h"
+#include "tests/game/storage/StoreTestSupport.h"
+
+namespace zelv {
+namespace {
+
+class FirstMapStopsTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    Screen::SetSize(1280, 720);
+    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
+    SceneManager::LoadScene("FirstMap");
+    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    Frame();
+    switcher = FindObjectOfType<Switcher>();
+    ASSERT_NE(switcher, nullptr);
+    for (Stop* s : FindObjectsOfType<Stop>()) stops.push_back(s);
+  }
+  // With a little real time for the language file, read off the main thread.
+  void Frame() {
+    world.RunFrame(0.02f);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  void Click(Vector2 p) {
+    Input::system().SetMousePosition(p);
+    Input::system().QueueMouseButton(0, true);
+    Frame();
+    Input::system().QueueMouseButton(0, false);
+    Frame();
+  }
+  Stop* StopNamed(const std::string& name) {
+    for (Stop* s : stops) {
+      if (s->gameObject()->name == name) return s;
+    }
+    return nullptr;
+  }
+
+  World world;
+  Switcher* switcher = nullptr;
+  std::vector<Stop*> stops;
+};
+
+TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
+  ASSERT_GE(stops.size(), 4u);
+  for (Stop* s : stops) {
+    SCOPED_TRACE(s->gameObject()->name);
+    EXPECT_GE(s->passenger.size(), 3u);
+    EXPECT_LE(s->passenger.size(), 8u);
+    EXPECT_NE(s->marker.get(), nullptr);
+    EXPECT_NE(s->green, nullptr);
+    EXPECT_NE(s->transform()->Find("Shelter"), nullptr);
+    EXPECT_NE(s->transform()->Find("Sign"), nullptr);
+    for (const Ref<Passenger>& p : s->passenger) {
+      EXPECT_TRUE(p->CompareTag("Player"));
+      EXPECT_NE(p->anim.get(), nullptr);
+      EXPECT_TRUE(p->gameObject()->activeSelf()) << p->gameObject()->name << " vanished while waiting";
+    }
+  }
+  // Walkers wait without a vehicle: none is sent or lost in the first seconds.
+  for (int i = 0; i < 150; ++i) Frame();
+  for (Stop* s : stops) {
+    EXPECT_EQ(s->AllPassengersDisabled(), false);
+    for (const Ref<Passenger>& p : s->passenger) EXPECT_TRUE(p->gameObject()->activeSelf()) << p->gameObject()->name;
+  }
+  EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+// The player drives to the first stop ahead: the hint shows while the stop waits for the
+// doors, the walkers board once they open, and the hint is not shown again.
+TEST_F(FirstMapStopsTest, ThePlayerIsServedAtTheFirstStopWithTheHintOnTheWay) {
+  Tram* player = switcher->current();
+  ASSERT_NE(player, nullptr);
+  Stop* stop = StopNamed("Stop2");
+  ASSERT_NE(stop, nullptr);
+  GameObject* hint = world.activeScene()->Find("StopsInterface/StopHint");
+  ASSERT_NE(hint, nullptr);
+  Controller* handle = FindObjectOfType<ControllerUI>()->controller.get();
+  bool hintShown = false;
+  for (int i = 0; i < 50 * 60 && !(stop->tram && player->speed == 0); ++i) {
+    // Up to 5 m/s, then brake once the stop has taken the car.
+    handle->SetHandleRotation(stop->tram ? -90.0f : (player->speed < 5 ? 90.0f : 0.0f), true);
+    Frame();
+    hintShown |= hint->activeSelf();
+  }
+  ASSERT_EQ(stop->tram.get(), player);
+  ASSERT_TRUE(stop->tramInZone());
+  handle->SetHandleRotation(0, true);
+  for (int i = 0; i < 50; ++i) Frame();
+  EXPECT_TRUE(hintShown);
+  EXPECT_TRUE(hint->activeSelf()) << "the hint stays while the doors are shut";
+
+  player->animParts.OpenCloseDoors();
+  for (int i = 0; i < 50 * 40 && !stop->AllPassengersDisabled(); ++i) Frame();
+  EXPECT_TRUE(stop->AllPassengersDisabled());
+  EXPECT_FALSE(hint->activeSelf());
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), static_cast<int>(stop->passenger.size()));
+  EXPECT_EQ(FilePrefs::GetInt(StopHint::kSettingsKey, 0), 1);
+  EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+// The pause menu's statistics button opens the window with the statistics text; its
+// close button closes it.
+TEST_F(FirstMapStopsTest, ThePauseMenuOpensTheStatisticsWindow) {
+  StatisticSystem::SetInt("Passengers", 12);
+  StatisticSystem::SetFloat("Probeg_LMLVS", 3.5f);
+  // Past the loading overlay of the map's first seconds, with the language table read.
+  for (int i = 0; i < 200 || !LocalizationManager::Instance()->isInitialized; ++i) Frame();
+  GameObject* window = world.activeScene()->Find("PauseMenu/Panel/StatsWindow");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->activeSelf());
+  Input::system().QueueKey(KeyCode::Escape, true);
+  Input::system().QueueKey(KeyCode::Escape, false);
+  Frame();
+  ASSERT_EQ(Time::timeScale(), 0) << "paused";
+  Click({318, 436});  // "Статистика", second in the pause menu's column
+  ASSERT_TRUE(window->activeSelf());
+  Frame();
+  const std::string text =
+      world.activeScene()->Find("PauseMenu/Panel/StatsWindow/Scroll/Viewport/Content/Text")->GetComponent<Text>()->text;
+  EXPECT_NE(text.find("Перевезено пассажиров: 12"), std::string::npos) << text;
+  EXPECT_NE(text.find("Пробег LMLVS: 3.50"), std::string::npos) << text;
+  for (const char* model : {"T3SU", "LMLVS", "ZiU-9"}) EXPECT_NE(text.find(model), std::string::npos) << model;
+  Click({640, 166});
+  EXPECT_FALSE(window->activeSelf());
+  Time::SetTimeScale(1);
+}
+
+}  // namespace
+}  // namespace zelv

@@ -1,0 +1,140 @@
+// The first map's live traffic, loaded headless as the game loads it: ten minutes of
+// every bot running (the player's consist handed to the bot too), and a track blocked
+// on purpose.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderAssets.h"
+#include "game/fleet/Switcher.h"
+#include "game/signals/SignalSystem.h"
+#include "game/signals/TrafficLight.h"
+#include "game/vehicle/Bogie.h"
+#include "game/vehicle/CollisionGuard.h"
+#include "game/vehicle/Tram.h"
+#include "tests/support/LogCapture.h"
+
+namespace zelv {
+namespace {
+
+class FirstMapTrafficTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
+    SceneManager::LoadScene("FirstMap");
+    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    world.RunFrame(0.02f);
+    switcher = FindObjectOfType<Switcher>();
+    ASSERT_NE(switcher, nullptr);
+    for (auto& t : switcher->trams) {
+      if (t && !t->slave) leads.push_back(t.get());
+    }
+  }
+  std::vector<std::string> StuckWarnings() const {
+    std::vector<std::string> out;
+    for (const std::string& m : log.Of(LogType::Warning)) {
+      if (m.find("Бот стоит без причины") != std::string::npos) out.push_back(m);
+    }
+    return out;
+  }
+  std::string Name(const Tram* t) const { return t->prefab ? t->prefab->name : t->gameObject()->name; }
+  testing::LogCapture log;
+  World world;
+  Switcher* switcher = nullptr;
+  std::vector<Tram*> leads;
+};
+
+TEST_F(FirstMapTrafficTest, TenMinutesOfBotsWithoutAnOverlapEachRunningALapAndNoneStuck) {
+  // At least six bots on at least two routes, and one without a route.
+  std::set<std::string> routes;
+  int bots = 0;
+  Tram* parked = nullptr;
+  for (Tram* t : leads) {
+    if (!t->AI) continue;
+    if (t->route.empty()) {
+      parked = t;
+    } else {
+      ++bots;
+      routes.insert(t->route);
+    }
+  }
+  EXPECT_GE(bots, 6);
+  EXPECT_GE(routes.size(), 2u);
+  ASSERT_NE(parked, nullptr);
+  // The player hands the consist to the bot (key M), so that every car runs.
+  Tram* player = switcher->current();
+  ASSERT_NE(player, nullptr);
+  Input::system().QueueKey(KeyCode::M, true);
+  Input::system().QueueKey(KeyCode::M, false);
+  world.RunFrame(0.02f);
+  ASSERT_TRUE(player->AI);
+
+  std::vector<std::pair<Tram*, std::vector<Collider*>>> bodies;
+  for (Tram* t : leads) bodies.emplace_back(t, CollisionGuard::Bodies(*t));
+  std::map<Tram*, float> travelled;
+  std::map<Tram*, Vector3> last;
+  for (Tram* t : leads) last[t] = t->move._frontBogie->transform()->position();
+  auto* light = FindObjectOfType<TrafficLight>();
+  auto* block = FindObjectOfType<SignalSystem>();
+  ASSERT_TRUE(light && block);
+  std::set<std::string> waitedAtLight, waitedAtBlock;
+  int overlaps = 0;
+  std::string firstOverlap;
+  // Frames of 0.1 s (five fixed steps each) keep sanitizer runs short.
+  for (int frame = 0; frame < 600 * 10; ++frame) {
+    world.RunFrame(0.1f);
+    for (Tram* t : leads) {
+      const Vector3 p = t->move._frontBogie->transform()->position();
+      travelled[t] += Vec3::Distance(p, last[t]);
+      last[t] = p;
+      if (GameObject* seen = t->botControl.whoISee.get(); seen && t->speed == 0) {
+        if (seen->GetComponentInParent<TrafficLight>()) waitedAtLight.insert(Name(t));
+        if (seen->GetComponentInParent<SignalSystem>()) waitedAtBlock.insert(Name(t));
+      }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      for (size_t j = i + 1; j < bodies.size(); ++j) {
+        for (Collider* a : bodies[i].second) {
+          for (Collider* b : bodies[j].second) {
+            if (a->worldShape().Overlaps(b->worldShape())) {
+              if (overlaps++ == 0) {
+                firstOverlap = Name(bodies[i].first) + " / " + Name(bodies[j].first) + " at " + std::to_string(frame);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(overlaps, 0) << "first: " << firstOverlap;
+  for (Tram* t : leads) {
+    if (t == parked) continue;
+    // A lap of the circuit is about 976 m.
+    EXPECT_GT(travelled[t], 976.0f) << Name(t);
+  }
+  EXPECT_LT(travelled[parked], 1.0f) << "the car without a route stands";
+  EXPECT_TRUE(parked->lights.avariyka);
+  EXPECT_FALSE(waitedAtLight.empty()) << "bots queue at the red light";
+  EXPECT_FALSE(waitedAtBlock.empty()) << "bots wait for the passing loop to clear";
+  EXPECT_TRUE(StuckWarnings().empty()) << StuckWarnings()[0];
+  EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+TEST_F(FirstMapTrafficTest, ATrackBlockedOnPurposeEndsInAStuckWarning) {
+  // Rubble across the main line of the north side, where route "1" runs.
+  GameObject* rubble = GameObject::Create("Rubble");
+  rubble->tag = "Tram";
+  rubble->transform()->SetPosition({0, 1.5f, 60});
+  rubble->AddComponent<BoxCollider>()->SetSize({0.5f, 3, 3});
+  for (int frame = 0; frame < 240 * 10 && StuckWarnings().empty(); ++frame) world.RunFrame(0.1f);
+  ASSERT_FALSE(StuckWarnings().empty());
+  const std::string w = StuckWarnings()[0];
+  EXPECT_NE(w.find("Track/NorthMain"), std::string::npos) << w;
+  EXPECT_NE(w.find("Rubble"), std::string::npos) << w;
+}
+
+}  // namespace
+}  // namespace zelv
