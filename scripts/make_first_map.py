@@ -143,7 +143,8 @@ def main():
     write_shared_assets()
     write_traffic_assets()
     write_stop_assets()
-    bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(), ROADS.values(), bounds=(-240, -130, 240, 130),
+    bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
+                         list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=0.5)
     picture = "textures/maps/FirstMap.png"
     scene = {

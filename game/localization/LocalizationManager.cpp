@@ -24,24 +24,9 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-LocalizationManager* LocalizationManager::Instance() {
-  if (!instance) {
-    LocalizationManager* found = FindObjectOfType<LocalizationManager>();
-    if (!found) found = GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
-    Object::DontDestroyOnLoad(found->gameObject());
-    instance = found;
-  }
-  return instance.get();
-}
-
 void LocalizationManager::Awake() {
-  if (!instance) {
-    instance = this;
-    Object::DontDestroyOnLoad(gameObject());
-  } else if (instance.get() != this) {
-    // A manager placed in a scene that is loaded again must not replace the living one.
-    Object::Destroy(gameObject());
-  }
+  // A manager placed in a scene that is loaded again must not replace the living one.
+  ClaimInstance(this);
 }
 
 std::string LocalizationManager::LocalizationFolder() { return Application::streamingAssetsPath() + "/Localization"; }

@@ -11,26 +11,21 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/ProcessSingleton.h"
 #include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
-class LocalizationManager : public Component {
+// One per process (ProcessSingleton): `instance`, and Instance() finds or makes it.
+// Finding or making it loads nothing.
+class LocalizationManager : public Component, public ProcessSingleton<LocalizationManager> {
  public:
   ZELV_COMPONENT(LocalizationManager)
-
-  // The single manager; empty until first created or found.
-  static inline Ref<LocalizationManager> instance;
 
   std::unordered_map<std::string, std::string> localizedText;
   std::string missingTextString = "noloc";
   // Set once a language file has been read completely; never reset on a living manager.
   bool isInitialized = false;
-
-  // The manager: the current instance, else the first one in the loaded scenes,
-  // else a new object "LocalizationManager". It survives scene loads. Finding or
-  // creating it loads nothing.
-  static LocalizationManager* Instance();
 
   // Starts reading `fileName` (such as "Russian.xml") unless a table is loaded.
   void LoadLocalizedText(const std::string& fileName);

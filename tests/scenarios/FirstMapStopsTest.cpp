@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Text.h"
+#include "game/GameStart.h"
 #include "game/bots/Stop.h"
 #include "game/bots/StopHint.h"
 #include "game/fleet/Switcher.h"
@@ -28,9 +29,10 @@ class FirstMapStopsTest : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Screen::SetSize(1280, 720);
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-    SceneManager::LoadScene("FirstMap");
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    GameStartOptions start;
+    start.scene = "FirstMap";
+    std::string error;
+    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
