@@ -53,7 +53,8 @@ run() {
   local dict=() args=()
   [ -f "$out/dicts/$t.dict" ] && dict=(-dict="$out/dicts/$t.dict")
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
-  local seeds=("fuzz/corpus/$t")
+  local seeds=()
+  [ -d "fuzz/corpus/$t" ] && seeds+=("fuzz/corpus/$t")
   [ -d "$out/seeds/$t" ] && seeds+=("$out/seeds/$t")
   mkdir -p "$out/corpus/$t"
   rm -f "$out/findings/$t-"*
