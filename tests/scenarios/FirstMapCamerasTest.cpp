@@ -30,10 +30,8 @@ class FirstMapCamerasTest : public ::testing::Test {
     FilePrefs::SetFloat("Volume_T3SU", 0.75f);
     FilePrefs::SetFloat("Volume_Horn", 1);
     FilePrefs::SetInt("Mirrors", 1);
-    GameStartOptions start;
-    start.scene = "FirstMap";
     std::string error;
-    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
