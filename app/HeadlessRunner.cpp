@@ -24,22 +24,9 @@ int RunHeadless(const RunOptions& o) {
   // Before anything reads a store: its messages go to Zelv.log too.
   const StartupState startup = StartProcess(o);
   InputScript script;
-  std::string error;
-  if (!script.Parse(o.keys, &error)) {
-    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
-    return 64;
-  }
-  GameStartOptions start;
-  start.scene = o.scene;
-  start.seed = o.seed != 0 ? o.seed : std::random_device{}();
-  GameStart::Prepare(start);
+  double loadMs = 0;
+  if (int status = StartGame(o, script, &loadMs)) return status;
   using Clock = std::chrono::steady_clock;
-  const auto loadStart = Clock::now();
-  if (!GameStart::OpenScene(start, &error)) {
-    std::fprintf(stderr, "zelv: %s\n", error.c_str());
-    return 2;
-  }
-  const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
   double firstFrameMs = 0;
   int frames = o.frames >= 0 ? o.frames : static_cast<int>((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime + 0.5);
   int ran = 0;

@@ -68,21 +68,8 @@ int RunWindowed(const RunOptions& o) {
   if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   InputScript script;
-  if (!script.Parse(o.keys, &error)) {
-    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
-    return 64;
-  }
-  GameStartOptions game;
-  game.scene = o.scene;
-  game.seed = o.seed != 0 ? o.seed : std::random_device{}();
-  game.openUrls = !o.offscreen;
-  GameStart::Prepare(game);
-  const auto loadStart = Clock::now();
-  if (!GameStart::OpenScene(game, &error)) {
-    std::fprintf(stderr, "zelv: %s\n", error.c_str());
-    return 2;
-  }
-  const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+  double loadMs = 0;
+  if (int status = StartGame(o, script, &loadMs)) return status;
   double firstFrameMs = 0;
 
   // Offscreen runs step a fixed frame length (repeatable pictures); a window follows

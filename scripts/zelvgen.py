@@ -1299,7 +1299,7 @@ def stats_window(parent):
     scrolled statistics text and a close button. It starts closed; a button opens it."""
     base = f"{parent}/StatsWindow"
     return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
-        image((0.12, 0.14, 0.18, 0.95)),
+        image((0.12, 0.14, 0.18, 1)),
         {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
          "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
     ], children=[

@@ -24,10 +24,8 @@ namespace {
 class FirstMapTrafficTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameStartOptions start;
-    start.scene = "FirstMap";
     std::string error;
-    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
