@@ -4,7 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameStart.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/FreeCam.h"
@@ -72,6 +74,26 @@ TEST_F(FirstMapCamerasTest, TheFirstViewIsBehindAndAboveTheCarLookingAlongTheTra
   testing::Press(KeyCode::C);
   Frame();
   EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST_F(FirstMapCamerasTest, AMouseDragOnTheFreePartOfTheScreenOrbitsTheOutsideCamera) {
+  Frame(160);  // past the loading screen (3 s)
+  Camera* outside = player->cameras[0].get();
+  ASSERT_TRUE(outside->enabled());
+  const float yaw = outside->transform()->eulerAngles().y;
+  // The middle of the screen, over the track ahead; held 100 px right and 10 px up.
+  const Vector2 start{Screen::width() * 0.5f, Screen::height() * 0.6f};
+  Input::system().SetMousePosition(start);
+  Input::system().QueueMouseButton(1, true);
+  Frame();
+  if (const PointerEventData* d = EventSystem::current().GetPointerData(-1); d && d->pointerEnter) {
+    ADD_FAILURE() << "the pointer is over " << d->pointerEnter->transform()->HierarchyPath();
+  }
+  Input::system().SetMousePosition(start + Vector2(100, 10));
+  Frame(30);
+  Input::system().QueueMouseButton(1, false);
+  Frame();
+  EXPECT_NEAR(Mathf::DeltaAngle(yaw, outside->transform()->eulerAngles().y), 30, 3) << "1 degree a frame";
 }
 
 TEST_F(FirstMapCamerasTest, TheFreeCameraFliesWithoutDrivingTheCarOrOpeningItsDoors) {
