@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
 #include "game/GameStart.h"
 #include "game/track/MapValidator.h"
 
@@ -23,6 +24,8 @@ int RunHeadless(const RunOptions& o) {
   World world;
   // Before anything reads a store: its messages go to Zelv.log too.
   const StartupState startup = StartProcess(o);
+  // No window, but the game still sees a screen of the size asked for.
+  Screen::SetSize(o.width, o.height);
   InputScript script;
   double loadMs = 0;
   if (int status = StartGame(o, script, &loadMs)) return status;

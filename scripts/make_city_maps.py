@@ -29,6 +29,7 @@ from zelvgen import (arc, buildings, camera_objects, car, chain, converging_swit
                      driving_interface, environment, fade, fleet, forest, gauges, language_objects, length_of,
                      map_picture, map_properties, obj, pause_menu, poles_and_wires, road_objects, side_loop,
                      straight, track_objects, trolley_wires, write_json, write_shared_assets)
+from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
 
 HX, HZ, R = 350.0, 180.0, 45.0   # the outer loop: half width, half depth, corner radius
 CROSS_X, CR = -40.0, 30.0        # the cross street and its corner radius
@@ -72,6 +73,12 @@ ROADS = {
 ROAD_NEXT = {"RoadSouth": "RoadEastSouth", "RoadEastNorth": "RoadNorth", "RoadNorth": "RoadWestNorth",
              "RoadWestNorth": "RoadWestSouth", "RoadMid": "RoadWestSouth", "RoadWestSouth": "RoadSouth"}
 ROAD_SPLITS = [("Split_RoadMid", "RoadEastSouth", "RoadMid", "RoadEastNorth", ["11"], ["10"])]
+
+# Platform heads (segment, metres along it) on straights, clear of where the cars start,
+# of the switches and of the depot; the road stops' shelters clear of the span poles.
+STOPS = [("SouthWest", 100.0), ("SouthEast", 200.0), ("NorthEast", 250.0), ("NorthWest", 120.0),
+         ("West", 220.0), ("Cross", 150.0)]
+ROAD_STOPS = [("RoadSouth", 170.0), ("RoadNorth", 160.0)]
 
 # City blocks: x0, z0, x1, z1, fewest and most storeys.
 BLOCKS = [
@@ -139,7 +146,9 @@ def build(name, winter):
         ] + forest(chains, 320, (-520, 520), (-330, 330), seed=17, clearance=11.0, winter=winter,
                  avoid=[b[:4] for b in BLOCKS] + [(mid[0] - 12, mid[1] - 46, mid[0] + 12, mid[1] + 46)]) + [
             city_fleet(winter), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
-        ] + language_objects() + [map_properties(winter)] +
+        ] + language_objects() + [map_properties(winter), stop_objects(SEGMENTS, STOPS, seed=41),
+                                   stop_objects(ROADS, ROAD_STOPS, seed=42, root="RoadStops", pole_offset=4.6,
+                                                first=len(STOPS) + 1)] + stops_interface() +
         camera_objects(bounds_min=(-560, 1, -360), bounds_max=(560, 300, 360), position=(0, 60, -330)),
     }
     out = write_json(f"scenes/{name}.json", scene)
@@ -150,6 +159,7 @@ def build(name, winter):
 
 def main():
     write_shared_assets()
+    write_stop_assets()
     build("CityMap", winter=False)
     build("WinterMap", winter=True)
 

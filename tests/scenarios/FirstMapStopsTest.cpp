@@ -28,13 +28,12 @@
 namespace zelv {
 namespace {
 
-class FirstMapStopsTest : public testing::StoreTest {
+class MapStopsTest : public testing::StoreTest {
  protected:
-  void SetUp() override {
-    StoreTest::SetUp();
+  void Load(const std::string& map) {
     Screen::SetSize(1280, 720);
     std::string error;
-    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene(map), &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -64,7 +63,23 @@ class FirstMapStopsTest : public testing::StoreTest {
   std::vector<Stop*> stops;
 };
 
-TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
+class FirstMapStopsTest : public MapStopsTest {
+ protected:
+  void SetUp() override {
+    MapStopsTest::SetUp();
+    Load("FirstMap");
+  }
+};
+
+class EveryMapStopsTest : public MapStopsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    MapStopsTest::SetUp();
+    Load(GetParam());
+  }
+};
+
+TEST_P(EveryMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
   ASSERT_GE(stops.size(), 4u);
   for (Stop* s : stops) {
     SCOPED_TRACE(s->gameObject()->name);
@@ -90,6 +105,8 @@ TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
   }
   EXPECT_EQ(world.loopExceptions(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, EveryMapStopsTest, ::testing::Values("FirstMap", "CityMap", "WinterMap"));
 
 // The player drives to the first stop ahead: the hint shows while the stop waits for the
 // doors, the walkers board once they open, and the hint is not shown again.
