@@ -1138,14 +1138,14 @@ def no_camera_fixer():
 
 
 def snow():
-    """Falling snow over the camera showing the view; it removes itself on a map that is
-    not a winter map."""
+    """Falling snow round the camera showing the view (a box from 4 m below the eye to
+    12 m above it, 60 m across); it removes itself on a map that is not a winter map."""
     return obj("Snow", position=(0, 20, 0), components=[
         {"component": "ParticleSystem", "simulationSpace": "World", "prewarm": True, "looping": True,
-         "duration": 8, "startLifetime": [6, 8], "startSpeed": [0.6, 1.2], "startSize": [0.05, 0.12],
-         "startColor": [1, 1, 1, 0.9], "gravityModifier": 0.02, "maxParticles": 3000, "rateOverTime": 380,
-         "shapeSize": [70, 2, 70], "direction": [0, -1, 0], "directionSpread": 0.15, "swayStrength": 0.5,
-         "swayFrequency": 0.35},
+         "duration": 7, "startLifetime": [6, 8], "startSpeed": [1.0, 1.8], "startSize": [0.08, 0.18],
+         "startColor": [1, 1, 1, 0.95], "gravityModifier": 0.01, "maxParticles": 6000, "rateOverTime": 800,
+         "shapeCenter": [0, -4, 0], "shapeSize": [60, 16, 60], "direction": [0, -1, 0], "directionSpread": 0.15,
+         "swayStrength": 0.5, "swayFrequency": 0.35},
         {"component": "SnowTroll"}])
 
 
