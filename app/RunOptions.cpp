@@ -75,6 +75,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--validate-maps") {
+      o.validateMaps = true;
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--help" || a == "-h") {
@@ -158,8 +160,10 @@ const char* RunOptionsHelp() {
          "  --frame-time S        fixed frame length for headless and offscreen runs (default 1/60, at most 1)\n"
          "  --seed N              seed the game's random generator (0 to 4294967295)\n"
          "  --screenshot FILE     write a PNG of the last frame (not with --headless)\n"
-         "  --size WxH            window or offscreen size (default 1280x720)\n"
+         "  --size WxH            window, offscreen or headless screen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --validate-maps       load every map headless, report faults of its track network\n"
+         "                        (exit status 1 when there are any)\n"
          "  --keys SCRIPT         scripted keys: \"30:c,60:w+,300:w-\" taps C at frame 30,\n"
          "                        holds W from frame 60 to 300; the mouse: \"10:mouse@640x360\"\n"
          "                        moves it (pixels from the top left), \"11:mouse1+\" and\n"

@@ -23,6 +23,7 @@ struct RunOptions {
   int width = 1280, height = 720;
   int quality = -1;         // graphics quality level 0..5 (-1: the engine's default)
   bool help = false;
+  bool validateMaps = false;  // check every map of the build list and report, then quit
   std::string error;        // set when the command line is wrong
 };
 

@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
   }
   zelv::HandleViewFile(options);
   if (!options.repaintsUrl.empty()) zelv::RepaintsManager::SetUrlOverride(options.repaintsUrl);
+  if (options.validateMaps) return zelv::RunValidateMaps(options);
   return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }

@@ -46,9 +46,12 @@ SEGMENTS = {
     # has no route and stands with its hazard lights on.
     "Depot": straight((-100.0, -HALF_Z - 15), (-40.0, -HALF_Z - 15)),
 }
-# Platform heads (segment, metres along it): between two wire poles, clear of where the
-# cars start.
-STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthMain", 70.0), ("NorthWest", 70.0)]
+# Platform heads (segment, metres along it): clear of where the cars start, on straights
+# with room behind for the cars that wait while one is served, so a queue never reaches
+# back into a curve or to where the passing loop rejoins the main line.
+STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthWest", 70.0)]
+# And on the trolleybuses' road loop, the shelters clear of the span poles.
+ROAD_STOPS = [("RoadSouth", 130.0), ("RoadNorth", 100.0)]
 NEXT = {"Bottom": "East", "East": "NorthEast", "NorthMain": "NorthWest", "NorthLoop": "NorthWest",
         "NorthWest": "West", "West": "Bottom"}
 
@@ -143,7 +146,8 @@ def main():
     write_shared_assets()
     write_traffic_assets()
     write_stop_assets()
-    bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(), ROADS.values(), bounds=(-240, -130, 240, 130),
+    bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
+                         list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=0.5)
     picture = "textures/maps/FirstMap.png"
     scene = {
@@ -155,7 +159,9 @@ def main():
         ] + forest(list(SEGMENTS.values()) + list(ROADS.values()) + list(CROSS_ROADS.values()), 90, (-330, 330),
                    (-170, 170)) + first_map_traffic() + [
             first_map_fleet(), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
-        ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS)] + stops_interface() +
+        ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS),
+                                     stop_objects(ROADS, ROAD_STOPS, seed=22, root="RoadStops", pole_offset=4.6,
+                                                  first=len(STOPS) + 1)] + stops_interface() +
         camera_objects(),
     }
     out = write_json("scenes/FirstMap.json", scene)

@@ -214,6 +214,27 @@ def siding(a, b, offset, step=STEP_CURVE):
 
 
 
+def side_loop(a, b, offset, step=STEP_CURVE, ease=0.3):
+    """From a to b in a straight line, swinging `offset` metres to the right of the
+    direction of travel (negative: to the left) and back, like siding() for any heading."""
+    (x0, z0), (x1, z1) = a, b
+    length = math.hypot(x1 - x0, z1 - z0)
+    dx, dz = (x1 - x0) / length, (z1 - z0) / length
+    rx, rz = dz, -dx  # right of travel
+    n = max(4, round(length / step))
+    pts = []
+    for i in range(n + 1):
+        t = i / n
+        if t < ease:
+            w = 0.5 - 0.5 * math.cos(math.pi * t / ease)
+        elif t > 1 - ease:
+            w = 0.5 - 0.5 * math.cos(math.pi * (1 - t) / ease)
+        else:
+            w = 1.0
+        pts.append((x0 + (x1 - x0) * t + rx * offset * w, z0 + (z1 - z0) * t + rz * offset * w))
+    return pts
+
+
 def chain(*parts):
     """Joins point chains end to start into one, dropping the repeated joint points."""
     out = []
@@ -293,6 +314,32 @@ def make_ground_textures():
 
     write_png(os.path.join(ASSETS, "textures", "Road.png"), 64, 128, road)
 
+    def snow(x, y):
+        n = noise(x / 24.0, y / 24.0) * 0.5 + fine(x / 4.0, y / 4.0) * 0.5
+        v = 222 + 30 * n
+        return (clamp8(v - 6), clamp8(v - 2), clamp8(v + 6), 255)
+
+    write_png(os.path.join(ASSETS, "textures", "Snow.png"), 256, 256, snow)
+
+    # Facades: a storey of windows every 32 pixels, six windows a row (a unit box
+    # scaled to the building stretches them to its size).
+    def facade(wall, frame, glass):
+        def px(x, y):
+            gx, gy = x % 21, y % 32
+            if 4 <= gx <= 16 and 8 <= gy <= 26:
+                if gx in (4, 16) or gy in (8, 26):
+                    return frame + (255,)
+                lit = fine(x / 21.0, y / 32.0) > 0.72
+                return (236, 208, 140, 255) if lit else glass + (255,)
+            n = fine(x / 3.0, y / 3.0)
+            return tuple(clamp8(c * (0.92 + 0.12 * n)) for c in wall) + (255,)
+        return px
+
+    for i, (wall, frame, glass) in enumerate([((150, 78, 60), (222, 214, 200), (58, 74, 92)),
+                                              ((190, 192, 186), (120, 124, 128), (48, 64, 82)),
+                                              ((214, 196, 150), (246, 242, 230), (62, 78, 96))]):
+        write_png(os.path.join(ASSETS, "textures", f"Facade{i}.png"), 126, 256, facade(wall, frame, glass))
+
 
 MATERIALS = {
     "materials/Grass.json": {"shader": "Standard", "name": "Grass", "floats": {"_Glossiness": 0.02},
@@ -317,6 +364,18 @@ MATERIALS = {
                             "mainTexture": {"file": "textures/Road.png", "filter": "Trilinear", "anisoLevel": 8}},
     "materials/RoadBase.json": {"shader": "Standard", "name": "Road base", "color": [0.46, 0.46, 0.47, 1],
                                 "floats": {"_Glossiness": 0.05}},
+    "materials/Snow.json": {"shader": "Standard", "name": "Snow", "floats": {"_Glossiness": 0.15},
+                            "mainTexture": {"file": "textures/Snow.png", "filter": "Trilinear", "anisoLevel": 8}},
+    "materials/Facade0.json": {"shader": "Standard", "name": "Facade, brick", "floats": {"_Glossiness": 0.05},
+                               "mainTexture": {"file": "textures/Facade0.png", "filter": "Trilinear"}},
+    "materials/Facade1.json": {"shader": "Standard", "name": "Facade, panels", "floats": {"_Glossiness": 0.1},
+                               "mainTexture": {"file": "textures/Facade1.png", "filter": "Trilinear"}},
+    "materials/Facade2.json": {"shader": "Standard", "name": "Facade, plaster", "floats": {"_Glossiness": 0.05},
+                               "mainTexture": {"file": "textures/Facade2.png", "filter": "Trilinear"}},
+    "materials/DepotWall.json": {"shader": "Standard", "name": "Depot wall", "color": [0.62, 0.36, 0.28, 1],
+                                 "floats": {"_Glossiness": 0.05}},
+    "materials/DepotRoof.json": {"shader": "Standard", "name": "Depot roof", "color": [0.34, 0.36, 0.38, 1],
+                                 "floats": {"_Glossiness": 0.3}},
 }
 
 
@@ -581,11 +640,12 @@ def near_any(point, chains, clearance):
 VEGETATION_GROUPS = 5
 
 
-def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False):
+def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False, avoid=()):
     """Trees scattered over an area, none within `clearance` metres of a track or road
     point, dealt in turn into the vegetation groups (so each level of the vegetation
     setting adds trees everywhere), each group turned and sized at random when the map
-    opens. Returns the "Trees" object (with the TreeManager) and the "GameManager" that
+    opens; none inside the rectangles (x0, z0, x1, z1) of `avoid` (built-up blocks).
+    Returns the "Trees" object (with the TreeManager) and the "GameManager" that
     shows the groups the setting asks for. Same meshes draw together."""
     rnd = random.Random(seed)
     crown = {"sphere": {"radius": 2.4, "segments": 10, "rings": 6}}
@@ -595,7 +655,7 @@ def forest(chains, count, x_range, z_range, seed=5, clearance=9.0, winter=False)
     placed = 0
     while placed < count:
         x, z = rnd.uniform(*x_range), rnd.uniform(*z_range)
-        if near_any((x, z), chains, clearance):
+        if near_any((x, z), chains, clearance) or any(a[0] <= x <= a[2] and a[1] <= z <= a[3] for a in avoid):
             continue
         groups[placed % VEGETATION_GROUPS].append(obj(f"Tree{placed}", position=(x, 0, z), children=[
             obj("Trunk", position=(0, 1.5, 0), components=[mesh_renderer(trunk, "materials/Trunk.json")]),
@@ -645,6 +705,47 @@ def make_tree_textures():
     write_png(os.path.join(ASSETS, "textures", "TreeLeaves.png"), 128, 128, summer)
     write_png(os.path.join(ASSETS, "textures", "TreeWinter.png"), 128, 128, snow)
     write_png(os.path.join(ASSETS, "textures", "TreeWinterNY.png"), 128, 128, new_year)
+
+
+def buildings(chains, blocks, seed=9, clearance=16.0, name="Buildings"):
+    """Houses on a grid within each block (x0, z0, x1, z1, storeys min, storeys max),
+    none within `clearance` metres of a track or road point. A unit box scaled to each
+    house, so all houses of one facade draw together. Returns the object and the
+    houses' ground rectangles (x0, z0, x1, z1), for the map's picture."""
+    rnd = random.Random(seed)
+    out, rects = [], []
+    for bx0, bz0, bx1, bz1, lo, hi in blocks:
+        z = bz0
+        while z < bz1:
+            depth = rnd.uniform(14, 22)
+            x = bx0
+            while x < bx1:
+                width = rnd.uniform(18, 34)
+                cx, cz = x + width / 2, z + depth / 2
+                if cx + width / 2 <= bx1 and cz + depth / 2 <= bz1 and not any(
+                        near_any(p, chains, clearance) for p in
+                        ((cx, cz), (x, z), (x + width, z), (x, z + depth), (x + width, z + depth))):
+                    h = 3.2 * rnd.randint(lo, hi)
+                    rects.append((x, z, x + width, z + depth))
+                    out.append(obj(f"House{len(out)}", position=(cx, h / 2 - 0.45, cz), scale=vec(width, h, depth),
+                                   components=[mesh_renderer({"box": [1, 1, 1]},
+                                                             f"materials/Facade{rnd.randint(0, 2)}.json")]))
+                x += width + rnd.uniform(4, 10)
+            z += depth + rnd.uniform(6, 12)
+    return obj(name, children=out), rects
+
+
+def depot_hall(center, length, width=16.0, height=8.0, yaw=0.0, name="Depot"):
+    """A shed over a depot track: two long walls and a roof, open at both ends."""
+    cx, cz = center
+    return obj(name, position=(cx, -0.45, cz), rotation=(0, yaw, 0), children=[
+        obj("WallL", position=(-width / 2, height / 2, 0), scale=vec(0.4, height, length), components=[
+            mesh_renderer({"box": [1, 1, 1]}, "materials/DepotWall.json")]),
+        obj("WallR", position=(width / 2, height / 2, 0), scale=vec(0.4, height, length), components=[
+            mesh_renderer({"box": [1, 1, 1]}, "materials/DepotWall.json")]),
+        obj("Roof", position=(0, height + 0.2, 0), scale=vec(width + 1.2, 0.4, length + 1.0), components=[
+            mesh_renderer({"box": [1, 1, 1]}, "materials/DepotRoof.json")]),
+    ])
 
 
 # ------------------------------------------------------------------ traffic control and route aids
@@ -1037,14 +1138,14 @@ def no_camera_fixer():
 
 
 def snow():
-    """Falling snow over the camera showing the view; it removes itself on a map that is
-    not a winter map."""
+    """Falling snow round the camera showing the view (a box from 4 m below the eye to
+    12 m above it, 60 m across); it removes itself on a map that is not a winter map."""
     return obj("Snow", position=(0, 20, 0), components=[
         {"component": "ParticleSystem", "simulationSpace": "World", "prewarm": True, "looping": True,
-         "duration": 8, "startLifetime": [6, 8], "startSpeed": [0.6, 1.2], "startSize": [0.05, 0.12],
-         "startColor": [1, 1, 1, 0.9], "gravityModifier": 0.02, "maxParticles": 3000, "rateOverTime": 380,
-         "shapeSize": [70, 2, 70], "direction": [0, -1, 0], "directionSpread": 0.15, "swayStrength": 0.5,
-         "swayFrequency": 0.35},
+         "duration": 7, "startLifetime": [6, 8], "startSpeed": [1.0, 1.8], "startSize": [0.08, 0.18],
+         "startColor": [1, 1, 1, 0.95], "gravityModifier": 0.01, "maxParticles": 6000, "rateOverTime": 800,
+         "shapeCenter": [0, -4, 0], "shapeSize": [60, 16, 60], "direction": [0, -1, 0], "directionSpread": 0.15,
+         "swayStrength": 0.5, "swayFrequency": 0.35},
         {"component": "SnowTroll"}])
 
 
@@ -1105,16 +1206,34 @@ def language_objects():
     ]
 
 
-def environment(ground_size=(900, 500), ground_material="materials/Grass.json"):
-    """Sun, sky and fog, the ground, the log writer and the drag state of the map."""
+def environment(ground_size=(900, 500), ground_material="materials/Grass.json", winter=False):
+    """Sun, sky and fog, the ground, the log writer and the drag state of the map; a
+    winter map gets a low, pale sun and a closer, whiter fog."""
     cells = (max(1, round(ground_size[0] / 50)), max(1, round(ground_size[1] / 50)))
-    return [
-        obj("Sun", rotation=(42, 140, 0), components=[
+    if winter:
+        sun = obj("Sun", rotation=(24, 160, 0), components=[
+            {"component": "Light", "color": [0.9, 0.93, 1.0, 1], "intensity": 0.8, "shadows": "Soft",
+             "shadowStrength": 0.55}])
+        settings = {"component": "SceneRenderSettings", "ambientLight": [0.58, 0.62, 0.7, 1], "sun": "Sun",
+                    "fog": True, "fogMode": "Linear", "fogColor": [0.82, 0.85, 0.9, 1], "fogStartDistance": 60,
+                    "fogEndDistance": 520,
+                    # An overcast winter sky, grey-blue over a white horizon.
+                    "skybox": {"shader": "Skybox/Procedural", "name": "Winter sky",
+                               "colors": {"_SkyTint": [0.5, 0.56, 0.66, 1], "_HorizonColor": [0.84, 0.87, 0.91, 1],
+                                          "_GroundColor": [0.78, 0.8, 0.84, 1]},
+                               "floats": {"_Exposure": 1.0, "_CloudCover": 0.85, "_Rotation": 0}}}
+    else:
+        sun = obj("Sun", rotation=(42, 140, 0), components=[
             {"component": "Light", "color": [1.0, 0.96, 0.88, 1], "intensity": 1.05, "shadows": "Soft",
-             "shadowStrength": 0.8}]),
-        obj("Render Settings", components=[{
-            "component": "SceneRenderSettings", "ambientLight": [0.46, 0.5, 0.56, 1], "sun": "Sun", "fog": True,
-            "fogMode": "Linear", "fogColor": [0.74, 0.8, 0.88, 1], "fogStartDistance": 120, "fogEndDistance": 900}]),
+             "shadowStrength": 0.8}])
+        settings = {"component": "SceneRenderSettings", "ambientLight": [0.46, 0.5, 0.56, 1], "sun": "Sun",
+                    "fog": True, "fogMode": "Linear", "fogColor": [0.74, 0.8, 0.88, 1], "fogStartDistance": 120,
+                    "fogEndDistance": 900}
+    return [
+        sun,
+        obj("Render Settings", components=[settings]),
+        # The clouds drift: the sky turns a degree a second.
+        obj("Sky", components=[{"component": "RotateSkybox", "rotationSpeed": 1.0}]),
         obj("Ground", position=(0, -0.45, 0), components=[
             mesh_renderer({"grid": {"size": list(ground_size), "cells": list(cells), "metresPerTile": 6}},
                           ground_material, shadows=False)]),
@@ -1180,7 +1299,7 @@ def stats_window(parent):
     scrolled statistics text and a close button. It starts closed; a button opens it."""
     base = f"{parent}/StatsWindow"
     return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
-        image((0.12, 0.14, 0.18, 0.95)),
+        image((0.12, 0.14, 0.18, 1)),
         {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
          "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
     ], children=[
@@ -1208,11 +1327,12 @@ def stats_window(parent):
     ])
 
 
-def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
+def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=()):
     """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
     quit) with the overview map and the statistics window, the loading overlay shown
     while the map opens, and the component that runs them. `picture` and `bounds` come
-    from map_picture()."""
+    from map_picture(). `extra_buttons` (menu_button()s at "PauseMenu/Panel/Buttons/<name>",
+    the settings screens' for one) go between "to the main menu" and "quit"."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
     scale = min(view[0] / w, view[1] / h)
@@ -1224,8 +1344,8 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372)), components=[column(12)],
-                     children=[
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372 + 64 * len(extra_buttons))),
+                     components=[column(12)], children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
         menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
                     [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
@@ -1235,6 +1355,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
         menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
                     [{"target": f"{buttons}/ToMenu", "component": "Scenes", "method": "NextScene"}],
                     extra=[{"component": "Scenes", "_sceneNumber": menu_scene, "waitTimer": 1.0, "nextSceneIsMenu": True}]),
+    ] + list(extra_buttons) + [
         menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
     ])
     map_view = ui("MapView", rt((1, 0.5), (1, 0.5), (1, 0.5), (-24, -20), (view[0] + 16, view[1] + 16)), components=[

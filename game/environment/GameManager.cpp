@@ -7,12 +7,6 @@ namespace zelv {
 
 void GameManager::Reflect(TypeBuilder<GameManager>& t) { t.Field("vegetation", &GameManager::vegetation); }
 
-void GameManager::Awake() {
-  // Until the player has opened the vegetation setting the key is absent, and its
-  // store default (0) would show no trees at all: give it the setting's own default.
-  if (!FilePrefs::HasKey("DisableVegetation")) FilePrefs::SetInt("DisableVegetation", kDefaultVegetation);
-}
-
 void GameManager::Start() { StartCoroutine(FollowVegetation(), "FollowVegetation"); }
 
 Task GameManager::FollowVegetation() {

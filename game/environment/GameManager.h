@@ -1,7 +1,8 @@
 #pragma once
 // Shows as many vegetation groups of the map as the vegetation setting asks
 // ("DisableVegetation": 0 shows none, 3 the first three), and follows the setting
-// when it changes during play.
+// when it changes during play. A fresh install gets the setting's own default (3) at
+// start-up from the store's key list, so it shows its trees before any screen ran.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,10 +19,6 @@ class GameManager : public Component {
   static void Reflect(TypeBuilder<GameManager>& t);
   std::vector<Ref<GameObject>> vegetation;  // the groups, in order
 
-  // What the vegetation screen gives a fresh install.
-  static constexpr int kDefaultVegetation = 3;
-
-  void Awake() override;
   void Start() override;
 
  private:

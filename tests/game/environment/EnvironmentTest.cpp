@@ -18,6 +18,7 @@
 #include "game/environment/TreeManager.h"
 #include "game/menu/MapProperties.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoreKeys.h"
 
 namespace zelv {
 namespace {
@@ -76,10 +77,11 @@ TEST_F(EnvironmentTest, VegetationShowsAsManyGroupsAsTheSettingSays) {
 }
 
 TEST_F(EnvironmentTest, AFreshInstallShowsTheSettingsDefaultAndAChangeTakesEffectWithinTwoFrames) {
+  StoreKeys::SeedFreshInstall();  // what start-up does before the first scene
   std::vector<GameObject*> groups;
   Vegetation(5, groups);
   Frames(1);
-  EXPECT_EQ(FilePrefs::GetInt("DisableVegetation", -1), GameManager::kDefaultVegetation);
+  EXPECT_EQ(FilePrefs::GetInt("DisableVegetation", -1), 3);
   EXPECT_EQ(Shown(groups), (std::vector<bool>{true, true, true, false, false}));
   FilePrefs::SetInt("DisableVegetation", 1);  // from the settings in the pause menu
   Frames(2);

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/CityMap.json and WinterMap.json (and their pictures): the city,
+in summer and under snow.
+
+The tram network, driven anticlockwise seen from above, 2.6 km of track:
+- the outer loop around the city (route 1): the west side, the south avenue, the east
+  side, the north avenue;
+- a cross street through the middle (route 2): it leaves the south avenue to the left
+  at Split_Cross and joins the north avenue again, so route 2 makes the western half
+  of the loop;
+- the depot loop on the east side: Split_Depot sends a car to the right through the
+  depot hall and back onto the main line (cars without a listed route take it with
+  the right blinker on).
+The trolleybus roads inside the eastern half: a loop under a two-wire line (route 10)
+with a shortcut along the middle street (route 11), parting at Split_RoadMid.
+
+The winter map is the same city under snow: snow on the ground and the trees, a low
+pale sun, closer fog, and MapProperties.isWinterMap, which the snowfall and the
+trees' winter textures follow. Both have the cameras of every map (camera_objects:
+touch orbit, free camera, mirrors, the snow emitter that only a winter map keeps).
+
+Run from the repository root after changing the layout: python3 scripts/make_city_maps.py
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from zelvgen import (arc, buildings, camera_objects, car, chain, converging_switch, depot_hall, diverging_switch,  # noqa: E402
+                     driving_interface, environment, fade, fleet, forest, gauges, language_objects, length_of,
+                     map_picture, map_properties, obj, pause_menu, poles_and_wires, road_objects, side_loop,
+                     straight, track_objects, trolley_wires, write_json, write_shared_assets)
+from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
+
+HX, HZ, R = 350.0, 180.0, 45.0   # the outer loop: half width, half depth, corner radius
+CROSS_X, CR = -40.0, 30.0        # the cross street and its corner radius
+SPLIT_X = CROSS_X - CR           # where the cross street leaves the south avenue
+DEPOT_FROM, DEPOT_TO, DEPOT_OFFSET = -100.0, 100.0, 26.0
+
+SEGMENTS = {
+    "West": chain(arc((-HX + R, HZ - R), R, 90, 180), straight((-HX, HZ - R), (-HX, -HZ + R)),
+                  arc((-HX + R, -HZ + R), R, 180, 270)),
+    "SouthWest": straight((-HX + R, -HZ), (SPLIT_X, -HZ)),
+    "SouthEast": chain(straight((SPLIT_X, -HZ), (HX - R, -HZ)), arc((HX - R, -HZ + R), R, -90, 0)),
+    "EastSouth": straight((HX, -HZ + R), (HX, DEPOT_FROM)),
+    "EastMain": straight((HX, DEPOT_FROM), (HX, DEPOT_TO)),
+    "Depot": side_loop((HX, DEPOT_FROM), (HX, DEPOT_TO), DEPOT_OFFSET, ease=0.25),
+    "EastNorth": chain(straight((HX, DEPOT_TO), (HX, HZ - R)), arc((HX - R, HZ - R), R, 0, 90)),
+    "NorthEast": straight((HX - R, HZ), (SPLIT_X, HZ)),
+    "NorthWest": straight((SPLIT_X, HZ), (-HX + R, HZ)),
+    "Cross": chain(arc((SPLIT_X, -HZ + CR), CR, -90, 0), straight((CROSS_X, -HZ + CR), (CROSS_X, HZ - CR)),
+                   arc((SPLIT_X, HZ - CR), CR, 0, 90)),
+}
+NEXT = {"West": "SouthWest", "SouthEast": "EastSouth", "EastMain": "EastNorth", "Depot": "EastNorth",
+        "EastNorth": "NorthEast", "NorthEast": "NorthWest", "Cross": "NorthWest", "NorthWest": "West"}
+SPLITS = [
+    # name, segment it ends, left, right, routes to the left, routes to the right
+    ("Split_Cross", "SouthWest", "Cross", "SouthEast", ["2"], ["1"]),
+    ("Split_Depot", "EastSouth", "EastMain", "Depot", ["1", "2"], []),
+]
+
+RX0, RX1, RZ, RR = 40.0, 300.0, 120.0, 20.0  # the trolleybus loop
+ROADS = {
+    "RoadSouth": chain(arc((RX0 + RR, -RZ + RR), RR, 180, 270), straight((RX0 + RR, -RZ), (RX1 - RR, -RZ)),
+                       arc((RX1 - RR, -RZ + RR), RR, 270, 360)),
+    "RoadEastSouth": straight((RX1, -RZ + RR), (RX1, -RR)),
+    "RoadEastNorth": chain(straight((RX1, -RR), (RX1, RZ - RR)), arc((RX1 - RR, RZ - RR), RR, 0, 90)),
+    "RoadNorth": chain(straight((RX1 - RR, RZ), (RX0 + RR, RZ)), arc((RX0 + RR, RZ - RR), RR, 90, 180)),
+    "RoadWestNorth": straight((RX0, RZ - RR), (RX0, -RR)),
+    "RoadWestSouth": straight((RX0, -RR), (RX0, -RZ + RR)),
+    "RoadMid": chain(arc((RX1 - RR, -RR), RR, 0, 90), straight((RX1 - RR, 0), (RX0 + RR, 0)),
+                     arc((RX0 + RR, -RR), RR, 90, 180)),
+}
+ROAD_NEXT = {"RoadSouth": "RoadEastSouth", "RoadEastNorth": "RoadNorth", "RoadNorth": "RoadWestNorth",
+             "RoadWestNorth": "RoadWestSouth", "RoadMid": "RoadWestSouth", "RoadWestSouth": "RoadSouth"}
+ROAD_SPLITS = [("Split_RoadMid", "RoadEastSouth", "RoadMid", "RoadEastNorth", ["11"], ["10"])]
+
+# Platform heads (segment, metres along it) on straights, clear of where the cars start,
+# of the switches and of the depot; the road stops' shelters clear of the span poles.
+STOPS = [("SouthWest", 100.0), ("SouthEast", 200.0), ("NorthEast", 250.0), ("NorthWest", 120.0),
+         ("West", 220.0), ("Cross", 150.0)]
+ROAD_STOPS = [("RoadSouth", 170.0), ("RoadNorth", 160.0)]
+
+# City blocks: x0, z0, x1, z1, fewest and most storeys.
+BLOCKS = [
+    (-330, -160, -70, 160, 3, 9),     # the western half, inside the loop
+    (-20, -160, 330, -135, 2, 5),     # along the south avenue, inside
+    (-20, 140, 330, 165, 2, 5),       # along the north avenue, inside
+    (-420, -260, 420, -200, 4, 12),   # outside the loop: south
+    (-420, 200, 420, 260, 4, 12),     # north
+    (-440, -200, -375, 200, 3, 8),    # west
+]
+
+
+def switches():
+    objs = [converging_switch(seg, SEGMENTS[seg], nxt) for seg, nxt in NEXT.items()]
+    objs += [converging_switch(seg, ROADS[seg], nxt, root="Roads") for seg, nxt in ROAD_NEXT.items()]
+    for name, seg, left, right, to_left, to_right in SPLITS:
+        objs.append(diverging_switch(name, SEGMENTS[seg], left, right, to_left, to_right))
+    for name, seg, left, right, to_left, to_right in ROAD_SPLITS:
+        objs.append(diverging_switch(name, ROADS[seg], left, right, to_left, to_right, root="Roads"))
+    return obj("Switches", children=objs)
+
+
+def city_fleet(winter):
+    # T3SU: a coupler's length (0.9 m between bodies) behind the car in front, as on the ring.
+    gap = 3.8 + 0.9 + 10.2
+    se, ne, west, depot = SEGMENTS["SouthEast"], SEGMENTS["NorthEast"], SEGMENTS["West"], SEGMENTS["Depot"]
+    cars = [
+        car("T3SU", "T3SU (0)", "SouthEast", se, 120.0, 6.4,
+            {"tail": "Switcher/T3SU (1)/T3SU", "playerHere": True, "route": "1"}),
+        car("T3SU", "T3SU (1)", "SouthEast", se, 120.0 - gap, 6.4,
+            {"head": "Switcher/T3SU (0)/T3SU", "slave": True, "route": "1"}),
+        car("LMLVS", "LMLVS (2)", "NorthEast", ne, 150.0, 6.8, {"route": "2"}, extra_bogies=[("SectionBogie", -11.6)]),
+        car("T3SU", "T3SU (3)", "West", west, 140.0, 6.4, {"route": "1"}),
+        # Parked in the depot hall, waiting for a driver.
+        car("T3SU", "T3SU (4)", "Depot", depot, length_of(depot) / 2 - 2.0, 6.4, {"route": ""}),
+        car("ZiU-9", "ZiU-9 (5)", "RoadSouth", ROADS["RoadSouth"], 80.0, 6.0, {"route": "10"}, root="Roads"),
+        car("ZiU-9", "ZiU-9 (6)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, {"route": "11"}, root="Roads"),
+    ]
+    if winter:
+        # Fewer cars out in the snow: the LMLVS stays at the depot.
+        cars[2] = car("LMLVS", "LMLVS (2)", "Depot", depot, length_of(depot) / 2 + 40.0, 6.8, {"route": ""},
+                      extra_bogies=[("SectionBogie", -11.6)])
+    return fleet(cars)
+
+
+def build(name, winter):
+    chains = list(SEGMENTS.values()) + list(ROADS.values())
+    depot = SEGMENTS["Depot"]
+    mid = depot[len(depot) // 2]
+    houses, rects = buildings(chains, BLOCKS, seed=31 if winter else 9)
+    hall = (mid[0] - 8, mid[1] - 42, mid[0] + 8, mid[1] + 42)
+    picture = f"textures/maps/{name}.png"
+    bounds = map_picture(picture, SEGMENTS.values(), ROADS.values(), bounds=(-460, -280, 460, 280),
+                         winter=winter, metres_per_pixel=1.0, blocks=rects + [hall])
+    scene = {
+        "name": name,
+        "comment": "Generated by scripts/make_city_maps.py; edit the script, not this file.",
+        "objects": environment(ground_size=(1100, 700),
+                               ground_material="materials/Snow.json" if winter else "materials/Grass.json",
+                               winter=winter) + [
+            track_objects(SEGMENTS), road_objects(ROADS), switches(),
+            poles_and_wires(SEGMENTS, no_poles=("Depot",)), trolley_wires(ROADS, left_side=("RoadMid",)),
+            depot_hall(mid, 84.0),
+            houses,
+        ] + forest(chains, 320, (-520, 520), (-330, 330), seed=17, clearance=11.0, winter=winter,
+                 avoid=[b[:4] for b in BLOCKS] + [(mid[0] - 12, mid[1] - 46, mid[0] + 12, mid[1] + 46)]) + [
+            city_fleet(winter), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
+        ] + language_objects() + [map_properties(winter), stop_objects(SEGMENTS, STOPS, seed=41),
+                                   stop_objects(ROADS, ROAD_STOPS, seed=42, root="RoadStops", pole_offset=4.6,
+                                                first=len(STOPS) + 1)] + stops_interface() +
+        camera_objects(bounds_min=(-560, 1, -360), bounds_max=(560, 300, 360), position=(0, 60, -330)),
+    }
+    out = write_json(f"scenes/{name}.json", scene)
+    track = sum(length_of(p) for p in SEGMENTS.values())
+    road = sum(length_of(p) for p in ROADS.values())
+    print(f"wrote {out}: {len(SEGMENTS)} segments, {track:.0f} m of track, {road:.0f} m of road")
+
+
+def main():
+    write_shared_assets()
+    write_stop_assets()
+    build("CityMap", winter=False)
+    build("WinterMap", winter=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
