@@ -1216,7 +1216,12 @@ def environment(ground_size=(900, 500), ground_material="materials/Grass.json", 
              "shadowStrength": 0.55}])
         settings = {"component": "SceneRenderSettings", "ambientLight": [0.58, 0.62, 0.7, 1], "sun": "Sun",
                     "fog": True, "fogMode": "Linear", "fogColor": [0.82, 0.85, 0.9, 1], "fogStartDistance": 60,
-                    "fogEndDistance": 520}
+                    "fogEndDistance": 520,
+                    # An overcast winter sky, grey-blue over a white horizon.
+                    "skybox": {"shader": "Skybox/Procedural", "name": "Winter sky",
+                               "colors": {"_SkyTint": [0.5, 0.56, 0.66, 1], "_HorizonColor": [0.84, 0.87, 0.91, 1],
+                                          "_GroundColor": [0.78, 0.8, 0.84, 1]},
+                               "floats": {"_Exposure": 1.0, "_CloudCover": 0.85, "_Rotation": 0}}}
     else:
         sun = obj("Sun", rotation=(42, 140, 0), components=[
             {"component": "Light", "color": [1.0, 0.96, 0.88, 1], "intensity": 1.05, "shadows": "Soft",
@@ -1227,6 +1232,8 @@ def environment(ground_size=(900, 500), ground_material="materials/Grass.json", 
     return [
         sun,
         obj("Render Settings", components=[settings]),
+        # The clouds drift: the sky turns a degree a second.
+        obj("Sky", components=[{"component": "RotateSkybox", "rotationSpeed": 1.0}]),
         obj("Ground", position=(0, -0.45, 0), components=[
             mesh_renderer({"grid": {"size": list(ground_size), "cells": list(cells), "metresPerTile": 6}},
                           ground_material, shadows=False)]),
