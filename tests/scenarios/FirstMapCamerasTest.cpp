@@ -189,5 +189,27 @@ TEST_F(FirstMapCamerasTest, NoSnowOnASummerMapAndSomeCameraAlwaysShows) {
   EXPECT_FALSE(fixer->AllCamerasOff());
 }
 
+TEST(WinterMapSnowTest, SnowFallsAroundTheViewOnTheWinterMap) {
+  World world;
+  std::string error;
+  ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("WinterMap"), &error)) << error;
+  world.RunFrames(30, 0.02f);
+  auto* snow = FindObjectOfType<SnowTroll>();
+  ASSERT_NE(snow, nullptr);
+  ASSERT_NE(snow->ParticleSystem.get(), nullptr);
+  Camera* view = nullptr;
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->targetTexture && (!view || c->depth >= view->depth)) view = c;
+  }
+  ASSERT_NE(view, nullptr);
+  const Vector3 eye = view->transform()->position();
+  int near = 0;
+  for (const Particle& p : snow->ParticleSystem->particles()) {
+    const Vector3 at = snow->ParticleSystem->WorldPosition(p);
+    if (Vec3::Distance(at, eye) < 20 && at.y < eye.y + 3 && at.y > eye.y - 6) ++near;
+  }
+  EXPECT_GT(near, 50) << "flakes fall past the eye, not only high above it";
+}
+
 }  // namespace
 }  // namespace zelv
