@@ -300,6 +300,11 @@ void RenderSystem::Render() {
   for (Camera* cam : order) {
     RenderTexture* target = cam->targetTexture.get();
     if (target && (target->width() <= 0 || target->height() <= 0)) continue;
+    // A texture never drawn yet is drawn at once; then every renderInterval frames.
+    if (target && cam->renderInterval > 1 && target->renderCount() > 0 &&
+        Time::frameCount() % static_cast<uint64_t>(cam->renderInterval) != 0) {
+      continue;
+    }
     // Each view reuses the lists of the one drawn in its place last frame.
     if (viewsUsed == views_.size()) views_.emplace_back();
     ViewSetup& view = views_[viewsUsed++];

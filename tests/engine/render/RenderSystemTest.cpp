@@ -190,6 +190,22 @@ TEST_F(RenderSystemTest, AScreenCameraPaintedOverByALaterOneIsNotDrawn) {
   EXPECT_EQ(mirror->targetTexture->renderCount(), 4u);
 }
 
+TEST_F(RenderSystemTest, ATextureCameraWithARenderIntervalDrawsAtOnceThenEveryNthFrame) {
+  Camera* mirror = AddCamera("Mirror", {0, 0, -5}, {0, 0, 0});
+  mirror->targetTexture = std::make_shared<RenderTexture>(32, 32);
+  mirror->renderInterval = 3;
+  AddCamera("Screen", {0, 0, -5}, {0, 0, 0});
+  int screenViews = 0;
+  for (int i = 0; i < 12; ++i) {
+    world.RunFrame(0.02f);
+    for (const ViewSetup& v : log.views) screenViews += v.target == nullptr;
+  }
+  EXPECT_EQ(screenViews, 12) << "the screen draws every frame";
+  // The first frame, then one in three of the other eleven.
+  EXPECT_GE(mirror->targetTexture->renderCount(), 4u);
+  EXPECT_LE(mirror->targetTexture->renderCount(), 5u);
+}
+
 TEST_F(RenderSystemTest, BlendedDrawsComeAfterOpaqueFromFarToNear) {
   AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
   auto glass = std::make_shared<Material>("Unlit/Transparent");
