@@ -133,10 +133,30 @@ TEST_F(FirstMapStopsTest, ThePlayerIsServedAtTheFirstStopWithTheHintOnTheWay) {
   EXPECT_TRUE(hint->activeSelf()) << "the hint stays while the doors are shut";
 
   player->animParts.OpenCloseDoors();
-  for (int i = 0; i < 50 * 40 && !stop->AllPassengersDisabled(); ++i) Frame();
+  // Two walkers that meet face to face on their way lose one to the blocking rule; it
+  // never reaches a door and is not counted. Walkers of other stops share the names, so
+  // a removal counts only in the frame this stop's walker of that name went.
+  int blocked = 0;
+  std::map<const Passenger*, bool> wasActive;
+  for (const Ref<Passenger>& p : stop->passenger) wasActive[p.get()] = p->gameObject()->activeSelf();
+  size_t logSeen = log.messages.size();
+  for (int i = 0; i < 50 * 40 && !stop->AllPassengersDisabled(); ++i) {
+    Frame();
+    std::multiset<std::string> blockedNow;
+    for (; logSeen < log.messages.size(); ++logSeen) {
+      const std::string& m = log.messages[logSeen].text;
+      if (const size_t at = m.find(Passenger::kBlockedMessage); at != std::string::npos) blockedNow.insert(m.substr(0, at));
+    }
+    for (const Ref<Passenger>& ref : stop->passenger) {
+      Passenger* p = ref.get();
+      const bool active = p->gameObject()->activeSelf();
+      if (wasActive[p] && !active && blockedNow.count(p->gameObject()->name)) ++blocked;
+      wasActive[p] = active;
+    }
+  }
   EXPECT_TRUE(stop->AllPassengersDisabled());
   EXPECT_FALSE(hint->activeSelf());
-  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), static_cast<int>(stop->passenger.size()));
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), static_cast<int>(stop->passenger.size()) - blocked);
   EXPECT_EQ(FilePrefs::GetInt(StopHint::kSettingsKey, 0), 1);
   EXPECT_EQ(world.loopExceptions(), 0);
 }
