@@ -189,13 +189,17 @@ void PersistentStore::Save() {
   try {
     std::string bytes = codec_->Encode(root_, prefs_.entries(), &skipped);
     ReportUnsavable(skipped);
-    if (AtomicFile::Write(path_, bytes, &error)) return;
+    // Written and renamed now, flushed to the disk in the background: a slider
+    // dragged across writes many times a second, and a flush can take tens of ms.
+    if (AtomicFile::Replace(path_, bytes, &error)) return;
   } catch (const std::exception& e) {
     ReportUnsavable(skipped);
     error = e.what();
   }
   Debug::LogError(messages_.saveError + error);
 }
+
+void PersistentStore::Flush() { AtomicFile::FlushPendingReplacements(); }
 
 void PersistentStore::ReportUnsavable(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {

@@ -68,6 +68,10 @@ class PersistentStore {
   void DeleteAll();
   // Saves also when no key matched; an empty substring removes every key.
   void DeleteKeysBySubstring(std::string_view substring);
+  // Every change is in the file at once, and on the disk within a second; this puts
+  // it there now (an app sent to the background may be ended without a word). The
+  // program's end does it too.
+  void Flush();
 
   // The absolute, normalised path of the file (loads the store).
   const std::string& FilePath();
@@ -113,6 +117,9 @@ class StaticStore {
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
   static void DeleteKeysBySubstring(std::string_view substring) { Store().DeleteKeysBySubstring(substring); }
+  static void Flush() {
+    if (Slot()) Slot()->Flush();
+  }
   static const std::string& FilePath() { return Store().FilePath(); }
 
   // Forgets the store, so that the next use makes it again from the persistent data
