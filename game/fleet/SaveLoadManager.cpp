@@ -50,7 +50,7 @@ void SaveLoadManager::Reflect(TypeBuilder<SaveLoadManager>& t) {
 
 namespace {
 
-std::string L(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
+std::string LocalizedValue(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
   const size_t at = text.find(what);
@@ -112,14 +112,10 @@ void SaveLoadManager::SetControls(bool interactive) {
   if (dropdown) dropdown->SetInteractable(interactive);
 }
 
-void SaveLoadManager::ShowStatus(const std::string& key, const std::string& name, const std::string& reasonKey) {
+void SaveLoadManager::ShowStatus(const std::string& text, const std::string& name, const std::string& reason) {
   Text* s = status.get();
   if (!s) return;
-  if (key.empty()) {
-    s->text.clear();
-    return;
-  }
-  s->text = Replace(Replace(L(key), "{0}", name), "{1}", reasonKey.empty() ? std::string() : L(reasonKey));
+  s->text = Replace(Replace(text, "{0}", name), "{1}", reason);
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
   if (font) s->font = font;
   s->fontStyle = style;
@@ -222,14 +218,14 @@ void SaveLoadManager::Save() {
   if (name.empty()) return;
   if (!SaveName::IsUsable(name)) {
     Debug::LogWarning("Недопустимое имя сохранения: '" + name + "'");
-    ShowStatus("недопустимоеимя");
+    ShowStatus(LocalizedValue("недопустимоеимя"));
     return;
   }
   filePath = SaveFolder();
   const fs::path target = fs::path(filePath) / (name + ".xml");
   auto failed = [&](const std::string& why) {
     Debug::LogError("Не удалось записать сохранение " + target.string() + ": " + why);
-    ShowStatus("ошибкасохранения", name);
+    ShowStatus(LocalizedValue("ошибкасохранения"), name);
   };
   std::error_code ec;
   fs::create_directories(filePath, ec);
@@ -245,7 +241,7 @@ void SaveLoadManager::Save() {
   if (!AtomicFile::Write(target.string(), bytes, &error)) return failed(error);
   Debug::Log("Сохранение '" + name + "' записано");
   InitializeSaveSystem();
-  ShowStatus("сохранено", name);
+  ShowStatus(LocalizedValue("сохранено"), name);
 }
 
 const TemplateRef* SaveLoadManager::TemplateNamed(const std::string& name) const {
@@ -257,15 +253,15 @@ const TemplateRef* SaveLoadManager::TemplateNamed(const std::string& name) const
   return nullptr;
 }
 
-bool SaveLoadManager::Check(SaveData& save, std::string* error, std::string* reasonKey) const {
-  auto refuse = [&](const std::string& why, const char* key) {
+bool SaveLoadManager::Check(SaveData& save, std::string* error, std::string* reason) const {
+  auto refuse = [&](const std::string& why, const std::string& reasonText) {
     if (error) *error = why;
-    if (reasonKey) *reasonKey = key;
+    if (reason) *reason = reasonText;
     return false;
   };
   if (save.FileVersion != saveVersion) {
     return refuse("версия " + std::to_string(save.FileVersion) + ", ожидается " + std::to_string(saveVersion),
-                  "причинаверсия");
+                  LocalizedValue("причинаверсия"));
   }
   std::vector<ObjectData> kept;
   kept.reserve(save.objects.size());
@@ -301,7 +297,7 @@ bool SaveLoadManager::Check(SaveData& save, std::string* error, std::string* rea
                                     : "";
         return refuse(record + ", тележка " + std::to_string(k) + ": индекс точки " +
                           std::to_string(b.currentWaypointIndex) + " вне" + where,
-                      "причиназапись");
+                      LocalizedValue("причиназапись"));
       }
       for (const std::string& p : b.pendingSegments) {
         if (!SegmentAt(p)) unresolved.push_back(p);
@@ -314,7 +310,7 @@ bool SaveLoadManager::Check(SaveData& save, std::string* error, std::string* rea
     }
     kept.push_back(std::move(o));
   }
-  if (kept.empty()) return refuse("ни одного вагона для этой карты", "причинанетвагонов");
+  if (kept.empty()) return refuse("ни одного вагона для этой карты", LocalizedValue("причинанетвагонов"));
   save.objects = std::move(kept);
   return true;
 }
@@ -330,23 +326,23 @@ void SaveLoadManager::Load() {
   std::error_code ec;
   if (!fs::is_regular_file(target, ec)) {
     Debug::LogError("Файл сохранения не найден! Путь к файлу: " + fs::absolute(target, ec).string());
-    ShowStatus("файлненайден", *name);
+    ShowStatus(LocalizedValue("файлненайден"), *name);
     return;
   }
   SaveData save;
   SaveReadError readError;
   if (!ReadSave(target.string(), save, readError)) {
     Debug::LogError("Ошибка при чтении сохранения " + fs::absolute(target, ec).string() + ": " + readError.message);
-    ShowStatus("ошибказагрузки", *name,
-               readError.fault == SaveFault::BadRecord ? "причиназапись"
-               : readError.fault == SaveFault::TooLarge ? "причинамного"
-                                                         : "причинаповреждён");
+    ShowStatus(LocalizedValue("ошибказагрузки"), *name,
+               readError.fault == SaveFault::BadRecord  ? LocalizedValue("причиназапись")
+               : readError.fault == SaveFault::TooLarge ? LocalizedValue("причинамного")
+                                                        : LocalizedValue("причинаповреждён"));
     return;
   }
   std::string why, reason;
   if (!Check(save, &why, &reason)) {
     Debug::LogError("Сохранение " + fs::absolute(target, ec).string() + " не загружено: " + why);
-    ShowStatus("ошибказагрузки", *name, reason);
+    ShowStatus(LocalizedValue("ошибказагрузки"), *name, reason);
     return;
   }
   Debug::Log("Сохранение загружено");
@@ -355,7 +351,7 @@ void SaveLoadManager::Load() {
   PauseMenu* pause = pauseMenu.get();
   if (!pause) pause = FindObjectOfType<PauseMenu>();
   if (pause) pause->ReloadList();
-  ShowStatus("загружено", *name);
+  ShowStatus(LocalizedValue("загружено"), *name);
 }
 
 void SaveLoadManager::Restore(const SaveData& save) {
@@ -517,12 +513,12 @@ void SaveLoadManager::ConfirmDeleteSave() {
   if (ec) {
     Debug::LogError("Не удалось удалить сохранение " + target.string() + ": " + ec.message());
     InitializeSaveSystem();
-    ShowStatus("ошибкаудаления", *name);
+    ShowStatus(LocalizedValue("ошибкаудаления"), *name);
     return;
   }
   Debug::Log("Сохранение '" + *name + "' удалено");
   InitializeSaveSystem();
-  ShowStatus("сохранениеудалено", *name);
+  ShowStatus(LocalizedValue("сохранениеудалено"), *name);
 }
 
 }  // namespace zelv

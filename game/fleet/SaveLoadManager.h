@@ -89,8 +89,8 @@ class SaveLoadManager : public Component {
   // Checks a read save against this map before anything changes: templates, segments
   // and track points. Records whose template is not in the catalogue are left out (one
   // warning each, as when restoring); false with `error` set (naming the record) when
-  // the save cannot be restored at all.
-  bool Check(SaveData& save, std::string* error, std::string* reasonKey = nullptr) const;
+  // the save cannot be restored at all, and `reason` the player's text for it.
+  bool Check(SaveData& save, std::string* error, std::string* reason = nullptr) const;
   // Replaces the fleet with the cars of a checked save.
   void Restore(const SaveData& save);
 
@@ -100,7 +100,8 @@ class SaveLoadManager : public Component {
  private:
   Task RestoreHeadsAndTails();
   Task WaitAndClearList();
-  void ShowStatus(const std::string& key, const std::string& name = {}, const std::string& reasonKey = {});
+  // Shows `text` with {0} replaced by the save's name and {1} by the reason.
+  void ShowStatus(const std::string& text, const std::string& name = {}, const std::string& reason = {});
   const TemplateRef* TemplateNamed(const std::string& name) const;
   void ApplyBogies(Tram* tram, const std::vector<BogieData>& records);
   // The selected save's name, if the dropdown has one.

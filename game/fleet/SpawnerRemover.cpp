@@ -62,7 +62,7 @@ void SpawnerRemover::Reflect(TypeBuilder<SpawnerRemover>& t) {
 
 namespace {
 
-std::string L(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
+std::string LocalizedValue(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
 
 void ApplyFont(Text* text) {
   if (!text) return;
@@ -92,7 +92,7 @@ void SpawnerRemover::Awake() {
 }
 
 void SpawnerRemover::OnEnable() {
-  if (selectedTramName) selectedTramName->text = L("выбранныйтрамвай") + ": " + L("нет");
+  if (selectedTramName) selectedTramName->text = LocalizedValue("выбранныйтрамвай") + ": " + LocalizedValue("нет");
 }
 
 void SpawnerRemover::FixedUpdate() {
@@ -102,7 +102,13 @@ void SpawnerRemover::FixedUpdate() {
   if (removeButton) removeButton->SetInteractable(s->trams.size() != 1);
   if (spawnButton) spawnButton->SetInteractable(!IsSpawning());
   if (Text* label = tramName.get()) {
-    label->text = L("текущийтроллейбус") + currentTram;
+    label->text = LocalizedValue("текущийтроллейбус") + currentTram;
+    ApplyFont(label);
+  }
+  // The language table may arrive after the window was first shown, and the language
+  // can change: the chosen model's line follows it like the line above.
+  if (Text* label = selectedTramName.get()) {
+    label->text = LocalizedValue("выбранныйтрамвай") + ": " + (selectedTram.empty() ? LocalizedValue("нет") : selectedTram);
     ApplyFont(label);
   }
 }
@@ -116,7 +122,7 @@ const TramProperties* SpawnerRemover::Find(const std::string& name) const {
 
 void SpawnerRemover::SelectTram(const std::string& name) {
   selectedTram = name;
-  if (selectedTramName) selectedTramName->text = L("выбранныйтрамвай") + ": " + name;
+  if (selectedTramName) selectedTramName->text = LocalizedValue("выбранныйтрамвай") + ": " + name;
   for (const TramProperties& p : tramProperties) {
     if (p.tramName == name && SME) SME->SetInteractable(p.canHaveSME);
   }
@@ -124,9 +130,9 @@ void SpawnerRemover::SelectTram(const std::string& name) {
   ShowStatus("");
 }
 
-void SpawnerRemover::ShowStatus(const std::string& key) {
+void SpawnerRemover::ShowStatus(const std::string& text) {
   if (Text* s = status.get()) {
-    s->text = key.empty() ? std::string() : L(key);
+    s->text = text;
     ApplyFont(s);
   }
 }
@@ -152,13 +158,13 @@ bool SpawnerRemover::PlaceTaken(const TramProperties& props, int cars) const {
   Switcher* s = switcher.get();
   if (!at || !s) return false;
   // The consist lies behind the spawn point along the offset, the leading car ahead of
-  // it; a car's length is taken as the offset between cars (the leading car reaches
-  // about that far forward). Any bogie of another car inside that stretch, with a
-  // car's length to spare at either end, would stand inside the new cars.
+  // it; a car's length is taken as the offset between cars. Another car whose bogie
+  // stands within that stretch (with room for the overhang of its body beyond its
+  // bogies at either end) would stand inside the new cars.
   float pitch = glm::length(props.SMEoffset);
   if (pitch < 1.0f) pitch = 15.0f;
-  const float zMin = -pitch * static_cast<float>(cars);
-  const float zMax = pitch * 1.5f;
+  const float zMin = -(static_cast<float>(cars - 1) + 0.6f) * pitch;
+  const float zMax = pitch + 1.0f;
   const Quaternion toLocal = glm::inverse(at->rotation());
   const Vector3 origin = at->position();
   for (const Ref<Tram>& r : s->trams) {
@@ -191,7 +197,7 @@ Task SpawnerRemover::SpawnCoroutine() {
     co_return;
   }
   if (PlaceTaken(selectedProps, cars)) {
-    ShowStatus("местозанято");
+    ShowStatus(LocalizedValue("местозанято"));
     co_return;
   }
   ShowStatus("");

@@ -118,7 +118,7 @@ class SpawnerRemover : public Component {
   Transform* SpawnPointOf(const TramProperties& props) const;
   // Another car's body stands where the consist of `cars` cars would be placed.
   bool PlaceTaken(const TramProperties& props, int cars) const;
-  void ShowStatus(const std::string& key);
+  void ShowStatus(const std::string& text);
 
   TaskHandle spawnTask_;
 };
