@@ -1,5 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -21,26 +24,27 @@ int RunHeadless(const RunOptions& o) {
   // Before anything reads a store: its messages go to Zelv.log too.
   const StartupState startup = StartProcess(o);
   InputScript script;
-  std::string error;
-  if (!script.Parse(o.keys, &error)) {
-    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
-    return 64;
-  }
-  GameStartOptions start;
-  start.scene = o.scene;
-  start.seed = o.seed != 0 ? o.seed : std::random_device{}();
-  if (!GameStart::Run(start, &error)) {
-    std::fprintf(stderr, "zelv: %s\n", error.c_str());
-    return 2;
-  }
+  double loadMs = 0;
+  if (int status = StartGame(o, script, &loadMs)) return status;
+  using Clock = std::chrono::steady_clock;
+  double firstFrameMs = 0;
   int frames = o.frames >= 0 ? o.frames : static_cast<int>((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime + 0.5);
   int ran = 0;
   for (; ran < frames && !Application::quitRequested(); ++ran) {
     script.Apply(ran + 1);
+    const auto t0 = Clock::now();
     world.RunFrame(o.frameTime);
+    if (ran == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
   Debug::FlushPending();
   std::printf("zelv: %s\n", GameStart::Summary(world, ran).c_str());
+  if (o.stats) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("zelv: scene loaded in %.1f ms, its first frame run in %.1f ms: %.1f ms to the first frame\n", loadMs,
+                firstFrameMs, loadMs + firstFrameMs);
+    std::printf("zelv: peak memory %.1f MiB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+  }
   if (GameStart::Exceptions(world) > 0) return 3;
   return FinishProcess(startup, Application::quitRequested() ? Application::exitCode() : 0);
 }

@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "game/GameStart.h"
 #include "game/storage/Logging.h"
 
 namespace zelv {
@@ -19,6 +22,28 @@ StartupState StartProcess(const RunOptions&) {
   }
   Logging::StartForProcess();
   return state;
+}
+
+int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
+  std::string error;
+  if (!script.Parse(o.keys, &error)) {
+    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
+    return 64;
+  }
+  GameStartOptions game;
+  game.scene = o.scene;
+  game.seed = o.seed != 0 ? o.seed : std::random_device{}();
+  game.openUrls = !o.headless && !o.offscreen;
+  GameStart::Prepare(game);
+  const auto loadStart = std::chrono::steady_clock::now();
+  if (!GameStart::OpenScene(game, &error)) {
+    std::fprintf(stderr, "zelv: %s\n", error.c_str());
+    return 2;
+  }
+  if (sceneLoadMs) {
+    *sceneLoadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+  }
+  return 0;
 }
 
 int FinishProcess(const StartupState& state, int status) {

@@ -68,18 +68,9 @@ int RunWindowed(const RunOptions& o) {
   if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   InputScript script;
-  if (!script.Parse(o.keys, &error)) {
-    std::fprintf(stderr, "zelv: --keys: %s\n", error.c_str());
-    return 64;
-  }
-  GameStartOptions game;
-  game.scene = o.scene;
-  game.seed = o.seed != 0 ? o.seed : std::random_device{}();
-  game.openUrls = !o.offscreen;
-  if (!GameStart::Run(game, &error)) {
-    std::fprintf(stderr, "zelv: %s\n", error.c_str());
-    return 2;
-  }
+  double loadMs = 0;
+  if (int status = StartGame(o, script, &loadMs)) return status;
+  double firstFrameMs = 0;
 
   // Offscreen runs step a fixed frame length (repeatable pictures); a window follows
   // the clock. Either stops at --frames or --seconds of game time, or on quitting.
@@ -110,6 +101,7 @@ int RunWindowed(const RunOptions& o) {
     renderer.device().Finish();
     auto t1 = Clock::now();
     window->Present(renderer.device());
+    if (ran == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     ++ran;
     if (!o.recordDir.empty()) {
       char name[32];
@@ -165,6 +157,8 @@ int RunWindowed(const RunOptions& o) {
                 Percentile(drawCalls, 0.5), Percentile(sceneCalls, 0.5), Percentile(shadowCalls, 0.5),
                 Percentile(overlayCalls, 0.5), Percentile(triangles, 0.5), s.visibleRenderers, s.shadowMapSize,
                 s.msaaSamples);
+    std::printf("zelv: scene loaded in %.1f ms, its first frame drawn in %.1f ms: %.1f ms to the first frame\n",
+                loadMs, firstFrameMs, loadMs + firstFrameMs);
     std::printf("zelv: peak memory %.1f MiB\n", PeakMemoryMiB());
   }
   if (exceptions > 0) return 3;

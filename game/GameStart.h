@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zelv {
 
@@ -16,6 +17,13 @@ struct GameStartOptions {
   std::string scene;                  // a scene of the build list by name; empty: the first
   std::optional<uint32_t> seed;       // of the game's random numbers; none: left as it is
   bool openUrls = false;              // whether the game may open links in a browser
+
+  // The options that open one scene of the build list, the rest as they are above.
+  static GameStartOptions ForScene(std::string name) {
+    GameStartOptions o;
+    o.scene = std::move(name);
+    return o;
+  }
 };
 
 class GameStart {

@@ -16,7 +16,8 @@ with a shortcut along the middle street (route 11), parting at Split_RoadMid.
 
 The winter map is the same city under snow: snow on the ground and the trees, a low
 pale sun, closer fog, and MapProperties.isWinterMap, which the snowfall and the
-trees' winter textures follow.
+trees' winter textures follow. Both have the cameras of every map (camera_objects:
+touch orbit, free camera, mirrors, the snow emitter that only a winter map keeps).
 
 Run from the repository root after changing the layout: python3 scripts/make_city_maps.py
 """
@@ -24,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zelvgen import (arc, buildings, car, chain, converging_switch, depot_hall, diverging_switch,  # noqa: E402
+from zelvgen import (arc, buildings, camera_objects, car, chain, converging_switch, depot_hall, diverging_switch,  # noqa: E402
                      driving_interface, environment, fade, fleet, forest, gauges, language_objects, length_of,
                      map_picture, map_properties, obj, pause_menu, poles_and_wires, road_objects, side_loop,
                      straight, track_objects, trolley_wires, write_json, write_shared_assets)
@@ -150,7 +151,9 @@ def build(name, winter):
         ] + forest(chains, 320, (-520, 520), (-330, 330), seed=17, clearance=11.0, winter=winter,
                  avoid=[b[:4] for b in BLOCKS] + [(mid[0] - 12, mid[1] - 46, mid[0] + 12, mid[1] + 46)]) + [
             city_fleet(winter), driving_interface(extra=[fleet_windows]), gauges(), pause_menu(picture, bounds), fade(),
-        ] + language_objects() + [map_properties(winter)] + fleet_objects,
+        ] + language_objects() + [map_properties(winter)] +
+        camera_objects(bounds_min=(-560, 1, -360), bounds_max=(560, 300, 360), position=(0, 60, -330)) +
+        fleet_objects,
     }
     out = write_json(f"scenes/{name}.json", scene)
     track = sum(length_of(p) for p in SEGMENTS.values())

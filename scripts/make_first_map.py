@@ -47,9 +47,12 @@ SEGMENTS = {
     # has no route and stands with its hazard lights on.
     "Depot": straight((-100.0, -HALF_Z - 15), (-40.0, -HALF_Z - 15)),
 }
-# Platform heads (segment, metres along it): between two wire poles, clear of where the
-# cars start.
-STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthMain", 70.0), ("NorthWest", 70.0)]
+# Platform heads (segment, metres along it): clear of where the cars start, on straights
+# with room behind for the cars that wait while one is served, so a queue never reaches
+# back into a curve or to where the passing loop rejoins the main line.
+STOPS = [("Bottom", 70.0), ("Bottom", 166.0), ("NorthWest", 70.0)]
+# And on the trolleybuses' road loop, the shelters clear of the span poles.
+ROAD_STOPS = [("RoadSouth", 130.0), ("RoadNorth", 100.0)]
 NEXT = {"Bottom": "East", "East": "NorthEast", "NorthMain": "NorthWest", "NorthLoop": "NorthWest",
         "NorthWest": "West", "West": "Bottom"}
 
@@ -153,7 +156,8 @@ def main():
     # (no car of the map starts there), trolleybuses on the north side of the road loop.
     fleet_objects, fleet_windows = fleet_interface("FirstMap", ("NorthWest", SEGMENTS["NorthWest"], 55.0),
                                                    ("RoadNorth", ROADS["RoadNorth"], 150.0), ROUTES)
-    bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(), ROADS.values(), bounds=(-240, -130, 240, 130),
+    bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
+                         list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=0.5)
     picture = "textures/maps/FirstMap.png"
     scene = {
@@ -165,7 +169,9 @@ def main():
         ] + forest(list(SEGMENTS.values()) + list(ROADS.values()) + list(CROSS_ROADS.values()), 90, (-330, 330),
                    (-170, 170)) + first_map_traffic() + [
             first_map_fleet(), driving_interface(extra=[fleet_windows]), gauges(), pause_menu(picture, bounds), fade(),
-        ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS)] + stops_interface() +
+        ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS),
+                                     stop_objects(ROADS, ROAD_STOPS, seed=22, root="RoadStops", pole_offset=4.6,
+                                                  first=len(STOPS) + 1)] + stops_interface() +
         camera_objects() + fleet_objects,
     }
     out = write_json("scenes/FirstMap.json", scene)

@@ -19,7 +19,7 @@ import math
 import os
 import random
 
-from zelvgen import (ASSETS, clamp8, image, label, mesh_renderer, obj, point_at, rt, stretch, ui, value_noise,
+from zelvgen import (ASSETS, POLE_SPACING, clamp8, image, label, mesh_renderer, obj, point_at, rt, stretch, ui, value_noise,
                      write_json, write_png)
 
 PLATFORM_EDGE = 1.6    # metres from the track centre to the platform's edge
@@ -151,16 +151,18 @@ def walker(name, position, yaw, rnd):
                ], children=[hips] + legs)
 
 
-def walker_spots(rnd, count):
+def walker_spots(rnd, count, avoid=()):
     """Places on the rear part of the platform, in the stop's local frame (x to the
-    right of the track, z along it, the stop's object at x = 0): at least 1.3 m apart."""
+    right of the track, z along it, the stop's object at x = 0): at least 1.3 m apart
+    and clear of the `avoid` points (wire poles)."""
     spots = []
     tries = 0
     while len(spots) < count and tries < 2000:
         tries += 1
         x = rnd.uniform(WALKER_NEAR, WALKER_FAR) - STOP_OFFSET
         z = rnd.uniform(-WALKER_BACK, 1.0)
-        if all(math.hypot(x - a, z - b) >= 1.3 for a, b in spots):
+        if all(math.hypot(x - a, z - b) >= 1.3 for a, b in spots) and \
+                all(math.hypot(x - a, z - b) >= 0.8 for a, b in avoid):
             spots.append((x, z))
     return spots
 
@@ -187,8 +189,9 @@ def shelter():
     ])
 
 
-def stop(name, pts, s, rnd):
-    """A stop whose platform head is `s` metres along the chain `pts`."""
+def stop(name, pts, s, rnd, root, pole_offset):
+    """A stop whose platform head is `s` metres along the chain `pts`; the line's poles
+    stand `pole_offset` metres to the right, every POLE_SPACING metres from half of it."""
     (x, z), yaw = point_at(pts, s)
     rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
     centre = (x + rx * STOP_OFFSET, z + rz * STOP_OFFSET)
@@ -197,11 +200,12 @@ def stop(name, pts, s, rnd):
     mid_z = (PLATFORM_FRONT - PLATFORM_BACK) / 2
     count = rnd.randint(3, 8)
     walkers = []
-    for i, (wx, wz) in enumerate(walker_spots(rnd, count)):
+    poles = [(pole_offset - STOP_OFFSET, p - s) for p in range(int(POLE_SPACING / 2), int(s) + 64, int(POLE_SPACING))]
+    for i, (wx, wz) in enumerate(walker_spots(rnd, count, poles)):
         # Facing the track, give or take a little.
         walkers.append(walker(f"Passenger{i + 1}", (wx, 0, wz), -90 + rnd.uniform(-25, 25), rnd))
     marker_z = 2.0
-    path = f"Stops/{name}"
+    path = f"{root}/{name}"
     return obj(name, position=(centre[0], 0, centre[1]), rotation=(0, round(yaw, 4), 0), layer=2, components=[
         # The zone over the track, from a little before the head of the platform on.
         {"component": "BoxCollider", "isTrigger": True,
@@ -232,10 +236,12 @@ def stop(name, pts, s, rnd):
     ] + walkers)
 
 
-def stop_objects(segments, places, seed=21, root="Stops"):
-    """The map's stops: `places` lists (segment name, s) of each platform's head."""
+def stop_objects(segments, places, seed=21, root="Stops", pole_offset=3.4, first=1):
+    """The map's stops: `places` lists (segment name, s) of each platform's head, named
+    Stop<first>, Stop<first + 1>... For roads, the span poles stand at 4.6 m."""
     rnd = random.Random(seed)
-    return obj(root, children=[stop(f"Stop{i + 1}", segments[seg], s, rnd) for i, (seg, s) in enumerate(places)])
+    return obj(root, children=[stop(f"Stop{first + i}", segments[seg], s, rnd, root, pole_offset)
+                               for i, (seg, s) in enumerate(places)])
 
 
 def platform_area(segments, places):
@@ -257,7 +263,8 @@ def platform_area(segments, places):
 def stops_interface():
     """The first-approach stop hint (on a canvas of its own, above the driving interface)
     and the play-time counter. The statistics window is part of the pause menu."""
-    hint = ui("StopHint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (560, 56)), active=False, components=[
+    # Below the pause button at the top centre.
+    hint = ui("StopHint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -84), (560, 56)), active=False, components=[
         image((0.1, 0.11, 0.14, 0.82), raycast=False)], children=[
         ui("Text", stretch(), components=label("Остановитесь здесь и откройте двери (Q)", 20,
                                                 color=(1.0, 0.9, 0.45, 1), key="подсказкаостановки")),

@@ -1293,7 +1293,7 @@ def stats_window(parent):
     scrolled statistics text and a close button. It starts closed; a button opens it."""
     base = f"{parent}/StatsWindow"
     return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
-        image((0.12, 0.14, 0.18, 0.95)),
+        image((0.12, 0.14, 0.18, 1)),
         {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
          "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
     ], children=[
@@ -1321,11 +1321,12 @@ def stats_window(parent):
     ])
 
 
-def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
+def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=()):
     """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
     quit) with the overview map and the statistics window, the loading overlay shown
     while the map opens, and the component that runs them. `picture` and `bounds` come
-    from map_picture()."""
+    from map_picture(). `extra_buttons` (menu_button()s at "PauseMenu/Panel/Buttons/<name>",
+    the settings screens' for one) go between "to the main menu" and "quit"."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
     scale = min(view[0] / w, view[1] / h)
@@ -1337,8 +1338,8 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372)), components=[column(12)],
-                     children=[
+    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372 + 64 * len(extra_buttons))),
+                     components=[column(12)], children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
         menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
                     [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
@@ -1348,6 +1349,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420)):
         menu_button("ToMenu", f"{buttons}/ToMenu", "вглавноеменю", "В главное меню",
                     [{"target": f"{buttons}/ToMenu", "component": "Scenes", "method": "NextScene"}],
                     extra=[{"component": "Scenes", "_sceneNumber": menu_scene, "waitTimer": 1.0, "nextSceneIsMenu": True}]),
+    ] + list(extra_buttons) + [
         menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
     ])
     map_view = ui("MapView", rt((1, 0.5), (1, 0.5), (1, 0.5), (-24, -20), (view[0] + 16, view[1] + 16)), components=[

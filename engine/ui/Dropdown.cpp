@@ -50,17 +50,8 @@ void CopyImage(const Image* from, Image* to) {
 }
 
 void CopyText(const Text* from, Text* to) {
-  to->font = from->font;
-  to->fontStyle = from->fontStyle;
-  to->fontSize = from->fontSize;
+  to->style() = from->style();
   to->color = from->color;
-  to->alignment = from->alignment;
-  to->lineSpacing = from->lineSpacing;
-  to->horizontalOverflow = from->horizontalOverflow;
-  to->verticalOverflow = from->verticalOverflow;
-  to->resizeTextForBestFit = from->resizeTextForBestFit;
-  to->resizeTextMinSize = from->resizeTextMinSize;
-  to->resizeTextMaxSize = from->resizeTextMaxSize;
   to->raycastTarget = false;
 }
 

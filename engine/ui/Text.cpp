@@ -34,17 +34,9 @@ float Text::pixelsPerUnit() const {
 
 TextGenerationSettings Text::GetGenerationSettings() const {
   TextGenerationSettings s;
+  s.style() = style();
   s.font = usedFont();
-  s.fontStyle = fontStyle;
-  s.fontSize = fontSize;
   s.scaleFactor = pixelsPerUnit();
-  s.lineSpacing = lineSpacing;
-  s.alignment = alignment;
-  s.horizontalOverflow = horizontalOverflow;
-  s.verticalOverflow = verticalOverflow;
-  s.resizeTextForBestFit = resizeTextForBestFit;
-  s.resizeTextMinSize = resizeTextMinSize;
-  s.resizeTextMaxSize = resizeTextMaxSize;
   return s;
 }
 
@@ -56,15 +48,12 @@ const std::u32string& Text::Decoded() const {
   return decoded_;
 }
 
-Text::Key Text::MakeKey(const Rect& box, float scale) const {
-  return Key{text, usedFont(), fontStyle, fontSize, scale, lineSpacing, alignment, horizontalOverflow,
-             verticalOverflow, resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize, box};
-}
+Text::Key Text::MakeKey(const Rect& box) const { return Key{text, GetGenerationSettings(), box}; }
 
 const TextLayout& Text::layout() const {
   RectTransform* rt = rectTransform();
   Rect box = rt ? rt->rect() : Rect();
-  Key k = MakeKey(box, pixelsPerUnit());
+  Key k = MakeKey(box);
   if (!layoutValid_ || !(k == layoutKey_)) {
     layout_ = TextGenerator::Generate(Decoded(), GetGenerationSettings(), box);
     layoutKey_ = std::move(k);
@@ -74,7 +63,7 @@ const TextLayout& Text::layout() const {
 }
 
 float Text::preferredWidth() const {
-  Key k = MakeKey(Rect(), pixelsPerUnit());
+  Key k = MakeKey(Rect());
   if (!widthValid_ || !(k == widthKey_)) {
     preferredWidth_ = TextGenerator::PreferredWidth(Decoded(), GetGenerationSettings());
     widthKey_ = std::move(k);
@@ -86,7 +75,7 @@ float Text::preferredWidth() const {
 float Text::preferredHeight() const {
   RectTransform* rt = rectTransform();
   float w = rt ? rt->rect().width : 0;
-  Key k = MakeKey(Rect(0, 0, w, 0), pixelsPerUnit());
+  Key k = MakeKey(Rect(0, 0, w, 0));
   if (!heightValid_ || !(k == heightKey_)) {
     preferredHeight_ = TextGenerator::PreferredHeight(Decoded(), GetGenerationSettings(), w);
     heightKey_ = std::move(k);

@@ -15,23 +15,14 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Text : public Graphic, public ILayoutElement {
+// The style's fields (font, fontSize, alignment, ...) are the label's own.
+class Text : public Graphic, public ILayoutElement, public TextStyle {
  public:
   ZELV_COMPONENT(Text)
   static void Reflect(TypeBuilder<Text>& t);
   Text();
 
   std::string text;
-  std::shared_ptr<Font> font;
-  FontStyle fontStyle = FontStyle::Normal;
-  int fontSize = 14;
-  float lineSpacing = 1;
-  TextAnchor alignment = TextAnchor::UpperLeft;
-  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-  bool resizeTextForBestFit = false;
-  int resizeTextMinSize = 10;
-  int resizeTextMaxSize = 40;
 
   // The font drawn: `font`, or the default one.
   std::shared_ptr<Font> usedFont() const;
@@ -52,21 +43,17 @@ class Text : public Graphic, public ILayoutElement {
   void OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) override;
 
  private:
+  // What a cached layout or size was made from.
   struct Key {
     std::string text;
-    std::shared_ptr<Font> font;
-    FontStyle style;
-    int size;
-    float scale, lineSpacing;
-    TextAnchor alignment;
-    HorizontalWrapMode h;
-    VerticalWrapMode v;
-    bool bestFit;
-    int minSize, maxSize;
+    TextGenerationSettings settings;
     Rect box;
-    bool operator==(const Key&) const = default;
+    bool operator==(const Key& o) const {
+      return text == o.text && settings.style() == o.settings.style() && settings.scaleFactor == o.settings.scaleFactor &&
+             box == o.box;
+    }
   };
-  Key MakeKey(const Rect& box, float scale) const;
+  Key MakeKey(const Rect& box) const;
   mutable Key layoutKey_{};
   mutable bool layoutValid_ = false;
   mutable TextLayout layout_;

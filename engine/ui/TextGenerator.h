@@ -25,11 +25,12 @@ ZELV_ENUM_NAMES(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter
 ZELV_ENUM_NAMES(HorizontalWrapMode, {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}})
 ZELV_ENUM_NAMES(VerticalWrapMode, {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}})
 
-struct TextGenerationSettings {
-  std::shared_ptr<Font> font;
+// How a text looks: the one record a Text label holds, the generator reads and a
+// copy of a label (a dropdown's item) takes over.
+struct TextStyle {
+  std::shared_ptr<Font> font;  // null: the default interface font
   FontStyle fontStyle = FontStyle::Normal;
-  int fontSize = 14;        // canvas units
-  float scaleFactor = 1;    // screen pixels per canvas unit
+  int fontSize = 14;           // canvas units
   float lineSpacing = 1;
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
@@ -37,6 +38,14 @@ struct TextGenerationSettings {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+
+  const TextStyle& style() const { return *this; }
+  TextStyle& style() { return *this; }
+  bool operator==(const TextStyle&) const = default;
+};
+
+struct TextGenerationSettings : TextStyle {
+  float scaleFactor = 1;  // screen pixels per canvas unit
 };
 
 // The result, in the box's coordinates (canvas units).

@@ -24,24 +24,9 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-LocalizationManager* LocalizationManager::Instance() {
-  if (!instance) {
-    LocalizationManager* found = FindObjectOfType<LocalizationManager>();
-    if (!found) found = GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
-    Object::DontDestroyOnLoad(found->gameObject());
-    instance = found;
-  }
-  return instance.get();
-}
-
 void LocalizationManager::Awake() {
-  if (!instance) {
-    instance = this;
-    Object::DontDestroyOnLoad(gameObject());
-  } else if (instance.get() != this) {
-    // A manager placed in a scene that is loaded again must not replace the living one.
-    Object::Destroy(gameObject());
-  }
+  // A manager placed in a scene that is loaded again must not replace the living one.
+  ClaimInstance(this);
 }
 
 std::string LocalizationManager::LocalizationFolder() { return Application::streamingAssetsPath() + "/Localization"; }
@@ -89,6 +74,11 @@ Task LocalizationManager::LoadTask(std::string fileName) {
 }
 
 bool LocalizationManager::ReadTable(const std::string& path, const std::string& text) {
+  return ParseTable(path, text, localizedText);
+}
+
+bool LocalizationManager::ParseTable(const std::string& path, std::string_view text,
+                                     std::unordered_map<std::string, std::string>& table) {
   const std::string where = "Cannot read language file " + path + ", line ";
   XmlDocument doc;
   bool parsed = doc.Parse(text);
@@ -120,7 +110,7 @@ bool LocalizationManager::ReadTable(const std::string& path, const std::string& 
                       " occurs twice (first on line " + std::to_string(it->second) + ")");
       return false;
     }
-    localizedText.emplace(key, entry.InnerText());
+    table.emplace(key, entry.InnerText());
     previousKey = key;
   }
   return true;

@@ -7,29 +7,25 @@
 //   label->text = LocalizationManager::Instance()->GetLocalizedValue("кмч");
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/ProcessSingleton.h"
 #include "engine/core/ReflectionFwd.h"
 
 namespace zelv {
 
-class LocalizationManager : public Component {
+// One per process (ProcessSingleton): `instance`, and Instance() finds or makes it.
+// Finding or making it loads nothing.
+class LocalizationManager : public Component, public ProcessSingleton<LocalizationManager> {
  public:
   ZELV_COMPONENT(LocalizationManager)
-
-  // The single manager; empty until first created or found.
-  static inline Ref<LocalizationManager> instance;
 
   std::unordered_map<std::string, std::string> localizedText;
   std::string missingTextString = "noloc";
   // Set once a language file has been read completely; never reset on a living manager.
   bool isInitialized = false;
-
-  // The manager: the current instance, else the first one in the loaded scenes,
-  // else a new object "LocalizationManager". It survives scene loads. Finding or
-  // creating it loads nothing.
-  static LocalizationManager* Instance();
 
   // Starts reading `fileName` (such as "Russian.xml") unless a table is loaded.
   void LoadLocalizedText(const std::string& fileName);
@@ -40,6 +36,12 @@ class LocalizationManager : public Component {
   // missing file): the shipped ones are a few dozen kilobytes, and reading a
   // runaway file whole could end the game on a phone's memory.
   static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
+
+  // Adds the entries of a language file's bytes to `table`; false (the fault
+  // logged, naming `path`) when the file is damaged, with the pairs read before
+  // the fault left in `table`.
+  static bool ParseTable(const std::string& path, std::string_view text,
+                         std::unordered_map<std::string, std::string>& table);
 
   // The folder the language files are read from.
   static std::string LocalizationFolder();

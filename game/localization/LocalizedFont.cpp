@@ -8,24 +8,7 @@
 
 namespace zelv {
 
-LocalizedFont* LocalizedFont::Instance() {
-  if (!instance) {
-    LocalizedFont* found = FindObjectOfType<LocalizedFont>();
-    if (!found) found = GameObject::Create("LocalizedFont")->AddComponent<LocalizedFont>();
-    Object::DontDestroyOnLoad(found->gameObject());
-    instance = found;
-  }
-  return instance.get();
-}
-
-void LocalizedFont::Awake() {
-  if (!instance) {
-    instance = this;
-    Object::DontDestroyOnLoad(gameObject());
-  } else if (instance.get() != this) {
-    Object::Destroy(gameObject());
-  }
-}
+void LocalizedFont::Awake() { ClaimInstance(this); }
 
 std::pair<std::shared_ptr<Font>, FontStyle> LocalizedFont::GetLocalizedFont() {
   const std::string language = FilePrefs::GetString("language", "Russian");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ProcessSingleton.h"
 #include "engine/core/ReflectionFwd.h"
 #include "engine/ui/Font.h"
 
@@ -27,18 +28,14 @@ struct LanguageFont {
   static void Reflect(TypeBuilder<LanguageFont>& t);
 };
 
-class LocalizedFont : public Component {
+// One per process (ProcessSingleton); Instance() finds or makes it, with an empty
+// table when it has to make it.
+class LocalizedFont : public Component, public ProcessSingleton<LocalizedFont> {
  public:
   ZELV_COMPONENT(LocalizedFont)
 
-  static inline Ref<LocalizedFont> instance;
-
   // Searched in order; the first row of a language wins.
   std::vector<LanguageFont> languageFonts;
-
-  // The current table, else the first one in the loaded scenes, else a new object
-  // "LocalizedFont" with an empty table. It survives scene loads.
-  static LocalizedFont* Instance();
 
   // The font and style for the stored language ("Russian" when none is stored). A
   // language without a row gets the first row's font in normal style (no font at all

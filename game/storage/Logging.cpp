@@ -103,12 +103,7 @@ void Logging::Awake() {
   logFilePath = Application::persistentDataPath();
   std::error_code ec;
   std::filesystem::create_directories(logFilePath, ec);
-  if (instance.get() && instance.get() != this) {
-    Object::Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  Object::DontDestroyOnLoad(gameObject());
+  if (!ClaimInstance(this)) return;
   Append("\n");
   Append("Логирование началось: " + Now() + "\n");
   Append("Модель устройства: " + SystemInfo::deviceModel() + "\n");

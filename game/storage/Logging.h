@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/ProcessSingleton.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/Debug.h"
 
@@ -24,15 +25,13 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Logging : public Component {
+class Logging : public Component, public ProcessSingleton<Logging> {
  public:
   ZELV_COMPONENT(Logging)
   static void Reflect(TypeBuilder<Logging>& t);
 
   std::string logFilePath;                // the folder of the log file
   std::string logFileName = "Zelv.log";
-
-  static inline Ref<Logging> instance;
 
   // Creates the process's instance on an object of its own unless one lives, so
   // that messages logged while the first scene loads reach the file too.

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/render/LineRenderer.h"
+#include "game/GameStart.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/FreeCam.h"
 #include "game/camera/NoCamFixer.h"
@@ -29,10 +30,8 @@ class FirstMapCamerasTest : public ::testing::Test {
     FilePrefs::SetFloat("Volume_T3SU", 0.75f);
     FilePrefs::SetFloat("Volume_Horn", 1);
     FilePrefs::SetInt("Mirrors", 1);
-    VirtualInput::InstallDefaultBindings();
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-    SceneManager::LoadScene("FirstMap");
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    std::string error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Text.h"
+#include "game/GameStart.h"
 #include "game/bots/Stop.h"
 #include "game/bots/StopHint.h"
 #include "game/fleet/Switcher.h"
@@ -28,9 +33,8 @@ class FirstMapStopsTest : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Screen::SetSize(1280, 720);
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-    SceneManager::LoadScene("FirstMap");
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    std::string error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -80,7 +84,9 @@ TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
   for (int i = 0; i < 150; ++i) Frame();
   for (Stop* s : stops) {
     EXPECT_EQ(s->AllPassengersDisabled(), false);
-    for (const Ref<Passenger>& p : s->passenger) EXPECT_TRUE(p->gameObject()->activeSelf()) << p->gameObject()->name;
+    for (const Ref<Passenger>& p : s->passenger) {
+      EXPECT_TRUE(p->gameObject()->activeSelf()) << s->gameObject()->name << "/" << p->gameObject()->name;
+    }
   }
   EXPECT_EQ(world.loopExceptions(), 0);
 }
@@ -143,6 +149,68 @@ TEST_F(FirstMapStopsTest, ThePauseMenuOpensTheStatisticsWindow) {
   Click({640, 166});
   EXPECT_FALSE(window->activeSelf());
   Time::SetTimeScale(1);
+}
+
+
+// Ten simulated minutes of traffic with the player's consist handed to the bot: every
+// stop serves bots, and every walker that vanishes either stood at a door of a car (it
+// boarded) or was taken off by the walkers' blocking rule, with its log line.
+TEST_F(FirstMapStopsTest, TenMinutesOfTrafficServeEveryStop) {
+  Input::system().QueueKey(KeyCode::M, true);
+  Input::system().QueueKey(KeyCode::M, false);
+  Frame();
+  ASSERT_TRUE(switcher->current()->AI);
+  std::map<Stop*, std::set<Tram*>> served;
+  std::map<Passenger*, bool> wasActive;
+  for (Stop* s : stops) {
+    for (const Ref<Passenger>& p : s->passenger) wasActive[p.get()] = true;
+  }
+  int boarded = 0, blocked = 0, stray = 0;
+  size_t logSeen = 0;
+  std::string strayNames;
+  auto atADoor = [](const Passenger* p) {
+    const Vector3 centre = p->transform()->position() + Vector3(0, 0.9f, 0);
+    for (Collider* c : Physics::OverlapSphere(centre, 0.6f, Physics::AllLayers, QueryTriggerInteraction::Collide)) {
+      if (c->CompareTag("Door")) return true;
+    }
+    return false;
+  };
+  for (int frame = 0; frame < 600 * 10; ++frame) {
+    world.RunFrame(0.1f);  // five fixed steps
+    std::multiset<std::string> blockedNow;
+    for (; logSeen < log.messages.size(); ++logSeen) {
+      const std::string& m = log.messages[logSeen].text;
+      const size_t at = m.find(Passenger::kBlockedMessage);
+      if (at != std::string::npos) blockedNow.insert(m.substr(0, at));
+    }
+    for (Stop* s : stops) {
+      if (Tram* t = s->tram.get(); t && t->AI) served[s].insert(t);
+      for (const Ref<Passenger>& ref : s->passenger) {
+        Passenger* p = ref.get();
+        const bool active = p->gameObject()->activeSelf();
+        if (wasActive[p] && !active) {
+          if (auto it = blockedNow.find(p->gameObject()->name); it != blockedNow.end()) {
+            blockedNow.erase(it);
+            ++blocked;
+          } else if (atADoor(p)) {
+            ++boarded;
+          } else {
+            ++stray;
+            strayNames += " " + s->gameObject()->name + "/" + p->gameObject()->name;
+          }
+        }
+        wasActive[p] = active;
+      }
+    }
+    EXPECT_TRUE(blockedNow.empty()) << "a blocking message for a walker that did not vanish";
+  }
+  for (Stop* s : stops) EXPECT_FALSE(served[s].empty()) << s->gameObject()->name << " served no bot";
+  EXPECT_GT(boarded, 20);
+  EXPECT_EQ(stray, 0) << "walkers vanished neither at a door nor by the blocking rule:" << strayNames;
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 0) << "bots carry passengers uncounted";
+  EXPECT_EQ(world.loopExceptions(), 0);
+  RecordProperty("boarded", boarded);
+  RecordProperty("blocked", blocked);
 }
 
 }  // namespace

@@ -34,10 +34,8 @@ float DistanceToPolyline(const Vector3& p, const WaypointContainer& w) {
 class FirstMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameStartOptions start;
-    start.scene = "FirstMap";
     std::string error;
-    ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -164,10 +162,8 @@ void RunFor(World& world, float seconds) {
 TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
   FilePrefs::ResetForTests();
   World world;
-  GameStartOptions start;
-  start.scene = "FirstMap";
   std::string error;
-  ASSERT_TRUE(GameStart::Run(start, &error)) << error;
+  ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
   RunFor(world, 0.5f);
   Text* doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
   EXPECT_EQ(doors->text, "Двери");

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/RenderAssets.h"
+#include "game/GameStart.h"
 #include "game/fleet/Switcher.h"
 #include "game/signals/SignalSystem.h"
 #include "game/signals/TrafficLight.h"
@@ -23,9 +24,8 @@ namespace {
 class FirstMapTrafficTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SceneFile::LoadBuildList("scenes/BuildList.json"));
-    SceneManager::LoadScene("FirstMap");
-    ASSERT_FALSE(SceneManager::lastLoadFailed());
+    std::string error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);

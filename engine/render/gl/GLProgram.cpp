@@ -8,6 +8,17 @@ namespace zelv {
 
 namespace {
 
+// The driver's log of a shader or program that failed, read with the matching pair
+// of GL calls.
+template <class GetLength, class GetLog>
+std::string InfoLog(GLuint name, GetLength getLength, GetLog getLog) {
+  GLint len = 0;
+  getLength(name, GL_INFO_LOG_LENGTH, &len);
+  std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
+  getLog(name, len, nullptr, log.data());
+  return log;
+}
+
 GLuint CompileShader(GLenum type, bool gles, const char* body, std::string* error) {
   GLuint s = glCreateShader(type);
   const char* parts[2] = {glsl::Prelude(gles), body};
@@ -16,11 +27,10 @@ GLuint CompileShader(GLenum type, bool gles, const char* body, std::string* erro
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    if (error) {
+      *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+               " shader: " + InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
+    }
     glDeleteShader(s);
     return 0;
   }
@@ -46,11 +56,7 @@ bool GLProgram::Build(bool gles, const char* vs, const char* fs, std::string* er
   GLint ok = 0;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    glGetProgramInfoLog(id, len, nullptr, log.data());
-    if (error) *error = "link: " + log;
+    if (error) *error = "link: " + InfoLog(id, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(id);
     id = 0;
     return false;
