@@ -41,7 +41,11 @@ XmlWriter::Element XmlWriter::Element::Append(std::string_view name) {
 }
 
 XmlWriter::Element& XmlWriter::Element::SetText(std::string_view text) {
-  if (node_) N(node_).text().set(std::string(text).c_str());
+  if (!node_) return *this;
+  pugi::xml_node n = N(node_);
+  // No text at all keeps the element empty ("<route />"), as an empty string is written.
+  while (pugi::xml_node c = n.find_child([](pugi::xml_node x) { return x.type() == pugi::node_pcdata; })) n.remove_child(c);
+  if (!text.empty()) n.text().set(std::string(text).c_str());
   return *this;
 }
 

@@ -23,7 +23,7 @@ class XmlWriter {
     explicit operator bool() const { return node_ != nullptr; }
     // A new last child element.
     Element Append(std::string_view name);
-    // Replaces the element's text.
+    // Replaces the element's text; the empty text leaves the element empty.
     Element& SetText(std::string_view text);
     Element& SetAttribute(std::string_view name, std::string_view value);
 

@@ -138,7 +138,7 @@ void SaveLoadManager::InitializeSaveSystem() {
         fs::remove(p, ignored);
         continue;
       }
-      if (p.extension() != ".xml") continue;
+      if (p.extension() != ".xml" || !it->is_regular_file(ec)) continue;
       SaveData save;
       SaveReadError error;
       if (!ReadSave(p.string(), save, error)) {
