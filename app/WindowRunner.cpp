@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameTimeLog.h"
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/Engine.h"
@@ -81,6 +82,7 @@ int RunWindowed(const RunOptions& o) {
   const double secondsLimit = (!fixedStep && o.frames < 0 && o.seconds >= 0) ? o.seconds : -1;
 
   std::vector<double> frameMs, drawCalls, sceneCalls, shadowCalls, overlayCalls, triangles;
+  FrameTimeLog frameLog(o.frameTimes);
   int ran = 0;
   auto last = Clock::now();
   auto start = last;
@@ -103,6 +105,7 @@ int RunWindowed(const RunOptions& o) {
     window->Present(renderer.device());
     if (ran == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     ++ran;
+    frameLog.Add(ran, std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (!o.recordDir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.png", ran);
@@ -134,6 +137,7 @@ int RunWindowed(const RunOptions& o) {
     }
   }
   Debug::FlushPending();
+  frameLog.Write();
 
   int status = 0;
   if (!o.screenshot.empty()) {

@@ -169,47 +169,99 @@ std::optional<std::string> SaveLoadManager::SelectedName() const {
   return name;
 }
 
+namespace {
+
+// Where an object stands below `top` in hierarchy order: the sibling index of each
+// object on the way down. Sorting by it gives the depth-first order of a walk.
+std::vector<int> OrderBelow(const Transform* t, const Transform* top) {
+  std::vector<int> key;
+  for (; t && t != top; t = t->parent()) key.push_back(t->GetSiblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+template <class T>
+void SortBelow(std::vector<T*>& items, const Transform* top) {
+  std::vector<std::pair<std::vector<int>, T*>> keyed;
+  keyed.reserve(items.size());
+  for (T* item : items) keyed.emplace_back(OrderBelow(item->transform(), top), item);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+}
+
+// The cars below the vehicle parent and the bogies below each car's top-level object,
+// inactive ones included, each in hierarchy order (depth first). They are taken from
+// the world's lists of cars and bogies rather than by walking every object of every
+// car, so a save of a large fleet costs what its cars and bogies number.
+struct FleetParts {
+  std::vector<Tram*> trams;
+  std::unordered_map<const GameObject*, std::vector<const Bogie*>> bogies;
+
+  explicit FleetParts(const Transform* parent) {
+    World& world = World::Get();
+    for (Tram* t : world.ComponentsOfFinalType<Tram>()) {
+      if (t->transform() != parent && t->transform()->IsChildOf(parent)) trams.push_back(t);
+    }
+    SortBelow(trams, parent);
+    for (const Tram* t : trams) {
+      if (const GameObject* top = t->prefab.get()) bogies.emplace(top, std::vector<const Bogie*>{});
+    }
+    for (const Bogie* b : world.ComponentsOfFinalType<Bogie>()) {
+      for (const Transform* up = b->transform(); up; up = up->parent()) {
+        auto it = bogies.find(up->gameObject());
+        if (it != bogies.end()) it->second.push_back(b);
+      }
+    }
+    for (auto& [top, list] : bogies) SortBelow(list, top->transform());
+  }
+};
+
+}  // namespace
+
 SaveData SaveLoadManager::Collect() const {
   SaveData save;
   save.FileVersion = saveVersion;
   const GameObject* parent = parentObject.get();
   if (!parent) return save;
-  auto collect = [&save](auto&& self, const Transform* from) -> void {
-    for (const Transform* child : from->children()) {
-      if (Tram* tram = child->gameObject()->GetComponent<Tram>()) {
-        ObjectData o;
-        const GameObject* top = tram->prefab.get();
-        o.tramName = top ? top->name : child->gameObject()->name;
-        o.prefabName = child->gameObject()->name;
-        o.position = child->position();
-        o.rotation = child->rotation();
-        if (const WaypointContainer* route = tram->currentRoute.get()) o.pathToCurrentRoute = PathOf(route->gameObject());
-        o.route = tram->route;
-        o.head = tram->head ? PathOf(tram->head->gameObject()) : "null";
-        o.tail = tram->tail ? PathOf(tram->tail->gameObject()) : "null";
-        o.slave = tram->slave;
-        if (top) {
-          for (const Bogie* b : top->GetComponentsInChildren<Bogie>(true)) {
-            BogieData d;
-            d.position = b->transform()->position();
-            d.rotation = b->transform()->rotation();
-            if (const WaypointContainer* w = b->waypointContainer.get()) d.pathToWaypointContainer = PathOf(w->gameObject());
-            d.currentWaypointIndex = b->currentWaypointIndex;
-            if (const WaypointContainer* next = b->nextContainer.get()) d.pendingSegments.push_back(PathOf(next->gameObject()));
-            for (const Ref<WaypointContainer>& later : b->laterContainers) {
-              if (later) d.pendingSegments.push_back(PathOf(later->gameObject()));
-            }
-            d.leftSegmentBehind = !b->prevContainers.empty();
-            d.railsEndAhead = b->railsEndAhead;
-            o.bogies.push_back(std::move(d));
-          }
-        }
-        save.objects.push_back(std::move(o));
-      }
-      if (child->childCount() > 0) self(self, child);
+  const FleetParts parts(parent->transform());
+  save.objects.reserve(parts.trams.size());
+  for (const Tram* tram : parts.trams) {
+    const Transform* body = tram->transform();
+    ObjectData o;
+    const GameObject* top = tram->prefab.get();
+    o.tramName = top ? top->name : body->gameObject()->name;
+    o.prefabName = body->gameObject()->name;
+    o.position = body->position();
+    o.rotation = body->rotation();
+    if (const WaypointContainer* route = tram->currentRoute.get()) o.pathToCurrentRoute = PathOf(route->gameObject());
+    o.route = tram->route;
+    o.head = tram->head ? PathOf(tram->head->gameObject()) : "null";
+    o.tail = tram->tail ? PathOf(tram->tail->gameObject()) : "null";
+    o.slave = tram->slave;
+    const std::vector<const Bogie*>* bogies = nullptr;
+    if (top) {
+      auto it = parts.bogies.find(top);
+      if (it != parts.bogies.end()) bogies = &it->second;
     }
-  };
-  collect(collect, parent->transform());
+    if (bogies) {
+      o.bogies.reserve(bogies->size());
+      for (const Bogie* b : *bogies) {
+        BogieData d;
+        d.position = b->transform()->position();
+        d.rotation = b->transform()->rotation();
+        if (const WaypointContainer* w = b->waypointContainer.get()) d.pathToWaypointContainer = PathOf(w->gameObject());
+        d.currentWaypointIndex = b->currentWaypointIndex;
+        if (const WaypointContainer* next = b->nextContainer.get()) d.pendingSegments.push_back(PathOf(next->gameObject()));
+        for (const Ref<WaypointContainer>& later : b->laterContainers) {
+          if (later) d.pendingSegments.push_back(PathOf(later->gameObject()));
+        }
+        d.leftSegmentBehind = !b->prevContainers.empty();
+        d.railsEndAhead = b->railsEndAhead;
+        o.bogies.push_back(std::move(d));
+      }
+    }
+    save.objects.push_back(std::move(o));
+  }
   return save;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/storage/Stats.h"
 #include "tests/game/fleet/FleetWorld.h"
 #include "tests/game/vehicle/CarBuilder.h"
 
@@ -185,6 +186,19 @@ TEST_F(SpawnerRemoverTest, AConsistIsNotPlacedWhereAnotherCarStands) {
   Spawn("K", 1);
   EXPECT_EQ(switcher->trams.size(), 2u);
   EXPECT_EQ(spawner->status->text, "");
+}
+
+TEST_F(SpawnerRemoverTest, TheStatisticsWindowListsTheCatalogueNotTheCarsOnTheMap) {
+  Place("K", "K (0)", 10);
+  Start();
+  GameObject* window = GameObject::CreateWith<RectTransform>("StatsWindow");
+  window->SetActive(false);
+  auto* stats = window->AddComponent<Stats>();
+  stats->text = Widget<Text>("StatsText");
+  window->SetActive(true);
+  const std::string& text = stats->text->text;
+  for (const char* model : {" M: ", " K: ", " P: "}) EXPECT_NE(text.find(model), std::string::npos) << model;
+  EXPECT_EQ(text.find(" D: "), std::string::npos);  // not available: no line of its own
 }
 
 TEST_F(SpawnerRemoverTest, KeysOpenTheSpawnerWindowAndTheRoutesMenu) {
