@@ -108,13 +108,13 @@ def fleet_objects(map_name, tram_spawn, road_spawn=None, routes=()):
     spawner, routes_window, saves = f"{BASE}/Spawner", f"{BASE}/Routes", f"{BASE}/SaveLoad"
     fleet = obj("Fleet", components=[
         {"component": "SpawnerRemover", "tramProperties": catalogue(tram_spawn, road_spawn),
-         "path": f"Track/{segment}", "switcher": "Switcher", "SME": f"{spawner}/Cars/Dropdown",
+         "path": f"Track/{segment}", "switcher": "Switcher", "noCamFixer": "NoCamFixer", "SME": f"{spawner}/Cars/Dropdown",
          "content": f"{spawner}/Models", "itemPrefab": "templates/SpawnerItem.json", "speedometers": "Speedometers",
          "tramName": f"{spawner}/Current:Text", "selectedTramName": f"{spawner}/Selected:Text",
          "removeButton": f"{spawner}/Remove:Button", "spawnButton": f"{spawner}/Spawn:Button",
          "spawnPoint": "FleetSpawn/Track", "status": f"{spawner}/Status:Text"},
         {"component": "SaveLoadManager", "parentObject": "Switcher", "spawnerRemover": "Fleet",
-         "speedometers": "Speedometers", "pauseMenu": "PauseMenu", "mapName": map_name,
+         "speedometers": "Speedometers", "pauseMenu": "PauseMenu", "noCamFixer": "NoCamFixer", "mapName": map_name,
          "inputField": f"{saves}/Name", "dropdown": f"{saves}/Saves", "loadButton": f"{saves}/Load:Button",
          "deleteButton": f"{saves}/Delete:Button", "warnWindow": f"{saves}/Confirm", "status": f"{saves}/Status:Text"},
         {"component": "SpawnerUI", "spawnerWindow": spawner, "routesMenu": routes_window, "saveLoadWindow": saves,

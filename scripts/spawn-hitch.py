@@ -3,8 +3,8 @@
 the whole game: zelv opens the first map, the spawner window (key R), picks the 605,
 three cars, and presses the spawn button, writing every frame's time (--frame-times).
 The spawn's frames are the click's frame and the five after it (a car a frame, the
-coupling, the bogies); the hitch of a frame is its time less the median of the sixty
-frames before the click. Prints the figures and exits 1 when a hitch exceeds the limit.
+coupling, the bogies); the hitch of a frame is its time less the median of the fifteen
+frames before the click (the window already open, so they draw the same screen). Prints the figures and exits 1 when a hitch exceeds the limit.
 
     python3 scripts/spawn-hitch.py [--offscreen] [--runs N] [--limit MS]
 
@@ -40,7 +40,7 @@ def run(offscreen):
             for line in f:
                 frame, t = line.split()
                 ms[int(frame)] = float(t)
-    before = statistics.median(ms[f] for f in range(CLICK - 60, CLICK))
+    before = statistics.median(ms[f] for f in range(CLICK - 15, CLICK))
     spawn = [(f, ms[f] - before) for f in range(CLICK, CLICK + 6)]
     return before, spawn
 

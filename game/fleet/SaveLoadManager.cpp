@@ -467,12 +467,15 @@ void SaveLoadManager::Restore(const SaveData& save) {
     restored_.emplace(PathOf(tram->gameObject()), tram);
   }
   allTramsSpawned = true;
-  // The list holds the new cars from now on, so nothing meanwhile finds it empty; the
-  // player is seated by the hand-over below.
+  // The list holds the new cars from now on, and the player sits in the first of them
+  // until the hand-over below seats them for good: nothing meanwhile finds the list
+  // empty, and the screen does not go dark for the frames in between.
   if (switcher) {
     switcher->UpdateTramsList();
     switcher->currentTram = 0;
+    if (!switcher->trams.empty() && switcher->trams[0]) switcher->trams[0]->playerHere = true;
   }
+  if (NoCamFixer* fixer = noCamFixer ? noCamFixer.get() : FindObjectOfType<NoCamFixer>(true)) fixer->Init();
   if (handOver_.IsRunning()) StopCoroutine(handOver_);
   handOver_ = StartCoroutine(WaitAndClearList(), "WaitAndClearList");
 }
@@ -534,7 +537,8 @@ Task SaveLoadManager::WaitAndClearList() {
   co_await WaitForNextFrame();
   if (!parentObject) co_return;
   switcher->Switch();
-  if (noCamFixer) noCamFixer->Init();
+  // The new cars bring their own cameras: the fallback must watch them, not the gone ones.
+  if (NoCamFixer* fixer = noCamFixer ? noCamFixer.get() : FindObjectOfType<NoCamFixer>(true)) fixer->Init();
 }
 
 void SaveLoadManager::DeleteSave() {

@@ -248,7 +248,7 @@ Task SpawnerRemover::SpawnCoroutine() {
   }
 
   if (switcher) switcher->UpdateTramsList();
-  if (noCamFixer) noCamFixer->Init();
+  if (NoCamFixer* fixer = noCamFixer ? noCamFixer.get() : FindObjectOfType<NoCamFixer>(true)) fixer->Init();
   // The pause menu holds the scene's sounds while paused: the new cars' too.
   if (PauseMenu* pause = FindObjectOfType<PauseMenu>()) pause->ReloadList();
   Debug::Log("Создан состав: " + selectedTram + ", вагонов: " + std::to_string(tramsToSpawn.size()));
@@ -312,7 +312,7 @@ void SpawnerRemover::RemoveTram() {
     s->currentTram = s->trams.empty() ? 0 : static_cast<int32_t>(s->trams.size()) - 1;
   }
   s->SwitchBack();
-  if (noCamFixer) noCamFixer->Init();
+  if (NoCamFixer* fixer = noCamFixer ? noCamFixer.get() : FindObjectOfType<NoCamFixer>(true)) fixer->Init();
 }
 
 }  // namespace zelv
