@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a language file, read by the language table's
-// parser. A table that loads keeps each key once. Run by scripts/fuzz.sh.
+// parser. No text comes out longer than its file could spell in UTF-8 (each byte of
+// any encoding is at most three bytes of UTF-8). Run by scripts/fuzz.sh.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unordered_map<std::string, std::string> table;
   LocalizationManager::ParseTable("Fuzz.xml", fuzz::Bytes(data, size), table);
   for (const auto& [key, text] : table) {
-    if (text.size() > size) fuzz::Fault("language", "a text longer than its file");
+    if (key.size() + text.size() > 3 * size) fuzz::Fault("language", "a text longer than its file could hold");
   }
   return 0;
 }

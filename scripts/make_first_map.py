@@ -158,7 +158,7 @@ def main():
                                                    ("RoadNorth", ROADS["RoadNorth"], 150.0), ROUTES)
     bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
                          list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
-                         metres_per_pixel=0.5)
+                         metres_per_pixel=1.0)
     picture = "textures/maps/FirstMap.png"
     scene = {
         "name": "FirstMap",
