@@ -109,6 +109,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       if (auto* v = need(i, a)) o.screenshot = *v;
     } else if (a == "--view") {
       if (auto* v = need(i, a)) o.viewFile = *v;
+    } else if (a == "--assets-archive") {
+      if (auto* v = need(i, a)) o.assetsArchive = *v;
     } else if (a == "--record") {
       if (auto* v = need(i, a)) o.recordDir = *v;
     } else if (a == "--repaints-url") {
@@ -179,7 +181,9 @@ const char* RunOptionsHelp() {
          "  --record DIR          write every frame as DIR/frame-00001.png ... (offscreen)\n"
          "  --data-dir DIR        keep the player's files in DIR\n"
          "  --assets-dir DIR      read the game's content from DIR\n"
-         "exit status: 0 done; 2 a scene or the build list failed to load; 3 the game threw;\n"
+         "  --assets-archive ZIP  read the game's content from a ZIP archive laid out as an APK\n"
+         "                        (assets/scenes/..., as the build's ZelvAssets.zip)\n"
+         "exit status: 0 done; 2 a scene, the build list or the content archive failed to load; 3 the game threw;\n"
          "  4 no window or graphics device; 5 the screenshot was not written; 6 the data folder\n"
          "  could not be written (the run went on without the player's files); 64 a wrong command line\n";
 }
