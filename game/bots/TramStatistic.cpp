@@ -52,7 +52,11 @@ Task TramStatistic::CalculateDistance() {
       co_await WaitForNextFrame();
       co_await WaitForEndOfFrame();
       const std::string key = MileageKey(tram->gameObject()->name);
-      StatisticSystem::SetFloat(key, StatisticSystem::GetFloat(key, 0) + totalDistance / 1000);
+      // Adding nothing to a stored mileage leaves the file as it is: every standing
+      // car of a map would otherwise rewrite it in the map's first frame.
+      if (totalDistance != 0 || !StatisticSystem::HasKey(key)) {
+        StatisticSystem::SetFloat(key, StatisticSystem::GetFloat(key, 0) + totalDistance / 1000);
+      }
       totalDistance = 0;
       co_await WaitUntil([tram] { return tram->speed != 0; });
       co_await WaitForEndOfFrame();
