@@ -177,9 +177,10 @@ std::shared_ptr<Material> LoadMaterial(const Json& v, ReadContext& ctx) {
   const std::string file = v.get<std::string>();
   std::ifstream in(SceneFile::AssetPath(file), std::ios::binary);
   if (!in) ctx.Fail("material file \"" + file + "\" cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << in.rdbuf();
   std::string error;
-  std::shared_ptr<Json> doc = SceneFile::ParseJson(text, file, &error);
+  std::shared_ptr<Json> doc = SceneFile::ParseJson(text.view(), file, &error);
   if (!doc) ctx.Fail("material file: " + error);
   ReadContext inner;
   inner.file = file;

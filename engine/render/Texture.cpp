@@ -163,7 +163,13 @@ std::vector<uint8_t> ReadBytes(const std::string& path, std::string* error) {
     if (error) *error = "cannot open " + path;
     return {};
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(!ec ? static_cast<size_t>(size) : 0);
+  if (!ec) {
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  } else {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (bytes.empty() && error) *error = path + ": empty file";
   return bytes;
 }
