@@ -207,9 +207,16 @@ void Transform::RemoveChild(Transform* c) {
   c->parent_ = nullptr;
 }
 
+Matrix4x4 Transform::localMatrix() const { return LocalMatrix(localPosition_, localRotation_, localScale_); }
+
 void Transform::MarkDirty() {
   ++globalChangeStamp_;
   localDirty_ = true;
+  if (reportOwnChange_) {
+    reportOwnChange_ = false;
+    movesOnItsOwn_ = true;
+    if (TransformOwnChangeListener* l = World::Get().transformOwnChangeListener()) l->OnFirstOwnChange(*this);
+  }
   if (watchersBelow_ > 0) NotifyWatchers();
 }
 

@@ -38,6 +38,15 @@ class TransformWatcher {
   TransformWatcher* next_ = nullptr;
 };
 
+// Hears the first own change (not one inherited from a parent) of each transform that
+// asked to report it. The renderer keeps parts that never move relative to each other
+// in one group, and learns this way when one of them starts to move on its own.
+class TransformOwnChangeListener {
+ public:
+  virtual ~TransformOwnChangeListener() = default;
+  virtual void OnFirstOwnChange(Transform& t) = 0;
+};
+
 class Transform : public Component {
  public:
   ZELV_COMPONENT(Transform)
@@ -116,6 +125,19 @@ class Transform : public Component {
   // transforms when nothing moved since they last looked.
   static uint64_t globalChangeStamp() { return globalChangeStamp_; }
 
+  // Translation, rotation and scale as one matrix (to the parent's space).
+  Matrix4x4 localMatrix() const;
+
+  // Whether the transform's own values changed while it was asked to report that.
+  bool movesOnItsOwn() const { return movesOnItsOwn_; }
+  // The next own change (a set value or a new parent) is reported once to the world's
+  // TransformOwnChangeListener and marks the transform as moving on its own.
+  void ReportNextOwnChange() { reportOwnChange_ = true; }
+  // Whether a report is still waiting (no own change since it was asked for).
+  bool reportsNextOwnChange() const { return reportOwnChange_; }
+  // Counts the transform as still again (after it stood still for a while).
+  void ForgetOwnMoves() { movesOnItsOwn_ = false; }
+
   // A watcher watches one transform at a time; watching another moves it there.
   void AddWatcher(TransformWatcher* w);
   void RemoveWatcher(TransformWatcher* w);
@@ -140,6 +162,8 @@ class Transform : public Component {
   // Watchers on this transform and below, and the children that have some below them.
   uint32_t watchersBelow_ = 0;
   std::vector<Transform*> watchedChildren_;
+  bool reportOwnChange_ = false;
+  bool movesOnItsOwn_ = false;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <system_error>
 
+#include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
@@ -109,11 +109,11 @@ namespace {
 
 // Reads the header of a PNG in memory and checks its size; on success `image` is
 // ready for FinishImage (or png_image_free).
-bool BeginImage(png_image& image, const std::vector<uint8_t>& bytes, std::string* error) {
+bool BeginImage(png_image& image, const uint8_t* bytes, size_t count, std::string* error) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    if (error) *error = bytes.empty() ? std::string("empty file") : std::string(image.message);
+  if (count == 0 || !png_image_begin_read_from_memory(&image, bytes, count)) {
+    if (error) *error = count == 0 ? std::string("empty file") : std::string(image.message);
     png_image_free(&image);
     return false;
   }
@@ -128,6 +128,10 @@ bool BeginImage(png_image& image, const std::vector<uint8_t>& bytes, std::string
     return false;
   }
   return true;
+}
+
+bool BeginImage(png_image& image, const std::string& bytes, std::string* error) {
+  return BeginImage(image, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
 }
 
 // Decodes through libpng's simplified API into RGBA8, rows flipped so that row 0 is
@@ -148,49 +152,25 @@ bool FinishImage(png_image& image, std::vector<Color32>& out, std::string* error
   return true;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path, std::string* error) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > Texture::kMaxFileBytes) {
-    if (error) {
-      *error = path + " is " + std::to_string(size) + " bytes long; no image of an accepted size needs more than " +
-               std::to_string(Texture::kMaxFileBytes);
-    }
-    return {};
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return {};
-  }
-  std::vector<uint8_t> bytes(!ec ? static_cast<size_t>(size) : 0);
-  if (!ec) {
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-  } else {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (bytes.empty() && error) *error = path + ": empty file";
-  return bytes;
-}
-
 }  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPNG(const std::string& path, std::string* error) {
-  std::string why;
-  std::vector<uint8_t> bytes = ReadBytes(path, &why);
-  if (bytes.empty()) {
-    if (error) *error = why;
-    return nullptr;
-  }
-  auto t = DecodePNG(bytes, error);
+  // A content name or a file's absolute path; no image of an accepted size needs more
+  // than the cap, so a longer file is refused before its bytes are read.
+  std::string bytes;
+  if (!ContentFile::ReadAll(path, bytes, error, kMaxFileBytes)) return nullptr;
+  auto t = DecodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
   if (t) t->name = path;
   return t;
 }
 
 std::shared_ptr<Texture> Texture::DecodePNG(const std::vector<uint8_t>& bytes, std::string* error) {
+  return DecodePNG(bytes.data(), bytes.size(), error);
+}
+
+std::shared_ptr<Texture> Texture::DecodePNG(const uint8_t* bytes, size_t count, std::string* error) {
   png_image image;
-  if (!BeginImage(image, bytes, error)) return nullptr;
+  if (!BeginImage(image, bytes, count, error)) return nullptr;
   std::vector<Color32> pixels;
   if (!FinishImage(image, pixels, error)) return nullptr;
   auto tex = std::make_shared<Texture>(0, 0);
@@ -202,9 +182,9 @@ std::shared_ptr<Texture> Texture::DecodePNG(const std::vector<uint8_t>& bytes, s
 
 std::shared_ptr<Texture> Texture::LoadPNGDeferred(const std::string& path, bool mipmaps, std::string* error) {
   std::string why;
-  auto bytes = std::make_shared<std::vector<uint8_t>>(ReadBytes(path, &why));
+  auto bytes = std::make_shared<std::string>();
   png_image image;
-  if (bytes->empty() || !BeginImage(image, *bytes, &why)) {
+  if (!ContentFile::ReadAll(path, *bytes, &why, kMaxFileBytes) || !BeginImage(image, *bytes, &why)) {
     if (error) *error = why;
     return nullptr;
   }

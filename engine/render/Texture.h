@@ -63,9 +63,11 @@ class Texture : public Object {
   static constexpr std::uintmax_t kMaxFileBytes = 80ull << 20;
 
   // Decodes a PNG file or buffer (libpng). Returns null and sets `error` on failure.
+  // `path` is a content name ("textures/Grass.png") or a file's absolute path.
   // The size is checked from the header before any pixel memory is taken.
   static std::shared_ptr<Texture> LoadPNG(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<Texture> DecodePNG(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+  static std::shared_ptr<Texture> DecodePNG(const uint8_t* bytes, size_t count, std::string* error = nullptr);
   // A PNG file of the game's own content: the file and its header are read and
   // checked now (size known at once); the pixels are decoded when first needed, or
   // ahead on a worker thread while a drawing device is in use (SetDecodeAhead), so a

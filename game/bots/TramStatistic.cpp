@@ -51,10 +51,10 @@ Task TramStatistic::CalculateDistance() {
     } else {
       co_await WaitForNextFrame();
       co_await WaitForEndOfFrame();
-      const std::string key = MileageKey(tram->gameObject()->name);
-      // Adding nothing to a stored mileage leaves the file as it is: every standing
-      // car of a map would otherwise rewrite it in the map's first frame.
-      if (totalDistance != 0 || !StatisticSystem::HasKey(key)) {
+      // Nothing driven, nothing to add: a car standing still since it was placed does not
+      // rewrite the statistics file (a flushed write, which a spawn would feel).
+      if (totalDistance > 0) {
+        const std::string key = MileageKey(tram->gameObject()->name);
         StatisticSystem::SetFloat(key, StatisticSystem::GetFloat(key, 0) + totalDistance / 1000);
       }
       totalDistance = 0;

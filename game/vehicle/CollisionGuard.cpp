@@ -14,8 +14,10 @@
 
 namespace zelv {
 
-Tram* CollisionGuard::VehicleOf(const Collider& body) {
-  GameObject* g = body.gameObject();
+Tram* CollisionGuard::VehicleOf(const Collider& body) { return VehicleOf(*body.transform()); }
+
+Tram* CollisionGuard::VehicleOf(const Transform& part) {
+  GameObject* g = part.gameObject();
   if (Tram* t = g->GetComponentInParent<Tram>(true)) return t;
   if (Pricep* section = g->GetComponentInParent<Pricep>(true)) return section->tram.get();
   return nullptr;

@@ -32,6 +32,8 @@ class CollisionGuard {
   // The car a body collider belongs to: a Tram on its object or up its parent chain,
   // or the motor car of a rear section.
   static Tram* VehicleOf(const Collider& body);
+  // The car an object of a vehicle (a door point, a zone) belongs to, the same way.
+  static Tram* VehicleOf(const Transform& part);
   // The leading car of a car's consist.
   static Tram* LeadOf(Tram* car);
   // The vehicle bodies (solid colliders tagged "Tram") of a car's consist.
