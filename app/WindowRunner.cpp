@@ -18,6 +18,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameStart.h"
+#include "game/storage/FilePrefs.h"
 
 namespace zelv {
 
@@ -49,6 +50,8 @@ int RunWindowed(const RunOptions& o) {
   ws.width = o.width;
   ws.height = o.height;
   ws.offscreen = o.offscreen;
+  // The phone's interface on request; a desktop without it falls back to OpenGL 3.3.
+  ws.gles = o.gles || FilePrefs::GetInt("GLES", 0) != 0;
   std::string error;
   std::unique_ptr<Window> window = Window::Open(ws, &error);
   if (!window) {
@@ -60,6 +63,10 @@ int RunWindowed(const RunOptions& o) {
   if (!device) {
     std::fprintf(stderr, "zelv: no graphics device: %s\n", error.c_str());
     return 4;
+  }
+  if (ws.gles && !device->caps().gles) {
+    Debug::LogWarning("OpenGL ES 3.0 was asked for but is not available here; drawing through " +
+                      device->caps().version);
   }
   RenderSystem& renderer = world.Service<RenderSystem>();
   const std::string deviceName = device->caps().name;

@@ -187,8 +187,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
     im.gles = gles;
     return true;
   };
+#if defined(__ANDROID__)
+  // A phone has OpenGL ES only.
+  const bool gles = true;
+#else
+  const bool gles = s.gles;
+#endif
   // Desktop OpenGL first unless ES was asked for; either serves the renderer.
-  if (!tryContext(s.gles) && !tryContext(!s.gles)) {
+  if (!tryContext(gles) && !tryContext(!gles)) {
     if (error) *error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
     return nullptr;
   }
