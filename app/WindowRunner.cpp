@@ -13,6 +13,7 @@
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/Engine.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/QualitySettings.h"
@@ -98,6 +99,11 @@ int RunWindowed(const RunOptions& o) {
     if (!fixedStep && secondsLimit >= 0 && Time::timeAsDouble() >= secondsLimit) break;
     if ((fixedStep || secondsLimit < 0) && frameLimit >= 0 && ran >= frameLimit) break;
     window->PumpEvents();
+    // The time away (Android blocks in PumpEvents meanwhile) is not one long frame.
+    if (AppLifecycle::TakeReturn()) {
+      last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(o.frameTime));
+      nextDeadline = Clock::now();
+    }
     script.Apply(ran + 1);
     window->ApplySettings(QualitySettings::vSyncCount());
     auto now = Clock::now();
