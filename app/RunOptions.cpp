@@ -103,6 +103,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
         integer(a, *v, 0, UINT32_MAX, "a whole number from 0 to " + std::to_string(UINT32_MAX), n);
         o.seed = static_cast<uint32_t>(n);
       }
+    } else if (a == "--frame-times") {
+      if (auto* v = need(i, a)) o.frameTimes = *v;
     } else if (a == "--keys") {
       if (auto* v = need(i, a)) o.keys = *v;
     } else if (a == "--screenshot") {
@@ -167,13 +169,15 @@ const char* RunOptionsHelp() {
          "  --screenshot FILE     write a PNG of the last frame (not with --headless)\n"
          "  --size WxH            window, offscreen or headless screen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --frame-times FILE    write each frame's number and time in milliseconds to FILE\n"
          "  --validate-maps       load every map headless, report faults of its track network\n"
          "                        (exit status 1 when there are any)\n"
          "  --keys SCRIPT         scripted keys: \"30:c,60:w+,300:w-\" taps C at frame 30,\n"
          "                        holds W from frame 60 to 300; the mouse: \"10:mouse@640x360\"\n"
          "                        moves it (pixels from the top left), \"11:mouse1+\" and\n"
          "                        \"40:mouse1-\" hold and release a button, \"50:wheel+\" turns\n"
-         "                        the wheel a notch, \"90:click@200x360\" clicks there\n"
+         "                        the wheel a notch, \"90:click@200x360\" clicks there,\n"
+         "                        \"95:type=Name\" types the text (no commas) into a text field\n"
          "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra)\n"
          "  --view FILE           import a .zelvrepaint file handed over by another program\n"
          "  --repaints-url URL    download the repaint archive from URL (http or https)\n"

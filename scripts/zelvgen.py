@@ -961,7 +961,8 @@ def control_button(name, button, caption, key, x, width=96, y=0):
     ], children=[ui("Text", stretch(), components=label(caption, 16, key=key))])
 
 
-def driving_interface():
+def driving_interface(extra=()):
+    """The driving screen; `extra`: more of its children (the fleet windows)."""
     base = "DrivingInterface/MobileControls/ControlPanel"
     reversor = ui("Reversor", rt((0, 0.5), (0, 0.5), (0, 0.5), (18, 0), (46, 200)), components=[
         # Forward to begin with, so the handle alone starts a first drive.
@@ -1024,7 +1025,7 @@ def driving_interface():
          "matchWidthOrHeight": 0.5},
         {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint, export, pause_button(), repaint_picker()])
+    ], children=[mobile, hint, export, pause_button(), repaint_picker()] + list(extra))
 
 
 def pause_button():
@@ -1154,7 +1155,7 @@ def camera_objects(**free_camera_args):
     return [camera_touch_area(), no_camera_fixer(), mirror_overlay(), snow()] + free_camera(**free_camera_args)
 
 
-def gauges(models=("T3SU", "LMLVS", "ZiU-9")):
+def gauges(models=("T3SU", "LMLVS", "ZiU-9", "605", "MTV-82")):
     """One speed gauge per model; InMapSpeedometers shows the one of the player's car."""
     items, props = [], []
     for m in models:
