@@ -17,8 +17,10 @@ run: build
 	./build/$(PRESET)/app/zelv $(ZELV_ARGS)
 
 # Installs what is missing, builds and runs every test.
+# With clang on the machine, every fuzz target also runs for a few seconds.
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+	@if [ "$(PRESET)" = release ]; then JOBS=$(JOBS) bash scripts/fuzz.sh --if-clang 3; fi
 
 debug-test:
 	@$(MAKE) test PRESET=debug

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "app/InputScript.h"
@@ -13,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
 #include "game/GameStart.h"
 #include "game/track/MapValidator.h"
 
@@ -23,26 +25,33 @@ int RunHeadless(const RunOptions& o) {
   World world;
   // Before anything reads a store: its messages go to Zelv.log too.
   const StartupState startup = StartProcess(o);
+  // No window, but the game still sees a screen of the size asked for.
+  Screen::SetSize(o.width, o.height);
   InputScript script;
   double loadMs = 0;
+  const std::clock_t loadCpuStart = std::clock();
   if (int status = StartGame(o, script, &loadMs)) return status;
   using Clock = std::chrono::steady_clock;
-  double firstFrameMs = 0;
+  double firstFrameMs = 0, firstFrameCpuMs = 0;
   int frames = o.frames >= 0 ? o.frames : static_cast<int>((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime + 0.5);
   int ran = 0;
   for (; ran < frames && !Application::quitRequested(); ++ran) {
     script.Apply(ran + 1);
     const auto t0 = Clock::now();
     world.RunFrame(o.frameTime);
-    if (ran == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (ran == 0) {
+      firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      firstFrameCpuMs = 1000.0 * static_cast<double>(std::clock() - loadCpuStart) / CLOCKS_PER_SEC;
+    }
   }
   Debug::FlushPending();
   std::printf("zelv: %s\n", GameStart::Summary(world, ran).c_str());
   if (o.stats) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    std::printf("zelv: scene loaded in %.1f ms, its first frame run in %.1f ms: %.1f ms to the first frame\n", loadMs,
-                firstFrameMs, loadMs + firstFrameMs);
+    std::printf("zelv: scene loaded in %.1f ms, its first frame run in %.1f ms: %.1f ms to the first frame "
+                "(%.1f ms of processor time)\n", loadMs,
+                firstFrameMs, loadMs + firstFrameMs, firstFrameCpuMs);
     std::printf("zelv: peak memory %.1f MiB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
   }
   if (GameStart::Exceptions(world) > 0) return 3;

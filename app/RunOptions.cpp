@@ -166,7 +166,7 @@ const char* RunOptionsHelp() {
          "  --frame-time S        fixed frame length for headless and offscreen runs (default 1/60, at most 1)\n"
          "  --seed N              seed the game's random generator (0 to 4294967295)\n"
          "  --screenshot FILE     write a PNG of the last frame (not with --headless)\n"
-         "  --size WxH            window or offscreen size (default 1280x720)\n"
+         "  --size WxH            window, offscreen or headless screen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
          "  --validate-maps       load every map headless, report faults of its track network\n"
          "                        (exit status 1 when there are any)\n"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <thread>
 #include <vector>
@@ -68,8 +69,9 @@ int RunWindowed(const RunOptions& o) {
 
   InputScript script;
   double loadMs = 0;
+  const std::clock_t loadCpuStart = std::clock();
   if (int status = StartGame(o, script, &loadMs)) return status;
-  double firstFrameMs = 0;
+  double firstFrameMs = 0, firstFrameCpuMs = 0;
 
   // Offscreen runs step a fixed frame length (repeatable pictures); a window follows
   // the clock. Either stops at --frames or --seconds of game time, or on quitting.
@@ -100,7 +102,10 @@ int RunWindowed(const RunOptions& o) {
     renderer.device().Finish();
     auto t1 = Clock::now();
     window->Present(renderer.device());
-    if (ran == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (ran == 0) {
+      firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      firstFrameCpuMs = 1000.0 * static_cast<double>(std::clock() - loadCpuStart) / CLOCKS_PER_SEC;
+    }
     ++ran;
     if (!o.recordDir.empty()) {
       char name[32];
@@ -156,8 +161,9 @@ int RunWindowed(const RunOptions& o) {
                 Percentile(drawCalls, 0.5), Percentile(sceneCalls, 0.5), Percentile(shadowCalls, 0.5),
                 Percentile(overlayCalls, 0.5), Percentile(triangles, 0.5), s.visibleRenderers, s.shadowMapSize,
                 s.msaaSamples);
-    std::printf("zelv: scene loaded in %.1f ms, its first frame drawn in %.1f ms: %.1f ms to the first frame\n",
-                loadMs, firstFrameMs, loadMs + firstFrameMs);
+    std::printf("zelv: scene loaded in %.1f ms, its first frame drawn in %.1f ms: %.1f ms to the first frame "
+                "(%.1f ms of processor time)\n",
+                loadMs, firstFrameMs, loadMs + firstFrameMs, firstFrameCpuMs);
     std::printf("zelv: peak memory %.1f MiB\n", PeakMemoryMiB());
   }
   if (exceptions > 0) return 3;

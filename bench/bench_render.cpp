@@ -1,6 +1,8 @@
 // The render system's own work per frame (culling, grouping identical draws, shadow
 // casters, the instance lists) on the null device, for a scene of many identical
-// objects (trees, poles) with a few distinct ones, and the draw calls that result.
+// objects (trees, poles) with a few distinct ones, and the draw calls that result;
+// and for a fleet of real vehicle template copies driving round a loop, seen from the
+// player's cab (FleetRenderFrame: one fixed step between frames, not timed).
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
@@ -11,6 +13,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "bench/support/TemplateFleet.h"
 
 namespace zelv {
 namespace {
@@ -86,6 +89,35 @@ void BM_RenderFrameMoving(benchmark::State& state) {
   state.counters["drawCalls"] = rs.stats().drawCalls;
 }
 BENCHMARK(BM_RenderFrameMoving)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_FleetRenderFrame(benchmark::State& state) {
+  World world;
+  Screen::SetSize(1280, 720);
+  const int cars = static_cast<int>(state.range(0));
+  bench::TemplateFleet fleet(cars);
+  testing::MakeDrivingUI();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetEulerAngles({50, 30, 0});
+  sun->AddComponent<Light>()->shadows = LightShadows::Soft;
+  for (int i = 0; i < cars; ++i) fleet.Place();
+  RenderSystem& rs = world.Service<RenderSystem>();
+  // Steady running: every car under way for a few seconds, doors and collectors still.
+  world.RunFrames(300, 0.02f);
+  world.SetPlayerLoop(bench::FixedStepOnly());
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.RunFrame(0.02f);
+    state.ResumeTiming();
+    rs.Render();
+  }
+  const RenderStats& s = rs.stats();
+  state.counters["renderers"] = static_cast<double>(rs.renderers().size());
+  state.counters["visible"] = s.visibleRenderers;
+  state.counters["drawCalls"] = s.drawCalls;
+  state.counters["shadowDraws"] = s.shadowDrawCalls;
+  state.counters["groups"] = static_cast<double>(rs.cullingGroupCount());
+}
+BENCHMARK(BM_FleetRenderFrame)->Arg(100)->Arg(1000)->ArgName("cars")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelv

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3 openssl
   libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpugixml-dev libssl-dev libzip-dev libcurl4-openssl-dev libpng-dev

@@ -148,7 +148,7 @@ def main():
     write_stop_assets()
     bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
                          list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
-                         metres_per_pixel=0.5)
+                         metres_per_pixel=1.0)
     picture = "textures/maps/FirstMap.png"
     scene = {
         "name": "FirstMap",

@@ -27,7 +27,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from zelvgen import (ASSETS, PANEL, Raster, canvas, clamp8, column, fade, image, label, menu_button, obj, rt,  # noqa: E402
-                     stretch, ui, value_noise, write_json)
+                     stats_window, stretch, ui, value_noise, write_json)
 
 # The maps of the chooser, in dropdown order.
 MAPS = [
@@ -314,6 +314,10 @@ def main_buttons(screens):
                     color=(0.18, 0.56, 0.32, 0.97)),
         menu_button("Settings", f"{base}/Settings", "настройки", "Настройки", show("Settings") + open_settings(),
                     size=(300, 56)),
+        # The statistics window opens over the menu, as it does in the pause menu.
+        menu_button("Statistics", f"{base}/Statistics", "статистика", "Статистика",
+                    [{"target": f"{M}/StatsWindow", "component": "GameObject", "method": "SetActive", "argument": True}],
+                    size=(300, 56)),
     ]
     for button_name, key, caption, screen in screens:
         items.append(menu_button(button_name, f"{base}/{button_name}", key, caption, show(screen["name"]),
@@ -397,6 +401,7 @@ def menu_canvas(indices):
             "", 16, align="MiddleRight", style="Normal", color=(0.85, 0.87, 0.9, 0.9)) + [
             {"component": "MenuGameVersion", "type": "Alpha"}]),
         device_warning(),
+        stats_window(M),
         changelog_window(),
     ])
 

@@ -375,9 +375,9 @@ def rear_view_mirror(name, x, y, z, side, camera_component=None):
 
 
 def mirror_camera():
-    # Small and cheap: no shadows, a short view, drawn only on the player's car.
-    return {"component": "Camera", "enabled": False, "fieldOfView": 38, "nearClipPlane": 0.2, "farClipPlane": 220,
-            "renderShadows": False}
+    # Small and cheap: no shadows, a short view, every other frame, only on the player's car.
+    return {"component": "Camera", "enabled": False, "fieldOfView": 38, "nearClipPlane": 0.2, "farClipPlane": 150,
+            "renderShadows": False, "renderInterval": 2}
 
 
 def tram_mirror(model, hw, z1):

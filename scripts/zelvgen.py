@@ -1359,14 +1359,14 @@ def no_camera_fixer():
 
 
 def snow():
-    """Falling snow over the camera showing the view; it removes itself on a map that is
-    not a winter map."""
+    """Falling snow round the camera showing the view (a box from 4 m below the eye to
+    12 m above it, 60 m across); it removes itself on a map that is not a winter map."""
     return obj("Snow", position=(0, 20, 0), components=[
         {"component": "ParticleSystem", "simulationSpace": "World", "prewarm": True, "looping": True,
-         "duration": 8, "startLifetime": [6, 8], "startSpeed": [0.6, 1.2], "startSize": [0.05, 0.12],
-         "startColor": [1, 1, 1, 0.9], "gravityModifier": 0.02, "maxParticles": 3000, "rateOverTime": 380,
-         "shapeSize": [70, 2, 70], "direction": [0, -1, 0], "directionSpread": 0.15, "swayStrength": 0.5,
-         "swayFrequency": 0.35},
+         "duration": 7, "startLifetime": [6, 8], "startSpeed": [1.0, 1.8], "startSize": [0.08, 0.18],
+         "startColor": [1, 1, 1, 0.95], "gravityModifier": 0.01, "maxParticles": 6000, "rateOverTime": 800,
+         "shapeCenter": [0, -4, 0], "shapeSize": [60, 16, 60], "direction": [0, -1, 0], "directionSpread": 0.15,
+         "swayStrength": 0.5, "swayFrequency": 0.35},
         {"component": "SnowTroll"}])
 
 
@@ -1435,7 +1435,12 @@ def environment(ground_size=(900, 500), ground_material="materials/Grass.json", 
              "shadowStrength": 0.55}])
         settings = {"component": "SceneRenderSettings", "ambientLight": [0.58, 0.62, 0.7, 1], "sun": "Sun",
                     "fog": True, "fogMode": "Linear", "fogColor": [0.82, 0.85, 0.9, 1], "fogStartDistance": 60,
-                    "fogEndDistance": 520}
+                    "fogEndDistance": 520,
+                    # An overcast winter sky, grey-blue over a white horizon.
+                    "skybox": {"shader": "Skybox/Procedural", "name": "Winter sky",
+                               "colors": {"_SkyTint": [0.5, 0.56, 0.66, 1], "_HorizonColor": [0.84, 0.87, 0.91, 1],
+                                          "_GroundColor": [0.78, 0.8, 0.84, 1]},
+                               "floats": {"_Exposure": 1.0, "_CloudCover": 0.85, "_Rotation": 0}}}
     else:
         sun = obj("Sun", rotation=(42, 140, 0), components=[
             {"component": "Light", "color": [1.0, 0.96, 0.88, 1], "intensity": 1.05, "shadows": "Soft",
@@ -1446,6 +1451,8 @@ def environment(ground_size=(900, 500), ground_material="materials/Grass.json", 
     return [
         sun,
         obj("Render Settings", components=[settings]),
+        # The clouds drift: the sky turns a degree a second.
+        obj("Sky", components=[{"component": "RotateSkybox", "rotationSpeed": 1.0}]),
         obj("Ground", position=(0, -0.45, 0), components=[
             mesh_renderer({"grid": {"size": list(ground_size), "cells": list(cells), "metresPerTile": 6}},
                           ground_material, shadows=False)]),

@@ -36,7 +36,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  Transform* transform() const { return transform_; }
   const std::string& name() const;
   const std::string& tag() const;
   bool CompareTag(const std::string& t) const;
@@ -98,6 +98,7 @@ class Component : public Object {
   void UpdateEnabledState();
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, kept here: every step asks for it
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -25,6 +25,7 @@ GameObject* GameObject::CreateWithTransform(const std::string& name, Transform* 
   g->name = name;
   g->transform_ = transform.get();
   transform->gameObject_ = g;
+  transform->transform_ = transform.get();
   transform->steps_ = StepFlags{};
   g->components_.push_back(std::move(transform));
   if (parent) {
@@ -53,6 +54,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, StepFlags flag
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   components_.push_back(std::move(c));
   World::Get().RegisterComponent(raw);
   if (activeInHierarchy_) raw->UpdateEnabledState();

@@ -346,7 +346,9 @@ std::shared_ptr<Json> SceneFile::ParseJson(std::string_view text, const std::str
   try {
     DepthGuard guard;
     return std::make_shared<Json>(Json::parse(text, std::ref(guard), true, true));
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax faults, and numbers no double holds (1e400), which the parser reports
+    // as a range failure rather than a syntax fault.
     if (error) *error = fileName + ": not valid JSON: " + e.what();
   } catch (const DepthGuard::TooDeep& e) {
     if (error) {

@@ -8,6 +8,22 @@
 
 namespace zelv {
 
+namespace {
+
+// Translation, rotation and scale as one matrix, built directly (the same values as
+// translate * rotate * scale, without the multiplications by identities).
+Matrix4x4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
+  const glm::mat3 r = glm::mat3_cast(q);
+  Matrix4x4 m;
+  m[0] = Vector4(r[0] * s.x, 0.0f);
+  m[1] = Vector4(r[1] * s.y, 0.0f);
+  m[2] = Vector4(r[2] * s.z, 0.0f);
+  m[3] = Vector4(p, 1.0f);
+  return m;
+}
+
+}  // namespace
+
 Transform::Transform() = default;
 
 Transform::~Transform() {
@@ -30,6 +46,7 @@ void Transform::AddWatcher(TransformWatcher* w) {
   w->watched_ = this;
   w->next_ = watchers_;
   watchers_ = w;
+  CountWatchers(1, true);
 }
 
 void Transform::RemoveWatcher(TransformWatcher* w) {
@@ -38,8 +55,34 @@ void Transform::RemoveWatcher(TransformWatcher* w) {
       *p = w->next_;
       w->next_ = nullptr;
       w->watched_ = nullptr;
+      CountWatchers(1, false);
       return;
     }
+  }
+}
+
+void Transform::CountWatchers(uint32_t n, bool add) {
+  if (n == 0) return;
+  for (Transform* t = this; t; t = t->parent_) {
+    const bool had = t->watchersBelow_ > 0;
+    t->watchersBelow_ = add ? t->watchersBelow_ + n : t->watchersBelow_ - n;
+    const bool has = t->watchersBelow_ > 0;
+    if (had == has || !t->parent_) continue;
+    auto& list = t->parent_->watchedChildren_;
+    if (has) {
+      list.push_back(t);
+    } else {
+      list.erase(std::find(list.begin(), list.end(), t));
+    }
+  }
+}
+
+void Transform::AddChild(Transform* c) {
+  children_.push_back(c);
+  c->parent_ = this;
+  if (c->watchersBelow_ > 0) {
+    watchedChildren_.push_back(c);
+    CountWatchers(c->watchersBelow_, true);
   }
 }
 
@@ -133,9 +176,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else if (oldScene) {
     oldScene->RemoveRoot(go);
   }
-  parent_ = newParent;
-  if (parent_) {
-    parent_->children_.push_back(this);
+  parent_ = nullptr;
+  if (newParent) {
+    newParent->AddChild(this);
     go->SetSceneRecursive(parent_->gameObject()->scene());
   } else {
     Scene* target = oldScene ? oldScene : World::Get().activeScene();
@@ -155,41 +198,57 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::RemoveChild(Transform* c) {
   auto it = std::find(children_.begin(), children_.end(), c);
-  if (it != children_.end()) children_.erase(it);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  if (c->watchersBelow_ > 0) {
+    watchedChildren_.erase(std::find(watchedChildren_.begin(), watchedChildren_.end(), c));
+    CountWatchers(c->watchersBelow_, false);
+  }
+  c->parent_ = nullptr;
 }
+
+Matrix4x4 Transform::localMatrix() const { return LocalMatrix(localPosition_, localRotation_, localScale_); }
 
 void Transform::MarkDirty() {
   ++globalChangeStamp_;
-  if (!dirty_) {
-    dirty_ = true;
-    ++changeStamp_;
-    OnTransformChanged();
-    // A watcher may stop watching from its call; it is unlinked then, so step first.
-    for (TransformWatcher* w = watchers_; w;) {
-      TransformWatcher* next = w->next_;
-      w->OnWatchedTransformChanged();
-      w = next;
-    }
-    for (Transform* c : children_) c->MarkDirty();
-  } else {
-    // Already dirty: the whole subtree is dirty too, but the stamp must still move
-    // for consumers that sampled after the last recompute.
-    ++changeStamp_;
+  localDirty_ = true;
+  if (reportOwnChange_) {
+    reportOwnChange_ = false;
+    movesOnItsOwn_ = true;
+    if (TransformOwnChangeListener* l = World::Get().transformOwnChangeListener()) l->OnFirstOwnChange(*this);
   }
+  if (watchersBelow_ > 0) NotifyWatchers();
+}
+
+void Transform::NotifyWatchers() {
+  // A watcher may stop watching from its call; it is unlinked then, so step first.
+  for (TransformWatcher* w = watchers_; w;) {
+    TransformWatcher* next = w->next_;
+    w->OnWatchedTransformChanged();
+    w = next;
+  }
+  for (size_t i = 0; i < watchedChildren_.size(); ++i) watchedChildren_[i]->NotifyWatchers();
 }
 
 void Transform::UpdateCache() const {
-  if (!dirty_) return;
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4x4(1.0f), localScale_);
+  // Nothing anywhere changed since this transform was last found current.
+  if (checkedAt_ == globalChangeStamp_) return;
   if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-  } else {
-    world_ = local;
+    parent_->UpdateCache();
+    if (localDirty_ || parentStampSeen_ != parent_->worldStamp_) {
+      world_ = parent_->world_ * LocalMatrix(localPosition_, localRotation_, localScale_);
+      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+      parentStampSeen_ = parent_->worldStamp_;
+      localDirty_ = false;
+      worldStamp_ = ++worldTick_;
+    }
+  } else if (localDirty_) {
+    world_ = LocalMatrix(localPosition_, localRotation_, localScale_);
     worldRotation_ = localRotation_;
+    localDirty_ = false;
+    worldStamp_ = ++worldTick_;
   }
-  dirty_ = false;
+  checkedAt_ = globalChangeStamp_;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of a game object, and its place in the hierarchy.
-// World values are cached and recomputed only after a change up the parent chain.
+// World values are cached and recomputed only after a change up the parent chain. A
+// change costs the same whatever hangs below: it marks only the changed transform,
+// and a read finds out by comparing stamps up its parent chain (which costs nothing
+// while no transform at all changed since the last read).
 #include <string>
 #include <vector>
 
@@ -14,11 +17,10 @@ enum class Space { World, Self };
 class Transform;
 
 // Something that keeps a copy of a transform's world values (a collider's place in the
-// physics world, a renderer's bounds) and wants to hear when they go stale, so that it
-// refreshes only what moved instead of checking everything. It hears once per change
-// from a clean state: a transform whose world values were not read since its last
-// change is still stale for every watcher, and says nothing more until it is read
-// (the watcher then refreshes from the latest values).
+// physics world) and wants to hear when they go stale, so that it refreshes only what
+// moved instead of checking everything. It hears every change of its transform or of
+// one up the chain (several before it refreshes, too: it refreshes from the latest
+// values). A change walks down only the branches that hold watchers.
 class TransformWatcher {
  public:
   TransformWatcher() = default;
@@ -34,6 +36,15 @@ class TransformWatcher {
   friend class Transform;
   Transform* watched_ = nullptr;
   TransformWatcher* next_ = nullptr;
+};
+
+// Hears the first own change (not one inherited from a parent) of each transform that
+// asked to report it. The renderer keeps parts that never move relative to each other
+// in one group, and learns this way when one of them starts to move on its own.
+class TransformOwnChangeListener {
+ public:
+  virtual ~TransformOwnChangeListener() = default;
+  virtual void OnFirstOwnChange(Transform& t) = 0;
 };
 
 class Transform : public Component {
@@ -106,10 +117,26 @@ class Transform : public Component {
 
   // Grows whenever the world transform may have changed; consumers (physics,
   // renderer) compare it with the value they saw last.
-  uint32_t changeStamp() const { return changeStamp_; }
+  uint64_t changeStamp() const {
+    UpdateCache();
+    return worldStamp_;
+  }
   // Grows whenever any transform changes; lets consumers skip a scan of their
   // transforms when nothing moved since they last looked.
   static uint64_t globalChangeStamp() { return globalChangeStamp_; }
+
+  // Translation, rotation and scale as one matrix (to the parent's space).
+  Matrix4x4 localMatrix() const;
+
+  // Whether the transform's own values changed while it was asked to report that.
+  bool movesOnItsOwn() const { return movesOnItsOwn_; }
+  // The next own change (a set value or a new parent) is reported once to the world's
+  // TransformOwnChangeListener and marks the transform as moving on its own.
+  void ReportNextOwnChange() { reportOwnChange_ = true; }
+  // Whether a report is still waiting (no own change since it was asked for).
+  bool reportsNextOwnChange() const { return reportOwnChange_; }
+  // Counts the transform as still again (after it stood still for a while).
+  void ForgetOwnMoves() { movesOnItsOwn_ = false; }
 
   // A watcher watches one transform at a time; watching another moves it there.
   void AddWatcher(TransformWatcher* w);
@@ -117,27 +144,37 @@ class Transform : public Component {
 
  protected:
   bool isTransform() const override { return true; }
-  // Called after any change of the world transform (own or inherited).
-  virtual void OnTransformChanged() {}
 
  private:
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  void NotifyWatchers();
+  void AddChild(Transform* c);
   void RemoveChild(Transform* c);
+  // Adds or takes `n` watchers to this transform's count and its ancestors'.
+  void CountWatchers(uint32_t n, bool add);
   void UpdateCache() const;
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   TransformWatcher* watchers_ = nullptr;
+  // Watchers on this transform and below, and the children that have some below them.
+  uint32_t watchersBelow_ = 0;
+  std::vector<Transform*> watchedChildren_;
+  bool reportOwnChange_ = false;
+  bool movesOnItsOwn_ = false;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   mutable Matrix4x4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
-  uint32_t changeStamp_ = 1;
+  mutable bool localDirty_ = true;      // own values changed since the last recompute
+  mutable uint64_t worldStamp_ = 0;     // when world_ was last recomputed (a tick)
+  mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ world_ was made from
+  mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
   static inline uint64_t globalChangeStamp_ = 1;
+  static inline uint64_t worldTick_ = 0;
 };
 
 }  // namespace zelv

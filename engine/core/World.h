@@ -104,6 +104,10 @@ class World {
   bool lastLoadFailed() const { return lastLoadFailed_; }
   std::function<bool(Scene&, const std::string&)>& fileSceneBuilder() { return fileSceneBuilder_; }
 
+  // Who hears transforms' first own changes (the renderer); one at a time.
+  TransformOwnChangeListener* transformOwnChangeListener() const { return ownChangeListener_; }
+  void SetTransformOwnChangeListener(TransformOwnChangeListener* l) { ownChangeListener_ = l; }
+
   // Objects.
   size_t objectCount() const { return objects_.size(); }
   // Walks every object of the loaded scenes depth first in hierarchy order;
@@ -197,6 +201,7 @@ class World {
   std::vector<PendingLoad> pendingLoads_;
   bool lastLoadFailed_ = false;
   int loopExceptions_ = 0;
+  TransformOwnChangeListener* ownChangeListener_ = nullptr;
 
   std::unordered_map<std::type_index, EngineService*> services_;
   struct OrderedService {

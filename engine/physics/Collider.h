@@ -68,7 +68,7 @@ class Collider : public Component {
   PhysicsWorld* physicsWorld_ = nullptr;
   PhysicsBody* body_ = nullptr;
   // Motion tracking for the rule that resting colliders make no contacts.
-  uint32_t seenStamp_ = 0;
+  uint64_t seenStamp_ = 0;
   bool hasBaseline_ = false;
   bool moved_ = false;
 };

@@ -21,7 +21,7 @@ struct ColliderAccess {
   static void ComputeShape(const Collider& c, ColliderShape& out) { c.ComputeShape(*c.transform(), out); }
   static PhysicsBody*& body(Collider& c) { return c.body_; }
   static PhysicsWorld*& world(Collider& c) { return c.physicsWorld_; }
-  static uint32_t& seenStamp(Collider& c) { return c.seenStamp_; }
+  static uint64_t& seenStamp(Collider& c) { return c.seenStamp_; }
   static bool& hasBaseline(Collider& c) { return c.hasBaseline_; }
   static bool& moved(Collider& c) { return c.moved_; }
 };
@@ -39,6 +39,8 @@ struct PhysicsBody final : btCollisionObject, TransformWatcher {
   GameObject* gameObject = nullptr;
   Bounds aabb;
   ColliderShape shape;
+  // The box Bullet's trees hold: the exact box, with room to move once the body moves.
+  Vector3 treeMin{0}, treeMax{0};
 
   Collider* collider = nullptr;
   Transform* transform = nullptr;
@@ -73,6 +75,9 @@ namespace {
 
 constexpr int kSolidGroup = 1;
 constexpr int kTriggerGroup = 2;
+// Room around a moving body's box in Bullet's trees, metres: a tram at full speed
+// crosses it in a few steps.
+constexpr float kMovingRoom = 0.5f;
 // Bullet's shapes misbehave at zero size; flat boxes and points get this much.
 constexpr float kMinExtent = 1e-4f;
 
@@ -265,18 +270,31 @@ struct PhysicsWorld::Impl {
     return false;
   }
 
-  void PlaceObject(PhysicsBody& b) {
+  // Bullet's trees hold a box around each body. A body that moves gets a box with room
+  // to spare, kept until the body leaves it, so a car driving along changes the trees
+  // (and looks for new pairs) every few steps instead of every step; queries and
+  // contacts still test the exact shapes.
+  void PlaceObject(PhysicsBody& b, bool moving) {
     b.setWorldTransform(btTransform(ToBt(b.shape.rotation), ToBt(b.shape.center)));
     b.aabb = b.shape.Aabb();
-    if (btBroadphaseProxy* proxy = b.getBroadphaseHandle()) {
-      broadphase.setAabb(proxy, ToBt(b.aabb.min()), ToBt(b.aabb.max()), &dispatcher);
+    btBroadphaseProxy* proxy = b.getBroadphaseHandle();
+    if (!proxy) return;
+    const Vector3 lo = b.aabb.min(), hi = b.aabb.max();
+    const bool inside = glm::all(glm::greaterThanEqual(lo, b.treeMin)) && glm::all(glm::lessThanEqual(hi, b.treeMax));
+    if (!inside || !moving) {
+      const float room = moving ? kMovingRoom : 0.0f;
+      b.treeMin = lo - Vector3(room);
+      b.treeMax = hi + Vector3(room);
     }
+    // Also when unchanged: it keeps a moving body among Bullet's moving ones, which costs
+    // nothing while the box stays.
+    broadphase.setAabb(proxy, ToBt(b.treeMin), ToBt(b.treeMax), &dispatcher);
   }
 
   void UpdatePose(PhysicsBody& b) {
     ColliderAccess::ComputeShape(*b.collider, b.shape);
     if (!ShapeMatches(b)) BuildShape(b);
-    PlaceObject(b);
+    PlaceObject(b, true);
   }
 
   void AddToBullet(PhysicsBody& b) {
@@ -284,7 +302,7 @@ struct PhysicsWorld::Impl {
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.setCollisionFlags(flags);
     world.addCollisionObject(&b, b.trigger ? kTriggerGroup : kSolidGroup, -1);
-    PlaceObject(b);
+    PlaceObject(b, false);
   }
 
 };
@@ -319,7 +337,7 @@ void PhysicsWorld::Add(Collider& c) {
   im.AddToBullet(b);
 
   // A collider that was moved while it was switched off has moved.
-  uint32_t stamp = b.transform->changeStamp();
+  uint64_t stamp = b.transform->changeStamp();
   if (ColliderAccess::hasBaseline(c) && stamp != ColliderAccess::seenStamp(c)) ColliderAccess::moved(c) = true;
   b.moved = ColliderAccess::moved(c);
   ColliderAccess::seenStamp(c) = stamp;
@@ -394,8 +412,8 @@ void PhysicsWorld::SyncTransforms() {
     im.stale.pop_back();
     b.staleIndex = -1;
     Collider& c = *b.collider;
-    uint32_t stamp = b.transform->changeStamp();
-    uint32_t& seen = ColliderAccess::seenStamp(c);
+    uint64_t stamp = b.transform->changeStamp();
+    uint64_t& seen = ColliderAccess::seenStamp(c);
     if (stamp != seen) {
       if (ColliderAccess::hasBaseline(c)) ColliderAccess::moved(c) = b.moved = true;
       seen = stamp;

@@ -126,7 +126,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("rect", &Camera::rect)
       .Field("targetTexture", &Camera::targetTexture)
-      .Field("renderShadows", &Camera::renderShadows);
+      .Field("renderShadows", &Camera::renderShadows)
+      .Field("renderInterval", &Camera::renderInterval);
 }
 
 }  // namespace zelv

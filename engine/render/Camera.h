@@ -39,6 +39,9 @@ class Camera : public Component {
   std::shared_ptr<RenderTexture> targetTexture;
   // Draws the sun's shadows (small views such as mirrors can do without the pass).
   bool renderShadows = true;
+  // A camera drawing into a texture draws only every this many frames (the texture
+  // keeps its last picture in between): mirrors at half the frame rate cost half.
+  int renderInterval = 1;
 
   // Size in pixels of what it draws into (its rectangle of the target or the screen).
   int pixelWidth() const;

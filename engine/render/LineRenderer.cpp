@@ -26,21 +26,30 @@ Vector3 LineRenderer::GetPosition(int index) const {
 }
 
 std::vector<Vector3> LineRenderer::WorldPositions() const {
-  if (useWorldSpace) return positions;
   std::vector<Vector3> out;
-  out.reserve(positions.size());
-  const Matrix4x4& m = transform()->localToWorldMatrix();
-  for (const Vector3& p : positions) out.push_back(Vector3(m * Vector4(p, 1)));
+  WorldPositions(out);
   return out;
 }
 
+void LineRenderer::WorldPositions(std::vector<Vector3>& out) const {
+  out.clear();
+  if (useWorldSpace) {
+    out.insert(out.end(), positions.begin(), positions.end());
+    return;
+  }
+  const Matrix4x4& m = transform()->localToWorldMatrix();
+  for (const Vector3& p : positions) out.push_back(Vector3(m * Vector4(p, 1)));
+}
+
 Bounds LineRenderer::bounds() const {
-  std::vector<Vector3> pts = WorldPositions();
-  if (pts.empty()) return Bounds(transform()->position(), Vector3(0));
-  Vector3 mn = pts[0], mx = pts[0];
-  for (const Vector3& p : pts) {
-    mn = glm::min(mn, p);
-    mx = glm::max(mx, p);
+  if (positions.empty()) return Bounds(transform()->position(), Vector3(0));
+  const Matrix4x4 m = useWorldSpace ? Matrix4x4(1.0f) : transform()->localToWorldMatrix();
+  auto world = [&](const Vector3& p) { return useWorldSpace ? p : Vector3(m * Vector4(p, 1)); };
+  Vector3 mn = world(positions[0]), mx = mn;
+  for (const Vector3& p : positions) {
+    const Vector3 w = world(p);
+    mn = glm::min(mn, w);
+    mx = glm::max(mx, w);
   }
   Bounds b = Bounds::FromMinMax(mn, mx);
   b.Expand(std::max(startWidth, endWidth));

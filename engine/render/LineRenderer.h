@@ -39,6 +39,8 @@ class LineRenderer : public Renderer {
 
   // The points in world space.
   std::vector<Vector3> WorldPositions() const;
+  // The same into `out` (emptied first), so a caller can keep its memory.
+  void WorldPositions(std::vector<Vector3>& out) const;
   Bounds bounds() const override;
   RendererKind kind() const override { return RendererKind::Line; }
 };

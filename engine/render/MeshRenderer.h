@@ -20,7 +20,7 @@ class MeshRenderer : public Renderer {
  private:
   mutable const Mesh* cachedMesh_ = nullptr;
   mutable uint64_t cachedMeshVersion_ = 0;
-  mutable uint32_t cachedStamp_ = 0;
+  mutable uint64_t cachedStamp_ = 0;
   mutable Bounds cachedBounds_;
 };
 

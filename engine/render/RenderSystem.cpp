@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,6 +12,7 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -34,45 +34,6 @@ int DrawGroup::triangles() const {
 }
 
 namespace {
-
-struct Plane {
-  Vector3 n;
-  float d;
-};
-using Frustum = std::array<Plane, 6>;
-
-Frustum FrustumOf(const Matrix4x4& vp) {
-  auto row = [&](int i) { return Vector4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
-  Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  Vector4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-  Frustum f;
-  for (int i = 0; i < 6; ++i) {
-    float len = glm::length(Vector3(p[i]));
-    if (len < 1e-20f) len = 1;
-    f[static_cast<size_t>(i)] = {Vector3(p[i]) / len, p[i].w / len};
-  }
-  return f;
-}
-
-bool Inside(const Frustum& f, const Bounds& b) {
-  for (const Plane& p : f) {
-    float r = glm::dot(glm::abs(p.n), b.extents);
-    if (glm::dot(p.n, b.center) + p.d + r < 0) return false;
-  }
-  return true;
-}
-
-struct GroupKey {
-  const void* mesh;
-  uint64_t material;
-  bool receive;
-  bool operator==(const GroupKey&) const = default;
-};
-struct GroupKeyHash {
-  size_t operator()(const GroupKey& k) const {
-    return std::hash<const void*>()(k.mesh) ^ (k.material * 0x9e3779b97f4a7c15ULL) ^ (k.receive ? 0x55 : 0);
-  }
-};
 
 Color32 ToColor32(const Color& c) {
   auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -131,11 +92,13 @@ RenderSystem::RenderSystem() : device_(std::make_unique<NullRenderDevice>()) {
   defaultParticleMaterial_ = std::make_shared<Material>("Particles/Standard Unlit");
   defaultParticleMaterial_->name = "Default-Particle";
   defaultParticleMaterial_->SetMainTexture(MakeDotTexture());
+  World::Get().SetTransformOwnChangeListener(&culling_);
 }
 
 RenderSystem::~RenderSystem() {
   // Components outlive nothing here: the world removes every object before services.
   for (Renderer* r : renderers_) r->registryIndex = -1;
+  if (World::Get().transformOwnChangeListener() == &culling_) World::Get().SetTransformOwnChangeListener(nullptr);
 }
 
 void RenderSystem::SetDevice(std::unique_ptr<RenderDevice> device) {
@@ -148,6 +111,11 @@ void RenderSystem::Register(Renderer* r) {
   if (r->registryIndex >= 0) return;
   r->registryIndex = static_cast<int>(renderers_.size());
   renderers_.push_back(r);
+  if (r->kind() == RendererKind::Mesh) {
+    culling_.Add(static_cast<MeshRenderer*>(r));
+  } else {
+    dynamic_.push_back(r);
+  }
 }
 
 void RenderSystem::Unregister(Renderer* r) {
@@ -157,6 +125,76 @@ void RenderSystem::Unregister(Renderer* r) {
   renderers_[static_cast<size_t>(i)]->registryIndex = i;
   renderers_.pop_back();
   r->registryIndex = -1;
+  if (r->kind() == RendererKind::Mesh) {
+    culling_.Remove(static_cast<MeshRenderer*>(r));
+  } else {
+    dynamic_.erase(std::remove(dynamic_.begin(), dynamic_.end(), r), dynamic_.end());
+  }
+}
+
+void RenderSystem::GroupTable::Reset() {
+  ++stamp;
+  used = 0;
+  if (slots.empty()) slots.resize(256);
+}
+
+uint32_t RenderSystem::GroupTable::FindOrAdd(const GroupKey& key, uint32_t fresh, bool& added) {
+  if ((used + 1) * 2 > slots.size()) {
+    std::vector<GroupSlot> old;
+    old.swap(slots);
+    slots.resize(old.size() * 2);
+    const uint32_t current = stamp;
+    used = 0;
+    for (const GroupSlot& o : old) {
+      if (o.stamp != current) continue;
+      bool ignored;
+      FindOrAdd(o.key, o.index, ignored);
+    }
+  }
+  size_t h = std::hash<const void*>()(key.mesh) ^ (std::hash<const void*>()(key.owner) * 31u) ^
+             (key.material * 0x9e3779b97f4a7c15ULL) ^ (key.receive ? 0x55u : 0u);
+  h ^= h >> 29;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    GroupSlot& slot = slots[i];
+    if (slot.stamp != stamp) {
+      slot.key = key;
+      slot.stamp = stamp;
+      slot.index = fresh;
+      ++used;
+      added = true;
+      return fresh;
+    }
+    if (slot.key == key) {
+      added = false;
+      return slot.index;
+    }
+  }
+}
+
+DrawGroup& RenderSystem::NextGroup(std::vector<DrawGroup>& list, size_t& used) {
+  if (used == list.size()) {
+    if (spareGroups_.empty()) {
+      list.emplace_back();
+    } else {
+      list.push_back(std::move(spareGroups_.back()));
+      spareGroups_.pop_back();
+    }
+  }
+  DrawGroup& g = list[used++];
+  g.mesh = nullptr;
+  g.geometry = nullptr;
+  g.material = nullptr;
+  g.instances.clear();
+  g.receiveShadows = true;
+  return g;
+}
+
+void RenderSystem::KeepOnly(std::vector<DrawGroup>& list, size_t used) {
+  while (list.size() > used) {
+    spareGroups_.push_back(std::move(list.back()));
+    list.pop_back();
+  }
 }
 
 void RenderSystem::Register(Camera* c) {
@@ -231,7 +269,9 @@ void RenderSystem::Render() {
 
   // Cameras drawing into textures first (so that screens showing them are current),
   // each set in depth order.
-  std::vector<Camera*> order;
+  culling_.Update();
+  std::vector<Camera*>& order = order_;
+  order.clear();
   for (Camera* c : cameras_) {
     if (c->isActiveAndEnabled()) order.push_back(c);
   }
@@ -256,10 +296,26 @@ void RenderSystem::Render() {
     break;
   }
 
+  size_t viewsUsed = 0;
   for (Camera* cam : order) {
     RenderTexture* target = cam->targetTexture.get();
     if (target && (target->width() <= 0 || target->height() <= 0)) continue;
-    ViewSetup view;
+    // A texture never drawn yet is drawn at once; then every renderInterval frames.
+    if (target && cam->renderInterval > 1 && target->renderCount() > 0 &&
+        Time::frameCount() % static_cast<uint64_t>(cam->renderInterval) != 0) {
+      continue;
+    }
+    // Each view reuses the lists of the one drawn in its place last frame.
+    if (viewsUsed == views_.size()) views_.emplace_back();
+    ViewSetup& view = views_[viewsUsed++];
+    {
+      std::vector<DrawGroup> opaque = std::move(view.opaque), transparent = std::move(view.transparent),
+                             casters = std::move(view.shadow.casters);
+      view = ViewSetup{};
+      view.opaque = std::move(opaque);
+      view.transparent = std::move(transparent);
+      view.shadow.casters = std::move(casters);
+    }
     BuildView(*cam, sceneW, sceneH, view);
     if (view.viewport[2] <= 0 || view.viewport[3] <= 0) continue;
     device_->RenderView(view);
@@ -330,34 +386,36 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
   view.fogStart = RenderSettings::fogStartDistance();
   view.fogEnd = RenderSettings::fogEndDistance();
 
-  const Frustum frustum = FrustumOf(view.projection * view.view);
+  const Frustum frustum = Frustum::FromViewProjection(view.projection * view.view);
   const uint64_t frameNo = Time::frameCount();
   const float pixelSize =
       (cam.orthographic ? 2.0f * cam.orthographicSize
                         : 2.0f * std::tan(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.0f)) * 0.5f)) /
       static_cast<float>(view.viewport[3]);
 
-  std::unordered_map<GroupKey, size_t, GroupKeyHash> groups;
-  std::unordered_map<uint64_t, DynamicGeometry*> opaqueDynamic;
-  std::vector<std::pair<float, DrawGroup>> blended;
+  size_t opaqueUsed = 0, blendUsed = 0;
+  table_.Reset();
+  blendCenters_.clear();
+  candidates_.clear();
+  culling_.Query(frustum, candidates_, stats_.culledRenderers);
 
-  for (Renderer* r : renderers_) {
+  auto consider = [&](Renderer* r) {
     GameObject* go = r->gameObject();
-    if (!(cam.cullingMask & (1u << (static_cast<unsigned>(go->layer) & 31u)))) continue;
-    if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+    if (!(cam.cullingMask & (1u << (static_cast<unsigned>(go->layer) & 31u)))) return;
+    if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) return;
     const RendererKind kind = r->kind();
     if (kind == RendererKind::Mesh) {
       const auto* mr = static_cast<const MeshRenderer*>(r);
-      if (!mr->mesh || mr->mesh->triangles().empty()) continue;
+      if (!mr->mesh || mr->mesh->triangles().empty()) return;
     } else if (kind == RendererKind::Line) {
-      if (static_cast<const LineRenderer*>(r)->positionCount() < 2) continue;
+      if (static_cast<const LineRenderer*>(r)->positionCount() < 2) return;
     } else if (kind == RendererKind::Particles) {
-      if (static_cast<const ParticleSystem*>(r)->particleCount() == 0) continue;
+      if (static_cast<const ParticleSystem*>(r)->particleCount() == 0) return;
     }
     const Bounds b = r->bounds();
-    if (!Inside(frustum, b)) {
+    if (!frustum.Meets(b)) {
       ++stats_.culledRenderers;
-      continue;
+      return;
     }
     ++stats_.visibleRenderers;
     ++stats_.instances;
@@ -368,68 +426,85 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
     if (kind == RendererKind::Mesh) {
       const auto* mr = static_cast<const MeshRenderer*>(r);
       const Matrix4x4& m = r->transform()->localToWorldMatrix();
+      bool added = false;
       if (blend) {
-        DrawGroup g;
+        // The same pane of one object (a car's windows) is one draw, sorted by the
+        // distance of its panes' middle; different objects stay apart.
+        GroupKey key{r->cullingGroup ? static_cast<const void*>(r->cullingGroup) : r, mr->mesh.get(),
+                     mat->StateKey(), r->receiveShadows};
+        const uint32_t i = table_.FindOrAdd(key, static_cast<uint32_t>(blendUsed), added);
+        if (added) {
+          DrawGroup& g = NextGroup(blendGroups_, blendUsed);
+          g.mesh = mr->mesh.get();
+          g.material = mat;
+          g.receiveShadows = r->receiveShadows;
+          blendCenters_.push_back(Vector3(0));
+        }
+        blendGroups_[i].instances.push_back(m);
+        blendCenters_[i] += b.center;
+        return;
+      }
+      GroupKey key{nullptr, mr->mesh.get(), mat->StateKey(), r->receiveShadows};
+      const uint32_t i = table_.FindOrAdd(key, static_cast<uint32_t>(opaqueUsed), added);
+      if (added) {
+        DrawGroup& g = NextGroup(view.opaque, opaqueUsed);
         g.mesh = mr->mesh.get();
         g.material = mat;
-        g.instances.push_back(m);
         g.receiveShadows = r->receiveShadows;
-        blended.emplace_back(glm::length(b.center - camPos), std::move(g));
-        continue;
       }
-      GroupKey key{mr->mesh.get(), mat->StateKey(), r->receiveShadows};
-      auto it = groups.find(key);
-      if (it == groups.end()) {
-        DrawGroup g;
-        g.mesh = mr->mesh.get();
-        g.material = mat;
-        g.receiveShadows = r->receiveShadows;
-        it = groups.emplace(key, view.opaque.size()).first;
-        view.opaque.push_back(std::move(g));
-      }
-      view.opaque[it->second].instances.push_back(m);
-      continue;
+      view.opaque[i].instances.push_back(m);
+      return;
     }
 
     // Lines and particles: built on the CPU facing this camera.
     DynamicGeometry* geo = nullptr;
     if (!blend) {
-      auto it = opaqueDynamic.find(mat->StateKey());
-      if (it != opaqueDynamic.end()) {
-        geo = it->second;
+      bool added = false;
+      GroupKey key{&defaultLineMaterial_, nullptr, mat->StateKey(), false};
+      const uint32_t i = table_.FindOrAdd(key, static_cast<uint32_t>(opaqueUsed), added);
+      if (!added) {
+        geo = const_cast<DynamicGeometry*>(view.opaque[i].geometry);
       } else {
         geo = &NewGeometry();
-        opaqueDynamic.emplace(mat->StateKey(), geo);
-        DrawGroup g;
+        DrawGroup& g = NextGroup(view.opaque, opaqueUsed);
         g.geometry = geo;
         g.material = mat;
         g.receiveShadows = false;
         g.instances.push_back(Matrix4x4(1.0f));
-        view.opaque.push_back(std::move(g));
       }
     } else {
       geo = &NewGeometry();
-      DrawGroup g;
+      DrawGroup& g = NextGroup(blendGroups_, blendUsed);
       g.geometry = geo;
       g.material = mat;
       g.receiveShadows = false;
       g.instances.push_back(Matrix4x4(1.0f));
-      blended.emplace_back(glm::length(b.center - camPos), std::move(g));
+      blendCenters_.push_back(b.center);
     }
     if (kind == RendererKind::Line) {
       AddLine(*static_cast<const LineRenderer*>(r), camPos, camForward, cam.orthographic, pixelSize, *geo);
     } else {
       AddParticles(*static_cast<const ParticleSystem*>(r), camRight, camUp, *geo);
     }
-  }
+  };
+  for (MeshRenderer* r : candidates_) consider(r);
+  for (Renderer* r : dynamic_) consider(r);
+  KeepOnly(view.opaque, opaqueUsed);
 
   std::sort(view.opaque.begin(), view.opaque.end(), DrawOrder);
-  std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) {
-    int qa = a.second.material->renderQueue(), qb = b.second.material->renderQueue();
+  blendOrder_.clear();
+  for (uint32_t i = 0; i < blendUsed; ++i) {
+    const float n = static_cast<float>(std::max<size_t>(1, blendGroups_[i].geometry ? 1 : blendGroups_[i].instances.size()));
+    blendOrder_.emplace_back(glm::length(blendCenters_[i] / n - camPos), i);
+  }
+  std::stable_sort(blendOrder_.begin(), blendOrder_.end(), [&](const auto& a, const auto& b) {
+    int qa = blendGroups_[a.second].material->renderQueue(), qb = blendGroups_[b.second].material->renderQueue();
     if (qa != qb) return qa < qb;
     return a.first > b.first;
   });
-  for (auto& [d, g] : blended) view.transparent.push_back(std::move(g));
+  size_t transparentUsed = 0;
+  for (const auto& [d, i] : blendOrder_) std::swap(NextGroup(view.transparent, transparentUsed), blendGroups_[i]);
+  KeepOnly(view.transparent, transparentUsed);
 
   if (sun && cam.renderShadows && sun->shadows != LightShadows::None && QualitySettings::shadows() != ShadowQuality::Disable &&
       QualitySettings::shadowDistance() > 0) {
@@ -503,37 +578,44 @@ void RenderSystem::BuildShadows(Camera& cam, const Light& sun, ViewSetup& view, 
   sp.texelWorldSize = texel;
   sp.viewProjection = lightProj * lightView;
 
-  const Frustum lightFrustum = FrustumOf(sp.viewProjection);
-  std::unordered_map<GroupKey, size_t, GroupKeyHash> groups;
-  for (Renderer* r : renderers_) {
-    if (r->kind() != RendererKind::Mesh || r->shadowCastingMode == ShadowCastingMode::Off) continue;
+  const Frustum lightFrustum = Frustum::FromViewProjection(sp.viewProjection);
+  table_.Reset();
+  candidates_.clear();
+  int outside = 0;
+  culling_.Query(lightFrustum, candidates_, outside);
+  size_t used = 0;
+  for (MeshRenderer* mr : candidates_) {
+    const Renderer* r = mr;
+    if (r->shadowCastingMode == ShadowCastingMode::Off) continue;
     if (!(sun.cullingMask & (1u << (static_cast<unsigned>(r->gameObject()->layer) & 31u)))) continue;
-    const auto* mr = static_cast<const MeshRenderer*>(r);
     if (!mr->mesh || mr->mesh->triangles().empty()) continue;
     const Material* mat = MaterialFor(*r);
     if (mat->isTransparent() || mat->shader()->kind != ShaderKind::Lit) continue;
-    if (!Inside(lightFrustum, r->bounds())) continue;
+    if (!lightFrustum.Meets(r->bounds())) continue;
     // Depth only: the material matters only when it cuts holes.
-    GroupKey key{mr->mesh.get(), mat->isCutout() ? mat->StateKey() : 0, false};
-    auto it = groups.find(key);
-    if (it == groups.end()) {
-      DrawGroup g;
+    GroupKey key{nullptr, mr->mesh.get(), mat->isCutout() ? mat->StateKey() : 0, false};
+    bool added = false;
+    const uint32_t i = table_.FindOrAdd(key, static_cast<uint32_t>(used), added);
+    if (added) {
+      DrawGroup& g = NextGroup(sp.casters, used);
       g.mesh = mr->mesh.get();
       g.material = mat;
-      it = groups.emplace(key, sp.casters.size()).first;
-      sp.casters.push_back(std::move(g));
+      g.receiveShadows = true;
     }
-    sp.casters[it->second].instances.push_back(r->transform()->localToWorldMatrix());
+    sp.casters[i].instances.push_back(r->transform()->localToWorldMatrix());
   }
+  KeepOnly(sp.casters, used);
 }
 
 void RenderSystem::AddLine(const LineRenderer& line, const Vector3& camPos, const Vector3& camForward, bool ortho,
                            float pixelSize, DynamicGeometry& out) {
-  std::vector<Vector3> pts = line.WorldPositions();
+  std::vector<Vector3>& pts = linePoints_;
+  line.WorldPositions(pts);
   if (line.loop && pts.size() > 2) pts.push_back(pts.front());
   const size_t n = pts.size();
   if (n < 2) return;
-  std::vector<float> along(n, 0);
+  std::vector<float>& along = lineAlong_;
+  along.assign(n, 0.0f);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
   const float total = along[n - 1];
   const uint32_t base = static_cast<uint32_t>(out.vertices.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/CullingGroups.h"
 #include "engine/render/RenderDevice.h"
 
 namespace zelv {
@@ -74,6 +75,8 @@ class RenderSystem : public EngineService {
   void Unregister(Light* l);
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Renderer*>& renderers() const { return renderers_; }
+  // Groups of mesh renderers that move as one (for tools and benchmarks).
+  size_t cullingGroupCount() const { return culling_.groupCount(); }
 
   // Materials used where a renderer has none.
   const std::shared_ptr<Material>& defaultMaterial() const { return defaultMaterial_; }
@@ -91,6 +94,35 @@ class RenderSystem : public EngineService {
   DynamicGeometry& NewGeometry();
   const Material* MaterialFor(const Renderer& r) const;
 
+  // Identical draws of one view, found by key: `owner` keeps apart what must not be
+  // merged (transparent draws of different objects, which are sorted by distance).
+  struct GroupKey {
+    const void* owner = nullptr;
+    const void* mesh = nullptr;
+    uint64_t material = 0;
+    bool receive = false;
+    bool operator==(const GroupKey&) const = default;
+  };
+  struct GroupSlot {
+    GroupKey key;
+    uint32_t stamp = 0;
+    uint32_t index = 0;
+  };
+  // An open-addressing table, emptied by a new stamp, so finding groups allocates
+  // nothing once it is large enough.
+  struct GroupTable {
+    std::vector<GroupSlot> slots;
+    uint32_t stamp = 0;
+    size_t used = 0;
+    void Reset();
+    // The index stored for `key`, or `fresh` stored and returned when it is new.
+    uint32_t FindOrAdd(const GroupKey& key, uint32_t fresh, bool& added);
+  };
+  // The next group of `list` to fill (kept from earlier frames when there is one).
+  DrawGroup& NextGroup(std::vector<DrawGroup>& list, size_t& used);
+  // Drops the groups past `used`, keeping their memory for later frames.
+  void KeepOnly(std::vector<DrawGroup>& list, size_t used);
+
   std::unique_ptr<RenderDevice> device_;
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
@@ -100,6 +132,22 @@ class RenderSystem : public EngineService {
   // Per-frame geometry storage, kept between frames to reuse memory.
   std::vector<std::unique_ptr<DynamicGeometry>> geometryPool_;
   size_t geometryUsed_ = 0;
+
+  // Mesh renderers for culling, in groups that move as one; lines and particles,
+  // whose boxes change without their transforms, are looked at one by one.
+  CullingGroups culling_;
+  std::vector<Renderer*> dynamic_;
+  // What a frame is built in, kept between frames.
+  std::vector<MeshRenderer*> candidates_;
+  std::vector<Camera*> order_;
+  std::vector<ViewSetup> views_;
+  GroupTable table_;
+  std::vector<DrawGroup> spareGroups_;
+  std::vector<DrawGroup> blendGroups_;
+  std::vector<Vector3> blendCenters_;
+  std::vector<std::pair<float, uint32_t>> blendOrder_;
+  std::vector<Vector3> linePoints_;
+  std::vector<float> lineAlong_;
 };
 
 }  // namespace zelv

@@ -44,6 +44,9 @@ class Renderer : public Component {
   // Internal: the render system's bookkeeping.
   void MarkVisible(uint64_t frame) { visibleFrame_ = frame; }
   int registryIndex = -1;
+  struct CullingGroup* cullingGroup = nullptr;  // mesh renderers: the group it is culled with
+  uint32_t cullingSlot = 0;
+  int waitingIndex = -1;  // mesh renderers without a mesh yet
 
  protected:
   void OnEnable() override;

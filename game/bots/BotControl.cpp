@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Reflection.h"
 #include "engine/loop/Time.h"
@@ -67,7 +68,7 @@ void BotControl::Init(Tram* tram) {
   // Enabling again: the car's tasks ended with its disabling, whatever the handles say.
   speedCoroutine = {};
   resumeCoroutine = {};
-  standing_ = 0;
+  standing_ = sinceReason_ = 0;
   stuckReport.clear();
   if (!tram->AI || tram->slave) return;
   speedCoroutine = tram->StartCoroutine(CheckSpeed(), "CheckSpeed");
@@ -107,6 +108,7 @@ void BotControl::UpdateBotAI() {
 
   whoISee = nullptr;
   useBrake = false;
+  GatherSensorCandidates();
   useBrake = Sense(-1, -0.5f) || Sense(0, 0) || Sense(1, 1);
 
   WatchStanding();
@@ -128,11 +130,32 @@ Vector3 BotControl::GetSensorDir(float shift) const {
   return length < 0.00001f ? Vector3(0, 0, 0) : d / length;
 }
 
+void BotControl::GatherSensorCandidates() {
+  candidates_.clear();
+  if (!lookPos) return;
+  // One broadphase query round the three rays instead of a walk of the tree per ray:
+  // every collider a ray can meet touches the sphere round their ends, and each is then
+  // tried exactly, so the nearest hit of each ray is what a ray cast would give.
+  Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (auto [side, shift] : kSensors) {
+    const Vector3 a = GetSensorStart(side), b = a + GetSensorDir(shift) * sensorLength;
+    lo = glm::min(lo, glm::min(a, b));
+    hi = glm::max(hi, glm::max(a, b));
+  }
+  const Vector3 centre = (lo + hi) * 0.5f;
+  candidates_ = Physics::OverlapSphere(centre, glm::length(hi - lo) * 0.5f + 0.01f, Physics::DefaultRaycastLayers);
+}
+
 bool BotControl::Sense(float side, float shift) {
   if (!lookPos) return false;
   hit = RaycastHit{};
-  if (!Physics::Raycast(GetSensorStart(side), GetSensorDir(shift), hit, sensorLength)) return false;
+  const Vector3 origin = GetSensorStart(side), direction = GetSensorDir(shift);
+  RaycastHit h;
+  for (Collider* candidate : candidates_) {
+    if (candidate->Raycast(origin, direction, h, sensorLength) && (!hit.collider || h.distance < hit.distance)) hit = h;
+  }
   Collider* c = hit.collider.get();
+  if (!c) return false;
   if (!c || !c->CompareTag("Tram")) return false;
   if (SelfReaction(c)) return false;
   GameObject* g = c->gameObject();
@@ -269,13 +292,22 @@ std::string BotControl::HeldBy(const Tram& start) {
 void BotControl::WatchStanding() {
   Tram* car = main.get();
   if (!car) return;
-  if (std::fabs(car->normalSpeed) > kStandingSpeed || !HeldBy(*car).empty()) {
-    standing_ = 0;
+  if (std::fabs(car->normalSpeed) > kStandingSpeed) {
+    standing_ = sinceReason_ = 0;
     stuckReport.clear();
     return;
   }
+  // The reason is looked for once a second (it walks the queue ahead) and before a warning.
   standing_ += Time::deltaTime();
-  if (standing_ < stuckAfter || !stuckReport.empty()) return;
+  sinceReason_ += Time::deltaTime();
+  const bool due = standing_ >= stuckAfter && stuckReport.empty();
+  if ((sinceReason_ >= 1 || due) && !HeldBy(*car).empty()) {
+    standing_ = sinceReason_ = 0;
+    stuckReport.clear();
+    return;
+  }
+  if (sinceReason_ >= 1) sinceReason_ = 0;
+  if (!due) return;
   const Bogie* front = car->move._frontBogie.get();
   const WaypointContainer* segment = front ? front->waypointContainer.get() : nullptr;
   const std::string carName = car->prefab ? car->prefab->name : car->gameObject()->name;

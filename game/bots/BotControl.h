@@ -15,6 +15,7 @@
 // (no stop dwell, no light or signal ahead, no car ahead that waits for a reason,
 // such as three bots that see each other in a ring) and logs one warning.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -91,11 +92,17 @@ class BotControl {
   static std::string HeldBy(const Tram& car);
 
  private:
+  // The colliders the sensor rays of this step can meet.
+  void GatherSensorCandidates();
   // One sensor ray: true when it finds an obstacle, which it stores in `whoISee`.
   bool Sense(float side, float shift);
+  // The sensors' side and shift: left, centre, right, in the order they are tried.
+  static constexpr std::pair<float, float> kSensors[] = {{-1.0f, -0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+  std::vector<Collider*> candidates_;
   void StartResume();
   void WatchStanding();
   float standing_ = 0;
+  float sinceReason_ = 0;
 };
 
 }  // namespace zelv

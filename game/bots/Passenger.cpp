@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Debug.h"
+#include "game/vehicle/CollisionGuard.h"
 #include "game/vehicle/Pricep.h"
 #include "game/vehicle/Tram.h"
 
@@ -96,6 +97,11 @@ void Passenger::OnTriggerEnter(Collider& other) {
   // Only a walker the stop sent boards: one waiting on the platform is not swept into
   // a car that passes close by without stopping.
   if (!target) return;
+  // Nor one sent to another car: walking along the platform to its door it may pass the
+  // doors of a car standing behind in the stop (a bot queued behind the player's).
+  const Tram* mine = CollisionGuard::VehicleOf(*target);
+  const Tram* theirs = CollisionGuard::VehicleOf(other);
+  if (mine && theirs != mine) return;
   if (Tram* tram = other.gameObject()->GetComponentInParent<Tram>()) tram->tramStatistic.UpdatePassengers();
   if (Pricep* section = other.gameObject()->GetComponentInParent<Pricep>()) {
     if (Tram* motorCar = section->tram.get()) motorCar->tramStatistic.UpdatePassengers();

@@ -74,6 +74,11 @@ Task LocalizationManager::LoadTask(std::string fileName) {
 }
 
 bool LocalizationManager::ReadTable(const std::string& path, const std::string& text) {
+  return ParseTable(path, text, localizedText);
+}
+
+bool LocalizationManager::ParseTable(const std::string& path, std::string_view text,
+                                     std::unordered_map<std::string, std::string>& table) {
   const std::string where = "Cannot read language file " + path + ", line ";
   XmlDocument doc;
   bool parsed = doc.Parse(text);
@@ -105,7 +110,7 @@ bool LocalizationManager::ReadTable(const std::string& path, const std::string& 
                       " occurs twice (first on line " + std::to_string(it->second) + ")");
       return false;
     }
-    localizedText.emplace(key, entry.InnerText());
+    table.emplace(key, entry.InnerText());
     previousKey = key;
   }
   return true;

@@ -7,6 +7,7 @@
 //   label->text = LocalizationManager::Instance()->GetLocalizedValue("кмч");
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
@@ -35,6 +36,12 @@ class LocalizationManager : public Component, public ProcessSingleton<Localizati
   // missing file): the shipped ones are a few dozen kilobytes, and reading a
   // runaway file whole could end the game on a phone's memory.
   static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
+
+  // Adds the entries of a language file's bytes to `table`; false (the fault
+  // logged, naming `path`) when the file is damaged, with the pairs read before
+  // the fault left in `table`.
+  static bool ParseTable(const std::string& path, std::string_view text,
+                         std::unordered_map<std::string, std::string>& table);
 
   // The folder the language files are read from.
   static std::string LocalizationFolder();

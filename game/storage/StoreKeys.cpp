@@ -63,7 +63,7 @@ constexpr StoreKey kSettings[] = {
     // Mirrors are on from the first drive; the toggle turns them off.
     {"Mirrors", K::Flag, "0 (on when not 0)", "1", "OtherSettings; TramMirror, MirrorsTroll, MirrorsUI"},
     {"SmoothMove", K::Flag, "0", nullptr, "OtherSettings; Bogie"},
-    {"UseJoy", K::Flag, "0", nullptr, "OtherSettings; -"},
+    {"UseJoy", K::Flag, "0", nullptr, "OtherSettings; Switcher (1: the joystick axis switches cars, not the keys)"},
     {"AutoBotSwitch", K::Flag, "0", nullptr, "OtherSettings; Tram"},
     {"ApplyRandomRepaints", K::Flag, "0", nullptr, "OtherSettings; TramRepaint"},
     {"DisableTrollCollisions", K::Flag, "0", nullptr,

@@ -14,8 +14,10 @@
 
 namespace zelv {
 
-Tram* CollisionGuard::VehicleOf(const Collider& body) {
-  GameObject* g = body.gameObject();
+Tram* CollisionGuard::VehicleOf(const Collider& body) { return VehicleOf(*body.transform()); }
+
+Tram* CollisionGuard::VehicleOf(const Transform& part) {
+  GameObject* g = part.gameObject();
   if (Tram* t = g->GetComponentInParent<Tram>(true)) return t;
   if (Pricep* section = g->GetComponentInParent<Pricep>(true)) return section->tram.get();
   return nullptr;
@@ -49,20 +51,37 @@ const Bogie* CarriedBy(const Collider& body) {
   return nullptr;
 }
 
+// The transform a body is placed by: its car's or rear section's object.
+Transform* OriginOf(const Collider& body) {
+  for (Transform* t = body.transform(); t; t = t->parent()) {
+    if (t->gameObject()->GetComponent<Tram>() || t->gameObject()->GetComponent<Pricep>()) return t;
+  }
+  return body.transform();
+}
+
 // Where a body stands once the bogies have made their next move at `speed`: the body
 // is placed on its bogie, which may already have moved a step on, and the bogie runs
 // a further step.
-ColliderShape Ahead(const Collider& body, float speed, float dt) {
+ColliderShape Ahead(const Collider& body, Transform* origin, const Bogie* bogie, float speed, float dt) {
   ColliderShape s = body.worldShape();
-  Transform* origin = body.transform();
-  for (Transform* t = origin; t; t = t->parent()) {
-    if (t->gameObject()->GetComponent<Tram>() || t->gameObject()->GetComponent<Pricep>()) {
-      origin = t;
-      break;
-    }
-  }
-  if (const Bogie* bogie = CarriedBy(body)) s.center += bogie->transform()->position() - origin->position();
+  if (bogie) s.center += bogie->transform()->position() - origin->position();
   if (speed > 0) s.center += origin->forward() * (speed * dt);
+  return s;
+}
+
+ColliderShape Ahead(const Collider& body, float speed, float dt) {
+  return Ahead(body, OriginOf(body), CarriedBy(body), speed, dt);
+}
+
+// The middle of a body's front face (its shape's local +Z end).
+Vector3 FrontOf(const ColliderShape& s) {
+  const float half = s.kind == ColliderShape::Kind::Box ? s.halfExtents.z : s.radius;
+  return s.center + s.rotation * Vector3(0, 0, half);
+}
+
+ColliderShape Inflated(ColliderShape s, float margin) {
+  s.halfExtents += Vector3(margin);
+  s.radius += margin;
   return s;
 }
 
@@ -90,17 +109,23 @@ void Halt(Tram& lead) {
 
 }  // namespace
 
-bool CollisionGuard::Near(Tram& lead, Tram& other, float margin) {
-  const std::vector<Collider*> theirs = Bodies(other);
-  for (Collider* mine : Bodies(lead)) {
-    ColliderShape s = mine->worldShape();
-    s.halfExtents += Vector3(margin);
-    s.radius += margin;
-    for (Collider* c : theirs) {
-      if (s.Overlaps(c->worldShape())) return true;
+bool CollisionGuard::StillNear(Tram& lead, float margin) {
+  for (Collider* mine : OwnBodies(lead)) {
+    const ColliderShape s = Inflated(mine->worldShape(), margin);
+    for (const Ref<Collider>& c : touchingBodies_) {
+      if (c && s.Overlaps(c->worldShape())) return true;
     }
   }
   return false;
+}
+
+void CollisionGuard::Touch(Tram* other) {
+  if (touching_.get() == other) return;
+  touching_ = other;
+  touchingBodies_.clear();
+  if (other) {
+    for (Collider* c : Bodies(*other)) touchingBodies_.emplace_back(c);
+  }
 }
 
 const std::vector<Collider*>& CollisionGuard::OwnBodies(Tram& lead) {
@@ -116,7 +141,13 @@ const std::vector<Collider*>& CollisionGuard::OwnBodies(Tram& lead) {
     consist_.clear();
     for (Tram* car : lead.ConsistFromHere()) consist_.emplace_back(car);
     bodies_.clear();
-    for (Collider* c : Bodies(lead)) bodies_.emplace_back(c);
+    origins_.clear();
+    bogies_.clear();
+    for (Collider* c : Bodies(lead)) {
+      bodies_.emplace_back(c);
+      origins_.emplace_back(OriginOf(*c));
+      bogies_.emplace_back(const_cast<Bogie*>(CarriedBy(*c)));
+    }
   }
   ownBodies_.clear();
   for (const Ref<Collider>& c : bodies_) ownBodies_.push_back(c.get());
@@ -127,20 +158,22 @@ void CollisionGuard::Step(Tram& lead, bool player) {
   // A bot or a car nobody drives is held only when it would run into another car; the
   // player's car also when another would run into it.
   if (!player && lead.speed <= 0) {
-    if (Tram* t = touching_.get(); t && !Near(lead, *t, kContactMargin)) touching_ = nullptr;
+    if (touching_ && !StillNear(lead, kContactMargin)) Touch(nullptr);
     return;
   }
   const float dt = Time::fixedDeltaTime();
   Tram* other = nullptr;
   bool mineMoves = false;
   const std::vector<Collider*>& mine = OwnBodies(lead);
-  for (Collider* body : mine) {
+  for (size_t i = 0; i < mine.size(); ++i) {
+    Collider* body = mine[i];
+    Transform* origin = origins_[i].get();
     const ColliderShape now = body->worldShape();
-    const ColliderShape next = Ahead(*body, lead.speed, dt);
-    for (Collider* c : Physics::OverlapSphere(next.center, Reach(next) + 1.0f, Physics::AllLayers,
+    const ColliderShape next = origin ? Ahead(*body, origin, bogies_[i].get(), lead.speed, dt) : Ahead(*body, lead.speed, dt);
+    for (Collider* c : Physics::OverlapSphere(next.center, Reach(next) + kGiveWayMargin + 1.0f, Physics::AllLayers,
                                               QueryTriggerInteraction::Ignore)) {
-      if (std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
-      if (!c->CompareTag("Tram") || c->isTrigger()) continue;
+      if (c->isTrigger() || std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
+      if (!c->CompareTag("Tram")) continue;
       // The options can switch off collisions between layers (the vehicles' bodies).
       if (Physics::AnyLayerCollisionIgnored() &&
           Physics::GetIgnoreLayerCollision(body->gameObject()->layer, c->gameObject()->layer)) {
@@ -150,9 +183,14 @@ void CollisionGuard::Step(Tram& lead, bool player) {
       Tram* theirLead = LeadOf(car);
       if (!car || theirLead == &lead) continue;
       const ColliderShape theirs = c->worldShape();
-      // This car runs into theirs: their body lies ahead of ours.
-      if (lead.speed > 0 && next.Overlaps(theirs) &&
-          glm::dot(theirs.center - now.center, body->transform()->forward()) > 0) {
+      // Bodies that overlap already (placed so, or not yet set on their bogies) are let
+      // part: only a move that makes an overlap is held.
+      if (now.Overlaps(theirs)) continue;
+      // This car would run into theirs. Where tracks meet, the car further on has the way:
+      // one whose front is behind theirs keeps a margin, so that it waits clear of the
+      // other's track; the one further on only never makes an overlap.
+      const bool theyAreAhead = glm::dot(FrontOf(theirs) - FrontOf(now), body->transform()->forward()) > 0;
+      if (lead.speed > 0 && (theyAreAhead ? Inflated(next, kGiveWayMargin) : next).Overlaps(theirs)) {
         other = theirLead;
         mineMoves = true;
         break;
@@ -161,7 +199,7 @@ void CollisionGuard::Step(Tram& lead, bool player) {
       // Theirs runs into ours (a step moves a body well under the metre of slack searched).
       const ColliderShape theirsNext = Ahead(*c, theirLead->speed, dt);
       if (theirLead->speed > 0 && theirsNext.Overlaps(now) &&
-          glm::dot(now.center - theirs.center, c->transform()->forward()) > 0) {
+          glm::dot(FrontOf(now) - FrontOf(theirs), c->transform()->forward()) > 0) {
         other = theirLead;
         break;
       }
@@ -170,11 +208,11 @@ void CollisionGuard::Step(Tram& lead, bool player) {
   }
   if (!other) {
     // The contact lasts while the bodies stay close; a car pulling away ends it.
-    if (Tram* t = touching_.get(); t && !Near(lead, *t, kContactMargin)) touching_ = nullptr;
+    if (touching_ && !StillNear(lead, kContactMargin)) Touch(nullptr);
     return;
   }
   const bool first = touching_.get() != other;
-  touching_ = other;
+  Touch(other);
   if (!player) {
     // Between two cars the player does not drive, the one running into the other waits.
     Halt(lead);

@@ -16,8 +16,10 @@
 
 namespace zelv {
 
+class Bogie;
 class Collider;
 class Tram;
+class Transform;
 
 class CollisionGuard {
  public:
@@ -30,22 +32,31 @@ class CollisionGuard {
   // The car a body collider belongs to: a Tram on its object or up its parent chain,
   // or the motor car of a rear section.
   static Tram* VehicleOf(const Collider& body);
+  // The car an object of a vehicle (a door point, a zone) belongs to, the same way.
+  static Tram* VehicleOf(const Transform& part);
   // The leading car of a car's consist.
   static Tram* LeadOf(Tram* car);
   // The vehicle bodies (solid colliders tagged "Tram") of a car's consist.
   static std::vector<Collider*> Bodies(Tram& lead);
 
  private:
-  // The bodies of the two consists lie within `margin` metres of each other.
-  static bool Near(Tram& lead, Tram& other, float margin);
+  // The bodies of this consist and of the car touched lie within `margin` metres.
+  bool StillNear(Tram& lead, float margin);
+  // Remembers the car touched (none: the contact ended) and its bodies.
+  void Touch(Tram* other);
   // How far apart two cars must come for a contact to have ended.
   static constexpr float kContactMargin = 0.5f;
+  // The gap a car keeps from the body of one further on than it, where tracks meet.
+  static constexpr float kGiveWayMargin = 0.3f;
   // The bodies of the leading car's consist, kept while the consist stays the same.
   const std::vector<Collider*>& OwnBodies(Tram& lead);
   Ref<Tram> touching_;
   std::vector<Ref<Tram>> consist_;
   std::vector<Ref<Collider>> bodies_;
+  std::vector<Ref<Transform>> origins_;  // each body's car or section object
+  std::vector<Ref<Bogie>> bogies_;       // and the bogie it is placed on
   std::vector<Collider*> ownBodies_;
+  std::vector<Ref<Collider>> touchingBodies_;
 };
 
 }  // namespace zelv

@@ -31,7 +31,7 @@ void SnowTroll::LateUpdate() {
   }
   if (!cam) return;
   const Vector3 eye = cam->transform()->position();
-  transform()->SetPosition({eye.x, eye.y + 12, eye.z});
+  transform()->SetPosition({eye.x, eye.y + 8, eye.z});
 }
 
 }  // namespace zelv

@@ -4,7 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameStart.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/FreeCam.h"
@@ -72,6 +74,26 @@ TEST_F(FirstMapCamerasTest, TheFirstViewIsBehindAndAboveTheCarLookingAlongTheTra
   testing::Press(KeyCode::C);
   Frame();
   EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST_F(FirstMapCamerasTest, AMouseDragOnTheFreePartOfTheScreenOrbitsTheOutsideCamera) {
+  Frame(160);  // past the loading screen (3 s)
+  Camera* outside = player->cameras[0].get();
+  ASSERT_TRUE(outside->enabled());
+  const float yaw = outside->transform()->eulerAngles().y;
+  // The middle of the screen, over the track ahead; held 100 px right and 10 px up.
+  const Vector2 start{Screen::width() * 0.5f, Screen::height() * 0.6f};
+  Input::system().SetMousePosition(start);
+  Input::system().QueueMouseButton(1, true);
+  Frame();
+  if (const PointerEventData* d = EventSystem::current().GetPointerData(-1); d && d->pointerEnter) {
+    ADD_FAILURE() << "the pointer is over " << d->pointerEnter->transform()->HierarchyPath();
+  }
+  Input::system().SetMousePosition(start + Vector2(100, 10));
+  Frame(30);
+  Input::system().QueueMouseButton(1, false);
+  Frame();
+  EXPECT_NEAR(Mathf::DeltaAngle(yaw, outside->transform()->eulerAngles().y), 30, 3) << "1 degree a frame";
 }
 
 TEST_F(FirstMapCamerasTest, TheFreeCameraFliesWithoutDrivingTheCarOrOpeningItsDoors) {
@@ -165,6 +187,28 @@ TEST_F(FirstMapCamerasTest, NoSnowOnASummerMapAndSomeCameraAlwaysShows) {
   NoCamFixer* fixer = FindObjectOfType<NoCamFixer>();
   ASSERT_NE(fixer, nullptr);
   EXPECT_FALSE(fixer->AllCamerasOff());
+}
+
+TEST(WinterMapSnowTest, SnowFallsAroundTheViewOnTheWinterMap) {
+  World world;
+  std::string error;
+  ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("WinterMap"), &error)) << error;
+  world.RunFrames(30, 0.02f);
+  auto* snow = FindObjectOfType<SnowTroll>();
+  ASSERT_NE(snow, nullptr);
+  ASSERT_NE(snow->ParticleSystem.get(), nullptr);
+  Camera* view = nullptr;
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->targetTexture && (!view || c->depth >= view->depth)) view = c;
+  }
+  ASSERT_NE(view, nullptr);
+  const Vector3 eye = view->transform()->position();
+  int near = 0;
+  for (const Particle& p : snow->ParticleSystem->particles()) {
+    const Vector3 at = snow->ParticleSystem->WorldPosition(p);
+    if (Vec3::Distance(at, eye) < 20 && at.y < eye.y + 3 && at.y > eye.y - 6) ++near;
+  }
+  EXPECT_GT(near, 50) << "flakes fall past the eye, not only high above it";
 }
 
 }  // namespace

@@ -28,13 +28,12 @@
 namespace zelv {
 namespace {
 
-class FirstMapStopsTest : public testing::StoreTest {
+class MapStopsTest : public testing::StoreTest {
  protected:
-  void SetUp() override {
-    StoreTest::SetUp();
+  void Load(const std::string& map) {
     Screen::SetSize(1280, 720);
     std::string error;
-    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene(map), &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -64,7 +63,23 @@ class FirstMapStopsTest : public testing::StoreTest {
   std::vector<Stop*> stops;
 };
 
-TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
+class FirstMapStopsTest : public MapStopsTest {
+ protected:
+  void SetUp() override {
+    MapStopsTest::SetUp();
+    Load("FirstMap");
+  }
+};
+
+class EveryMapStopsTest : public MapStopsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    MapStopsTest::SetUp();
+    Load(GetParam());
+  }
+};
+
+TEST_P(EveryMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
   ASSERT_GE(stops.size(), 4u);
   for (Stop* s : stops) {
     SCOPED_TRACE(s->gameObject()->name);
@@ -91,6 +106,8 @@ TEST_F(FirstMapStopsTest, EveryPlatformHasItsShelterSignMarkerAndWalkers) {
   EXPECT_EQ(world.loopExceptions(), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Maps, EveryMapStopsTest, ::testing::Values("FirstMap", "CityMap", "WinterMap"));
+
 // The player drives to the first stop ahead: the hint shows while the stop waits for the
 // doors, the walkers board once they open, and the hint is not shown again.
 TEST_F(FirstMapStopsTest, ThePlayerIsServedAtTheFirstStopWithTheHintOnTheWay) {
@@ -116,10 +133,30 @@ TEST_F(FirstMapStopsTest, ThePlayerIsServedAtTheFirstStopWithTheHintOnTheWay) {
   EXPECT_TRUE(hint->activeSelf()) << "the hint stays while the doors are shut";
 
   player->animParts.OpenCloseDoors();
-  for (int i = 0; i < 50 * 40 && !stop->AllPassengersDisabled(); ++i) Frame();
+  // Two walkers that meet face to face on their way lose one to the blocking rule; it
+  // never reaches a door and is not counted. Walkers of other stops share the names, so
+  // a removal counts only in the frame this stop's walker of that name went.
+  int blocked = 0;
+  std::map<const Passenger*, bool> wasActive;
+  for (const Ref<Passenger>& p : stop->passenger) wasActive[p.get()] = p->gameObject()->activeSelf();
+  size_t logSeen = log.messages.size();
+  for (int i = 0; i < 50 * 40 && !stop->AllPassengersDisabled(); ++i) {
+    Frame();
+    std::multiset<std::string> blockedNow;
+    for (; logSeen < log.messages.size(); ++logSeen) {
+      const std::string& m = log.messages[logSeen].text;
+      if (const size_t at = m.find(Passenger::kBlockedMessage); at != std::string::npos) blockedNow.insert(m.substr(0, at));
+    }
+    for (const Ref<Passenger>& ref : stop->passenger) {
+      Passenger* p = ref.get();
+      const bool active = p->gameObject()->activeSelf();
+      if (wasActive[p] && !active && blockedNow.count(p->gameObject()->name)) ++blocked;
+      wasActive[p] = active;
+    }
+  }
   EXPECT_TRUE(stop->AllPassengersDisabled());
   EXPECT_FALSE(hint->activeSelf());
-  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), static_cast<int>(stop->passenger.size()));
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), static_cast<int>(stop->passenger.size()) - blocked);
   EXPECT_EQ(FilePrefs::GetInt(StopHint::kSettingsKey, 0), 1);
   EXPECT_EQ(world.loopExceptions(), 0);
 }

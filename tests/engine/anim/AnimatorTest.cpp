@@ -65,7 +65,7 @@ TEST_F(AnimatorTest, DoorLeafOpensOverTheDurationAndReturnsOnClose) {
   EXPECT_FALSE(a->IsInTransition());
   EXPECT_FLOAT_EQ(a->normalizedTime(), 1);
 
-  const uint32_t stamp = leaf->changeStamp();
+  const uint64_t stamp = leaf->changeStamp();
   Frames(10);
   EXPECT_EQ(leaf->changeStamp(), stamp) << "a finished state leaves the transform alone";
 

@@ -271,6 +271,10 @@ TEST_F(SceneFileTest, DeeplyNestedValuesAreRefusedWithFileAndField) {
   Write("wide-list.json", R"({"scenes": [[1], [2]]})");
   EXPECT_FALSE(SceneFile::LoadBuildList(Path("wide-list.json"), &error));
   EXPECT_NE(error.find("each scene needs"), std::string::npos) << error;
+  // A number beyond any double is a fault of the file too, not an escaped exception.
+  Write("huge-number.json", R"({"objects": [], "comment": [1e400]})");
+  EXPECT_FALSE(SceneFile::Load(Path("huge-number.json"), &error));
+  EXPECT_NE(error.find("huge-number.json: not valid JSON"), std::string::npos) << error;
   // Depth at the cap is content like any other.
   const int fits = SceneFile::kMaxJsonDepth - 5;
   Write("fits.json", R"({"objects": [{"name": "A", "components": [{"component": "Part", "label": "x"}]}], "comment": )" +

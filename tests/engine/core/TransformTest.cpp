@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -48,7 +50,7 @@ TEST_F(TransformTest, HierarchyKeepsWorldPoseWhenReparentedAndFollowsParent) {
   ExpectNear(child->localPosition(), {-5, 0, 0});
   parent->SetPosition({0, 0, 0});
   ExpectNear(child->position(), {0, 0, 5});
-  uint32_t stamp = child->changeStamp();
+  uint64_t stamp = child->changeStamp();
   parent->Rotate(Vec3::up, 90, Space::World);
   EXPECT_NE(child->changeStamp(), stamp);
   ExpectNear(child->position(), {5, 0, 0});
@@ -56,49 +58,60 @@ TEST_F(TransformTest, HierarchyKeepsWorldPoseWhenReparentedAndFollowsParent) {
   ExpectNear(child->position(), {-5, 0, 0});
 }
 
-// A watcher that counts what it heard and refreshes (reads the world values) on demand,
-// as the physics world and the renderer do.
+// A watcher that counts what it heard, as the physics world's bodies do.
 struct CountingWatcher final : TransformWatcher {
   int heard = 0;
   void OnWatchedTransformChanged() override { ++heard; }
 };
 
-TEST_F(TransformTest, WatchersHearEveryChangeThatFollowsARead) {
+TEST_F(TransformTest, WatchersHearChangesUpTheirChainAndNothingElse) {
   auto* grand = GameObject::Create("g")->transform();
   auto* mid = GameObject::Create("m", grand)->transform();
   auto* leaf = GameObject::Create("l", mid)->transform();
+  auto* sibling = GameObject::Create("s", mid)->transform();
+  auto* other = GameObject::Create("o")->transform();
   CountingWatcher w;
   leaf->AddWatcher(&w);
-  leaf->position();  // the watcher's refresh
 
-  // Changes up the chain reach the leaf; two changes with no read between are one
-  // stale state (the watcher reads the latest values when it refreshes).
-  grand->SetPosition({1, 0, 0});
-  mid->SetLocalPosition({0, 1, 0});
-  EXPECT_EQ(w.heard, 1);
-  ExpectNear(leaf->position(), {1, 1, 0});
-  // A read by anyone else counts as well: the next change is heard again, also one
-  // made while the middle of the chain is still stale.
-  mid->SetLocalPosition({0, 2, 0});
-  EXPECT_EQ(w.heard, 2);
-  leaf->position();
-  grand->SetPosition({2, 0, 0});
-  mid->SetLocalPosition({0, 3, 0});
-  EXPECT_EQ(w.heard, 3);
-  ExpectNear(leaf->position(), {2, 3, 0});
-  leaf->SetParent(nullptr);
-  EXPECT_EQ(w.heard, 4);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int heard;  // in total so far
+  };
+  const Step steps[] = {
+      {"the grandparent moves", [&] { grand->SetPosition({1, 0, 0}); }, 1},
+      {"the parent, twice without a read", [&] {
+         mid->SetLocalPosition({0, 1, 0});
+         mid->SetLocalPosition({0, 2, 0});
+       }, 3},
+      {"a sibling and an unrelated object", [&] {
+         sibling->SetLocalPosition({5, 0, 0});
+         other->SetPosition({5, 0, 0});
+       }, 3},
+      {"the leaf moves to the unrelated object", [&] { leaf->SetParent(other); }, 4},
+      {"its old chain moves", [&] { grand->SetPosition({2, 0, 0}); }, 4},
+      {"its new chain moves", [&] { other->SetPosition({6, 0, 0}); }, 5},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(w.heard, step.heard);
+  }
+  // World values stay right whatever was read in between.
+  ExpectNear(leaf->position(), {6 + 1 - 5, 2, 0});
+  ExpectNear(sibling->position(), {7, 2, 0});
 
   // Watching stops when either side goes.
   {
     CountingWatcher shortLived;
     leaf->AddWatcher(&shortLived);
   }
-  leaf->position();
-  leaf->SetPosition({0, 0, 0});
-  EXPECT_EQ(w.heard, 5);
+  other->SetPosition({0, 0, 0});
+  EXPECT_EQ(w.heard, 6);
   GameObject::DestroyImmediate(leaf->gameObject());
   EXPECT_EQ(w.watched(), nullptr);
+  other->SetPosition({1, 0, 0});
+  EXPECT_EQ(w.heard, 6);
 }
 
 TEST_F(TransformTest, LookAtRotateAroundAndZeroLook) {

@@ -2,7 +2,10 @@
 // renderers are drawn, how they are grouped, in what order, with which shadows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "RecordingDevice.h"
 #include "engine/core/GameObject.h"
@@ -187,6 +190,22 @@ TEST_F(RenderSystemTest, AScreenCameraPaintedOverByALaterOneIsNotDrawn) {
   EXPECT_EQ(mirror->targetTexture->renderCount(), 4u);
 }
 
+TEST_F(RenderSystemTest, ATextureCameraWithARenderIntervalDrawsAtOnceThenEveryNthFrame) {
+  Camera* mirror = AddCamera("Mirror", {0, 0, -5}, {0, 0, 0});
+  mirror->targetTexture = std::make_shared<RenderTexture>(32, 32);
+  mirror->renderInterval = 3;
+  AddCamera("Screen", {0, 0, -5}, {0, 0, 0});
+  int screenViews = 0;
+  for (int i = 0; i < 12; ++i) {
+    world.RunFrame(0.02f);
+    for (const ViewSetup& v : log.views) screenViews += v.target == nullptr;
+  }
+  EXPECT_EQ(screenViews, 12) << "the screen draws every frame";
+  // The first frame, then one in three of the other eleven.
+  EXPECT_GE(mirror->targetTexture->renderCount(), 4u);
+  EXPECT_LE(mirror->targetTexture->renderCount(), 5u);
+}
+
 TEST_F(RenderSystemTest, BlendedDrawsComeAfterOpaqueFromFarToNear) {
   AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
   auto glass = std::make_shared<Material>("Unlit/Transparent");
@@ -201,6 +220,97 @@ TEST_F(RenderSystemTest, BlendedDrawsComeAfterOpaqueFromFarToNear) {
   ASSERT_EQ(v.transparent.size(), 2u);
   EXPECT_EQ(v.transparent[0].material, farGlass->sharedMaterial.get());
   EXPECT_EQ(v.transparent[1].material, nearGlass->sharedMaterial.get());
+}
+
+// Renderers are culled in groups of parts that move as one; whatever starts or stops
+// moving, is swapped or moved to another hierarchy, the camera draws what is in view.
+TEST_F(RenderSystemTest, CullingFollowsPartsThatStartOrStopMovingOnTheirOwn) {
+  AddCamera("Camera", {0, 0, 0}, {0, 0, 1});
+  Transform* fleet = GameObject::Create("Fleet")->transform();
+  Transform* car = GameObject::Create("Car", fleet)->transform();
+  car->SetLocalPosition({0, 0, -20});
+  MeshRenderer* body = AddBox({0, 0, 0}, nullptr, "Body");
+  body->transform()->SetParent(car, false);
+  MeshRenderer* wheel = AddBox({0, 0, 0}, nullptr, "Wheel");
+  wheel->transform()->SetParent(car, false);
+  wheel->transform()->SetLocalPosition({0, -1, 0});
+  Transform* other = GameObject::Create("Other")->transform();
+  other->SetPosition({0, 0, 30});
+
+  // The names of the renderers drawn in the last frame.
+  auto drawn = [&] {
+    std::set<std::string> names;
+    for (const DrawGroup& g : log.views.at(0).opaque) {
+      for (const Matrix4x4& m : g.instances) {
+        for (MeshRenderer* r : {body, wheel}) {
+          if (r->transform()->localToWorldMatrix() == m) names.insert(r->name());
+        }
+      }
+    }
+    return names;
+  };
+  using Names = std::set<std::string>;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Names expected;
+  };
+  const Step steps[] = {
+      {"placed behind the camera, nothing moved yet", [] {}, {}},
+      {"the car drives into view", [&] { car->SetLocalPosition({0, 0, 10}); }, {"Body", "Wheel"}},
+      {"and behind the camera again", [&] { car->SetLocalPosition({0, 0, -20}); }, {}},
+      {"and back into view", [&] { car->SetLocalPosition({3, 0, 15}); }, {"Body", "Wheel"}},
+      {"the wheel moves on its own, out of view", [&] { wheel->transform()->SetLocalPosition({200, 0, 0}); },
+       {"Body"}},
+      {"everything stands for seconds, then the fleet moves away", [&] {
+         world.RunFrames(300, 0.02f);
+         fleet->SetPosition({0, 0, -100});
+       }, {}},
+      {"the fleet comes back", [&] { fleet->SetPosition({0, 0, 0}); }, {"Body"}},
+      {"the wheel comes back to the car", [&] { wheel->transform()->SetLocalPosition({0, -1, 0}); },
+       {"Body", "Wheel"}},
+      {"the car out of view, its body's mesh swapped for one that reaches in", [&] {
+         car->SetLocalPosition({0, 0, -60});
+         body->mesh = MeshBuilder::Box(Vector3(1, 1, 200));
+       }, {"Body"}},
+      {"the wheel moves to another object in view", [&] { wheel->transform()->SetParent(other, false); },
+       {"Body", "Wheel"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    world.RunFrame(0.02f);
+    EXPECT_EQ(drawn(), step.expected);
+  }
+}
+
+// The panes of one object that share a mesh and a material are one draw; other
+// objects' panes stay apart and all come from far to near.
+TEST_F(RenderSystemTest, APaneDrawnManyTimesOnOneObjectIsOneDrawSortedByItsObject) {
+  AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
+  auto glass = std::make_shared<Material>("Unlit/Transparent");
+  auto makeCar = [&](const std::string& name, float z) {
+    Transform* root = GameObject::Create(name)->transform();
+    for (int i = 0; i < 6; ++i) {
+      MeshRenderer* pane = AddBox({static_cast<float>(i) - 3, 1, z}, glass, name + "Pane");
+      pane->transform()->SetParent(root);
+    }
+    return root;
+  };
+  Transform* nearCar = makeCar("Near", 0);
+  Transform* farCar = makeCar("Far", 20);
+  world.RunFrame(0.02f);
+  const ViewSetup& v = log.views.at(0);
+  ASSERT_EQ(v.transparent.size(), 2u);
+  EXPECT_EQ(v.transparent[0].instances.size(), 6u);
+  EXPECT_EQ(Vector3(v.transparent[0].instances[0][3]).z, 20.0f) << "the far car's panes first";
+  // The cars change places: so does their order.
+  nearCar->SetPosition({0, 0, 40});
+  farCar->SetPosition({0, 0, -5});
+  world.RunFrame(0.02f);
+  ASSERT_EQ(log.views.at(0).transparent.size(), 2u);
+  EXPECT_EQ(Vector3(log.views.at(0).transparent[0].instances[0][3]).z, 40.0f);
+  EXPECT_EQ(stats().sceneDrawCalls, 2);
 }
 
 TEST_F(RenderSystemTest, ShadowPassFollowsLightAndQuality) {

@@ -137,5 +137,25 @@ TEST_F(PassengerTest, BoardingCountsOnlyThePlayersVehicleOnce) {
   }
 }
 
+TEST_F(PassengerTest, AWalkerSentToOneCarPassesTheDoorsOfAnotherOnItsWay) {
+  // A car queued behind the one served, its door zones in line along the platform.
+  Car behind = MakeCar("Behind", 0, false, false);
+  Car served = MakeCar("Served", 20, true, false);
+  behind.Start();
+  served.Start();
+  world.RunFrames(3, 0.02f);
+  Passenger* walker = testing::MakeWalker("Walker", {1.7f, 0, 2}, nullptr, 2);
+  world.RunFrame(0.02f);
+  walker->target = served.tram->doors[1];  // beside z 25
+  bool passedBehind = false;
+  for (int i = 0; i < 50 * 15 && walker->gameObject()->activeSelf(); ++i) {
+    world.RunFrame(0.02f);
+    passedBehind |= walker->transform()->position().z > 11;
+  }
+  EXPECT_TRUE(passedBehind) << "it walked on past the other car's doors";
+  EXPECT_FALSE(walker->gameObject()->activeSelf()) << "and boarded the car it was sent to";
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 1);
+}
+
 }  // namespace
 }  // namespace zelv

@@ -84,14 +84,10 @@ TEST_F(CollisionGuardTest, ThePlayersCarStopsAtAStandingCarWithoutOverlapAndDriv
   EXPECT_FALSE(notice->panel->activeSelf()) << "the message is short";
 }
 
-TEST_F(CollisionGuardTest, ABotCarDrivingIntoThePlayersStandingCarStopsToo) {
+TEST_F(CollisionGuardTest, ABotWhoseSensorsMissThePlayersStandingCarStopsShortOfItToo) {
   // The player stands (handle at zero); a bot behind whose sensors were cut short.
   ui.controller->SetHandleRotation(0, true);
-  Car bot = BuildBotCar("Bot", line, 240, true);
   Object::Destroy(standing.prefab);
-  bot.tram->botControl.sensorLength = 0.01f;
-  bot.Start();
-  // Put the bot behind the player: its own segment, pointing at the player's rear.
   WaypointContainer* behind = testing::StraightSegment("Behind", 41, 5, {0, 0, -60});
   Car chaser = BuildBotCar("Chaser", behind, 0, true);
   chaser.tram->botControl.sensorLength = 0.01f;
@@ -102,8 +98,12 @@ TEST_F(CollisionGuardTest, ABotCarDrivingIntoThePlayersStandingCarStopsToo) {
     overlapped = overlapped || BodiesOverlap(chaser, second);
   }
   EXPECT_FALSE(overlapped);
-  EXPECT_EQ(lead.tram->collisionGuard.touching(), chaser.tram);
   EXPECT_EQ(chaser.tram->speed, 0.0f);
+  const float gap = (second.tram->transform()->position().z + testing::kBodyRear) -
+                    (chaser.tram->transform()->position().z + testing::kBodyFront);
+  EXPECT_GT(gap, 0.0f);
+  EXPECT_LT(gap, 0.5f) << "it waits right behind";
+  EXPECT_EQ(lead.tram->speed, 0.0f) << "the player's car stays where it is";
 }
 
 }  // namespace

@@ -99,6 +99,38 @@ TEST_F(SpeedometerTest, NeedleAndNumberFollowThePlayersCar) {
   Time::SetTimeScale(1);
 }
 
+TEST_F(SpeedometerTest, BackwardsShowsTheMagnitudeAndTheNumberChangesFiveTimesASecond) {
+  Gauge g = MakeGauge("G");
+  AddEntry("T3SU", g);
+  WaypointContainer* track = testing::StraightSegment("Track", 200, 2.0f);
+  Car c = MakeCar("T3SU");
+  c.tram->currentRoute = track;
+  c.tram->playerHere = true;
+  // Halfway along the track, so reversing does not run off its start.
+  c.front->transform()->SetPosition({0, 0, 210});
+  c.rear->transform()->SetPosition({0, 0, 200});
+  c.front->currentWaypointIndex = 106;
+  c.rear->currentWaypointIndex = 101;
+  c.tram->slave = true;  // no driver: the speed held is the speed run
+  switcher->trams = {c.tram};
+  switcher->currentTram = 0;
+  c.Start();
+  Hold(c, -7.5f, 30);
+  ASSERT_LT(c.tram->normalSpeed, 0);
+  EXPECT_EQ(g.number->text.substr(0, 3), "59 ");
+  EXPECT_NEAR(c.tram->speedometer.speed, 7.5f * 3.6f * 3.6f, 0.05f);
+  EXPECT_NEAR(g.needle->localEulerAngles().z, NormalizeAngle360(120 - 240 * 0.972f), 0.2f);
+  // A speed that changes every frame for a second: the number follows at 0.2 s steps.
+  int changes = 0;
+  std::string last = g.number->text;
+  for (int i = 0; i < 50; ++i) {
+    Hold(c, -1.0f - 0.1f * static_cast<float>(i), 1);
+    if (g.number->text != last) ++changes;
+    last = g.number->text;
+  }
+  EXPECT_EQ(changes, 5);
+}
+
 TEST_F(SpeedometerTest, GaugeOfTheModelShowsAndSwitchesWithTheCar) {
   Gauge a1 = MakeGauge("A1"), a2 = MakeGauge("A2"), b = MakeGauge("B");
   AddEntry("A", a1);

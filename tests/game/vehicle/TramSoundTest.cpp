@@ -4,6 +4,8 @@
 
 #include "engine/audio/SoundSynth.h"
 #include "game/storage/FilePrefs.h"
+#include "game/vehicle/CollectorSound.h"
+#include "game/vehicle/RollingSound.h"
 #include "game/vehicle/TramSound.h"
 #include "game/vehicle/TrollVolume.h"
 #include "tests/game/vehicle/CarBuilder.h"
@@ -183,6 +185,42 @@ TEST_F(TramSoundTest, TrollVolumeKeepsEachGroupAtItsSetting) {
   FilePrefs::DeleteKey("Volume_Interface");
   Frame(2);
   EXPECT_EQ(volumes[3]->audioSource->volume, 0) << "an absent setting reads 0";
+}
+
+TEST_F(TramSoundTest, WheelsRollWithTheAppliedSpeedAndTheCollectorSoundsWhenItMoves) {
+  struct Case {
+    float speed, loudness, pitch;
+  } cases[] = {{0, 0, 0.55f}, {1.75f, 0.5f, 0.55f + 0.95f * 1.75f / 12}, {7, 1, 0.55f + 0.95f * 7 / 12},
+               {-7, 1, 0.55f + 0.95f * 7 / 12}, {20, 1, 1.5f}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(RollingSound::LoudnessAt(c.speed, 7), c.loudness, 1e-5) << c.speed;
+    EXPECT_NEAR(RollingSound::PitchAt(c.speed, 0.55f, 1.5f, 12), c.pitch, 1e-5) << c.speed;
+  }
+  FilePrefs::SetFloat("Volume_T3SU", 0.8f);
+  Car car = MakeCar("T3SU", false);
+  GameObject* wheels = GameObject::Create("RollingSound", car.tram->transform());
+  auto* source = wheels->AddComponent<AudioSource>();
+  source->clip = SoundSynth::RailRolling();
+  source->loop = true;
+  source->playOnAwake = false;
+  auto* rolling = wheels->AddComponent<RollingSound>();
+  rolling->fullSpeed = 7;
+  auto* pantSource = car.pant->gameObject()->AddComponent<AudioSource>();
+  pantSource->clip = SoundSynth::PantographClunk();
+  pantSource->playOnAwake = false;
+  car.pant->gameObject()->AddComponent<CollectorSound>();
+  car.tram->animParts.pantUp = true;
+  car.Start();
+  Frame(3);
+  EXPECT_FALSE(source->isPlaying()) << "a standing car is silent";
+  EXPECT_EQ(pantSource->oneShotCount(), 0) << "the state the car starts in makes no sound";
+  car.tram->normalSpeed = 7;
+  rolling->FixedUpdate();
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->volume, 0.8f, 1e-5) << "the model's volume at full speed";
+  car.tram->animParts.PantUpDown();
+  Frame();
+  EXPECT_EQ(pantSource->oneShotCount(), 1);
 }
 
 }  // namespace
