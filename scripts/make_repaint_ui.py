@@ -181,7 +181,8 @@ def picker():
     props = [{"tramName": model, "material": livery_material(model), "folderName": folder,
               "default_texture": {"file": f"textures/liveries/{model}.png", "filter": "Trilinear", "anisoLevel": 4}}
              for model, folder in MODELS]
-    dropdown = ui("Dropdown", rt((0, 1), (1, 1), (0.5, 1), (0, -66), (-32, 48)), components=[
+    # Controls as big as the driving screen's (64 units): the window lives on its canvas.
+    dropdown = ui("Dropdown", rt((0, 1), (1, 1), (0.5, 1), (0, -84), (-32, 64)), components=[
         image(GREY),
         {"component": "Dropdown", "template": f"{dd}/Template", "captionText": f"{dd}/Label:Text",
          "itemText": f"{item}/Item Label:Text"},
@@ -189,13 +190,13 @@ def picker():
     ], children=[
         ui("Label", stretch(12, 2, 32, 2), components=text("", 18, align="MiddleLeft", style="Normal")),
         ui("Arrow", rt((1, 0.5), (1, 0.5), (1, 0.5), (-10, 0), (20, 20)), components=text("▼", 16)),
-        ui("Template", rt((0, 0), (1, 0), (0.5, 1), (0, 2), (0, 200)), active=False, components=[
+        ui("Template", rt((0, 0), (1, 0), (0.5, 1), (0, 2), (0, 264)), active=False, components=[
             image((0.16, 0.18, 0.22, 1)),
             {"component": "ScrollRect", "content": f"{dd}/Template/Viewport/Content",
              "viewport": f"{dd}/Template/Viewport", "horizontal": False, "movementType": "Clamped"}],
            children=[ui("Viewport", stretch(2, 2, 2, 2), components=[{"component": "RectMask2D"}], children=[
-               ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 48)), children=[
-                   ui("Item", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 48)), components=[
+               ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 64)), children=[
+                   ui("Item", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 64)), components=[
                        {"component": "Toggle", "targetGraphic": f"{item}/Item Background:Image",
                         "graphic": f"{item}/Item Checkmark:Image",
                         "colors": {"normalColor": [0.2, 0.23, 0.29, 1], "highlightedColor": [0.3, 0.36, 0.46, 1],
@@ -207,22 +208,22 @@ def picker():
                           ui("Item Label", stretch(20, 1, 6, 1), components=text("", 18, align="MiddleLeft",
                                                                                   style="Normal")),
                       ])])])])])
-    doc = {"root": ui(root, rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (460, 320)), components=[
+    doc = {"root": ui(root, rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (480, 380)), components=[
         image((0.1, 0.11, 0.14, 0.94)),
         {"component": "Repaints", "repaintProperties": props, "text": f"{root}/Path:Text", "dropdown": dd},
         {"component": "WindowsUI", "mustBeClosedAtStart": True},
         {"component": "MobileWindow", "windowSide": 1, "margin": 8},
     ], children=[
-        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (-60, -8), (-152, 48)),
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (-76, -8), (-184, 64)),
            components=text("Перекраска", 20, align="MiddleLeft", key="перекраска")),
-        button("Reload", root, rt((1, 1), (1, 1), (1, 1), (-72, -8), (56, 48)), "⟳", None,
-               [call(root, "Repaints", "ReloadList")], color=GREY, size=22),
-        button("Close", root, rt((1, 1), (1, 1), (1, 1), (-10, -8), (56, 48)), "✕", None,
-               [call(root, "WindowsUI", "Close")], color=RED, size=22),
+        button("Reload", root, rt((1, 1), (1, 1), (1, 1), (-82, -8), (64, 64)), "⟳", None,
+               [call(root, "Repaints", "ReloadList")], color=GREY, size=24),
+        button("Close", root, rt((1, 1), (1, 1), (1, 1), (-10, -8), (64, 64)), "✕", None,
+               [call(root, "WindowsUI", "Close")], color=RED, size=24),
         dropdown,
-        ui("Path", rt((0, 0), (1, 0), (0.5, 0), (0, 76), (-32, 110)),
+        ui("Path", rt((0, 0), (1, 0), (0.5, 0), (0, 88), (-32, 120)),
            components=text("", 16, align="UpperLeft", style="Normal", color=(0.8, 0.84, 0.9, 1))),
-        button("Apply", root, rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-32, 52)), "Применить", "применить",
+        button("Apply", root, rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-32, 64)), "Применить", "применить",
                [call(root, "Repaints", "ApplyRepaint")], size=18),
     ])}
     write_json("templates/RepaintPicker.json", doc)

@@ -44,10 +44,10 @@ const std::vector<ControlSettings::Binding>& ControlSettings::Bindings() {
 
 std::string ControlSettings::BindingText() {
   std::string out;
-  const std::string pad = ScreenText::Word("геймпад");
+  const std::string pad = ScreenText::LocalizedValue("геймпад");
   for (const Binding& b : Bindings()) {
     if (!out.empty()) out += "\n";
-    out += ScreenText::Word(b.action) + ": " + b.keys;
+    out += ScreenText::LocalizedValue(b.action) + ": " + b.keys;
     if (*b.pad) out += "   · " + pad + " " + b.pad;
   }
   return out;
@@ -90,7 +90,7 @@ Task ControlSettings::RelabelWhenLoaded() {
 
 void ControlSettings::Relabel() {
   if (handleSensitivityValue && handleSensitivity) {
-    handleSensitivityValue->text = ScreenText::Word("чувствительностьконтроллера") + " " +
+    handleSensitivityValue->text = ScreenText::LocalizedValue("чувствительностьконтроллера") + " " +
                                    std::to_string(Mathf::RoundToInt(handleSensitivity->value())) + "%";
   }
   if (bindings) bindings->text = BindingText();

@@ -35,7 +35,7 @@ constexpr PresetRow kPresets[] = {
     {1, 0, 0, ShadowQuality::All, ShadowResolution::VeryHigh},
 };
 
-std::string Shown(const std::string& key) { return key.empty() ? "Error" : ScreenText::Word(key); }
+std::string Shown(const std::string& key) { return key.empty() ? "Error" : ScreenText::LocalizedValue(key); }
 
 int IndexOf(const std::vector<int>& list, int value) {
   auto it = std::find(list.begin(), list.end(), value);
@@ -235,7 +235,7 @@ void QualitySettingsMenu::BuildMenu() {
   if (Dropdown* d = antiAliasing.get()) {
     d->ClearOptions();
     std::vector<std::string> texts;
-    for (int s : offeredAliasing_) texts.push_back(s == 0 ? ScreenText::Word("выкл") : std::to_string(s) + "x MS");
+    for (int s : offeredAliasing_) texts.push_back(s == 0 ? ScreenText::LocalizedValue("выкл") : std::to_string(s) + "x MS");
     d->AddOptions(texts);
   }
   if (Dropdown* d = textureRes.get()) {
@@ -247,7 +247,7 @@ void QualitySettingsMenu::BuildMenu() {
   if (Dropdown* d = anisotropic.get()) {
     d->ClearOptions();
     std::vector<std::string> texts;
-    for (int a : offeredAf_) texts.push_back(a == 0 ? ScreenText::Word("выкл") : std::to_string(a) + "x");
+    for (int a : offeredAf_) texts.push_back(a == 0 ? ScreenText::LocalizedValue("выкл") : std::to_string(a) + "x");
     d->AddOptions(texts);
     d->SetValueWithoutNotify(IndexOf(offeredAf_, aniso));
   }

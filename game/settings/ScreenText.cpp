@@ -6,7 +6,7 @@
 
 namespace zelv {
 
-std::string ScreenText::Word(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
+std::string ScreenText::LocalizedValue(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
 
 void ScreenText::Style(Text* label) {
   if (!label) return;

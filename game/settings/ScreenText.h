@@ -12,7 +12,7 @@ class Text;
 class ScreenText {
  public:
   ScreenText() = delete;
-  static std::string Word(const std::string& key);
+  static std::string LocalizedValue(const std::string& key);
   // The language's font and style on `label` (nothing for none).
   static void Style(Text* label);
   static bool TableLoading();

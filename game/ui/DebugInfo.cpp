@@ -110,16 +110,16 @@ void DebugInfo::Update() {
   if (Text* label = carLabel.get()) label->text = car->prefab ? car->prefab->name : tramName;
 
   const bool up = car->animParts.pantUp;
-  tramstatus = ScreenText::Word(up ? "штангиподключены" : "штангинеподключены");
+  tramstatus = ScreenText::LocalizedValue(up ? "штангиподключены" : "штангинеподключены");
   Tint(shtangi.get(), up ? kGreen : kRed);
 
   const bool open = car->animParts.doorsOpened;
-  doorsStatus = ScreenText::Word(open ? "двериоткрыты" : "дверизакрыты");
+  doorsStatus = ScreenText::LocalizedValue(open ? "двериоткрыты" : "дверизакрыты");
   Show(doorsOpen.get(), open);
   Show(doorsClose.get(), !open);
   Tint(doorsClose.get(), kWhite);
 
-  controls = ScreenText::Word(car->AI ? "автоматическое" : "ручное");
+  controls = ScreenText::LocalizedValue(car->AI ? "автоматическое" : "ручное");
   Tint(control.get(), car->AI ? kRed : kGreen);
 
   const Lights& l = car->lights;
@@ -127,15 +127,15 @@ void DebugInfo::Update() {
   const bool right = !l.LeftBlinkerOn && l.RightBlinkerOn && !l.avariyka;
   const bool hazard = !l.LeftBlinkerOn && !l.RightBlinkerOn && l.avariyka;
   if (left) {
-    blinkers = ScreenText::Word("левые");
+    blinkers = ScreenText::LocalizedValue("левые");
   } else if (right) {
-    blinkers = ScreenText::Word("правые");
+    blinkers = ScreenText::LocalizedValue("правые");
   } else if (hazard) {
     // The language tables have no word for this state of the blinker line: the hazard
     // lights' own name says it.
-    blinkers = ScreenText::Word("аварийка");
+    blinkers = ScreenText::LocalizedValue("аварийка");
   } else {
-    blinkers = ScreenText::Word("выключены");
+    blinkers = ScreenText::LocalizedValue("выключены");
   }
   Tint(leftBlinker.get(), left || hazard ? kGreen : kBlack);
   Tint(rightBlinker.get(), right || hazard ? kGreen : kBlack);
@@ -149,15 +149,15 @@ void DebugInfo::Update() {
 std::string DebugInfo::DebugText() const {
   const Culture& inv = Culture::Invariant();
   std::string s = "FPS: " + std::to_string(_FPS) + "\n\n";
-  s += ScreenText::Word("модель") + ": " + tramName + "\n";
-  s += ScreenText::Word("скорость") + ": " + std::to_string(static_cast<int>(std::trunc(speed))) + " " +
-       ScreenText::Word("кмч") + "\n";
-  s += ScreenText::Word("состояниештанг") + ": " + tramstatus + "\n";
-  s += ScreenText::Word("состояниедверей") + ": " + doorsStatus + "\n";
-  s += ScreenText::Word("управление") + ": " + controls + "\n";
-  s += ScreenText::Word("поворотники") + ": " + blinkers + "\n";
-  s += ScreenText::Word("маршруттроллейбуса") + ": " + route + "\n";
-  s += ScreenText::Word("координаты") + ": (" + NumberFormat::FormatFixed(position.x, 2, inv) + ", " +
+  s += ScreenText::LocalizedValue("модель") + ": " + tramName + "\n";
+  s += ScreenText::LocalizedValue("скорость") + ": " + std::to_string(static_cast<int>(std::trunc(speed))) + " " +
+       ScreenText::LocalizedValue("кмч") + "\n";
+  s += ScreenText::LocalizedValue("состояниештанг") + ": " + tramstatus + "\n";
+  s += ScreenText::LocalizedValue("состояниедверей") + ": " + doorsStatus + "\n";
+  s += ScreenText::LocalizedValue("управление") + ": " + controls + "\n";
+  s += ScreenText::LocalizedValue("поворотники") + ": " + blinkers + "\n";
+  s += ScreenText::LocalizedValue("маршруттроллейбуса") + ": " + route + "\n";
+  s += ScreenText::LocalizedValue("координаты") + ": (" + NumberFormat::FormatFixed(position.x, 2, inv) + ", " +
        NumberFormat::FormatFixed(position.y, 2, inv) + ", " + NumberFormat::FormatFixed(position.z, 2, inv) + ")";
   return s;
 }

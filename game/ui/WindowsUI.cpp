@@ -91,13 +91,24 @@ void WindowsUI::KeepOnScreen() {
   screen->GetWorldCorners(s);
   const float unit = root->scaleFactor() > 0 ? root->scaleFactor() : 1.0f;
   const float keep = kKeepVisible * unit;
-  const float left = w[0].x, right = w[2].x, top = w[2].y;
+  const float left = w[0].x, bottom = w[0].y, right = w[2].x, top = w[2].y;
   float dx = 0, dy = 0;
-  if (right < s[0].x + keep) dx = s[0].x + keep - right;
-  if (left > s[2].x - keep) dx = s[2].x - keep - left;
-  // The title edge: never above the screen's top, never below a hand's width over the bottom.
-  if (top > s[2].y) dy = s[2].y - top;
-  if (top < s[0].y + keep) dy = s[0].y + keep - top;
+  // A window that fits the screen stays on it whole.
+  if (right - left <= s[2].x - s[0].x) {
+    if (left < s[0].x) dx = s[0].x - left;
+    if (right > s[2].x) dx = s[2].x - right;
+  } else {
+    if (right < s[0].x + keep) dx = s[0].x + keep - right;
+    if (left > s[2].x - keep) dx = s[2].x - keep - left;
+  }
+  if (top - bottom <= s[2].y - s[0].y) {
+    if (bottom < s[0].y) dy = s[0].y - bottom;
+    if (top > s[2].y) dy = s[2].y - top;
+  } else {
+    // The title edge: never above the screen's top, never below a hand's width over the bottom.
+    if (top > s[2].y) dy = s[2].y - top;
+    if (top < s[0].y + keep) dy = s[0].y + keep - top;
+  }
   if (dx == 0 && dy == 0) return;
   transform()->SetPosition(transform()->position() + Vector3(dx, dy, 0));
 }

@@ -2,9 +2,9 @@
 // A panel the player drags with a finger (or the mouse) and closes: it follows the
 // pointer, keeping the point it was grabbed at under it, and sets the scene's drag
 // flag meanwhile so the touch camera leaves that finger alone. A window can start
-// closed; its opener activates it. It never leaves the screen for good: its title
-// edge stays on screen and at least a hand's width of it stays inside, also when the
-// screen turns or shrinks.
+// closed; its opener activates it. It never leaves the screen for good: a window that
+// fits the screen stays on it whole, a larger one keeps its title edge on screen and at
+// least a hand's width of it inside, also when the screen turns or shrinks.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/EventInterfaces.h"
