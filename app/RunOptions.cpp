@@ -101,12 +101,16 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
         integer(a, *v, 0, UINT32_MAX, "a whole number from 0 to " + std::to_string(UINT32_MAX), n);
         o.seed = static_cast<uint32_t>(n);
       }
+    } else if (a == "--frame-times") {
+      if (auto* v = need(i, a)) o.frameTimes = *v;
     } else if (a == "--keys") {
       if (auto* v = need(i, a)) o.keys = *v;
     } else if (a == "--screenshot") {
       if (auto* v = need(i, a)) o.screenshot = *v;
     } else if (a == "--view") {
       if (auto* v = need(i, a)) o.viewFile = *v;
+    } else if (a == "--assets-archive") {
+      if (auto* v = need(i, a)) o.assetsArchive = *v;
     } else if (a == "--record") {
       if (auto* v = need(i, a)) o.recordDir = *v;
     } else if (a == "--repaints-url") {
@@ -168,13 +172,15 @@ const char* RunOptionsHelp() {
          "  --screenshot FILE     write a PNG of the last frame (not with --headless)\n"
          "  --size WxH            window, offscreen or headless screen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --frame-times FILE    write each frame's number and time in milliseconds to FILE\n"
          "  --validate-maps       load every map headless, report faults of its track network\n"
          "                        (exit status 1 when there are any)\n"
          "  --keys SCRIPT         scripted keys: \"30:c,60:w+,300:w-\" taps C at frame 30,\n"
          "                        holds W from frame 60 to 300; the mouse: \"10:mouse@640x360\"\n"
          "                        moves it (pixels from the top left), \"11:mouse1+\" and\n"
          "                        \"40:mouse1-\" hold and release a button, \"50:wheel+\" turns\n"
-         "                        the wheel a notch, \"90:click@200x360\" clicks there\n"
+         "                        the wheel a notch, \"90:click@200x360\" clicks there,\n"
+         "                        \"95:type=Name\" types the text (no commas) into a text field\n"
          "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra), instead of\n"
          "                        the stored graphics settings\n"
          "  --dpi N               the screen's density, dots per inch, as a phone reports it\n"
@@ -184,7 +190,9 @@ const char* RunOptionsHelp() {
          "  --record DIR          write every frame as DIR/frame-00001.png ... (offscreen)\n"
          "  --data-dir DIR        keep the player's files in DIR\n"
          "  --assets-dir DIR      read the game's content from DIR\n"
-         "exit status: 0 done; 2 a scene or the build list failed to load; 3 the game threw;\n"
+         "  --assets-archive ZIP  read the game's content from a ZIP archive laid out as an APK\n"
+         "                        (assets/scenes/..., as the build's ZelvAssets.zip)\n"
+         "exit status: 0 done; 2 a scene, the build list or the content archive failed to load; 3 the game threw;\n"
          "  4 no window or graphics device; 5 the screenshot was not written; 6 the data folder\n"
          "  could not be written (the run went on without the player's files); 64 a wrong command line\n";
 }

@@ -18,7 +18,9 @@ struct RunOptions {
   std::string viewFile;     // a file handed over by another program
   std::string recordDir;    // a PNG of every frame into this folder (offscreen)
   std::string repaintsUrl;  // the repaint archive endpoint for this run
+  std::string assetsArchive;  // read the content from this ZIP archive (an APK's layout)
   bool stats = false;       // print frame-time statistics
+  std::string frameTimes;   // write each frame's time, one line a frame, into this file
   std::string keys;         // scripted key input, "FRAME:KEY[+|-],..."
   int width = 1280, height = 720;
   int quality = -1;         // graphics quality level 0..5 (-1: the player's stored graphics settings)

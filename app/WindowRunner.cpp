@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameTimeLog.h"
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/Engine.h"
@@ -82,6 +83,7 @@ int RunWindowed(const RunOptions& o) {
   const double secondsLimit = (!fixedStep && o.frames < 0 && o.seconds >= 0) ? o.seconds : -1;
 
   std::vector<double> frameMs, drawCalls, sceneCalls, shadowCalls, overlayCalls, triangles;
+  FrameTimeLog frameLog(o.frameTimes);
   int ran = 0;
   auto last = Clock::now();
   auto start = last;
@@ -107,6 +109,7 @@ int RunWindowed(const RunOptions& o) {
       firstFrameCpuMs = 1000.0 * static_cast<double>(std::clock() - loadCpuStart) / CLOCKS_PER_SEC;
     }
     ++ran;
+    frameLog.Add(ran, std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (!o.recordDir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.png", ran);
@@ -138,6 +141,7 @@ int RunWindowed(const RunOptions& o) {
     }
   }
   Debug::FlushPending();
+  frameLog.Write();
 
   int status = 0;
   if (!o.screenshot.empty()) {

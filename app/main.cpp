@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/WindowRunner.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ContentFile.h"
 #include "game/content/RepaintsManager.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(zelv::RunOptionsHelp(), stdout);
     return 0;
+  }
+  if (!options.assetsArchive.empty()) {
+    std::string error;
+    if (!zelv::ContentFile::UseArchive(options.assetsArchive, &error)) {
+      std::fprintf(stderr, "zelv: --assets-archive: %s\n", error.c_str());
+      return 2;
+    }
   }
   zelv::HandleViewFile(options);
   if (!options.repaintsUrl.empty()) zelv::RepaintsManager::SetUrlOverride(options.repaintsUrl);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3 openssl
   libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libpugixml-dev libssl-dev libzip-dev libcurl4-openssl-dev libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libglm-dev nlohmann-json3-dev

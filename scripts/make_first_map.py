@@ -32,6 +32,7 @@ from zelvgen import (arc, camera_objects, car, chain, converging_switch, divergi
 from zelvgen import (blinker_zone, block_signal, blocker, route_display, signal_post, traffic_light,  # noqa: E402
                      write_traffic_assets)
 from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
+from fleetgen import fleet as fleet_interface, write_fleet_assets  # noqa: E402
 
 HALF_X, HALF_Z, R = 150.0, 60.0, 60.0
 SEGMENTS = {
@@ -142,10 +143,19 @@ def first_map_fleet():
     ])
 
 
+# The routes menu's list: route name and the key of its description.
+ROUTES = [("1", "описаниемаршрутакольцо1"), ("2", "описаниемаршрутакольцо2"), ("3", "описаниемаршрутакольцо3")]
+
+
 def main():
     write_shared_assets()
     write_traffic_assets()
     write_stop_assets()
+    write_fleet_assets()
+    # New vehicles start on the straight after the passing loop rejoins the main line
+    # (no car of the map starts there), trolleybuses on the north side of the road loop.
+    fleet_objects, fleet_windows = fleet_interface("FirstMap", ("NorthWest", SEGMENTS["NorthWest"], 55.0),
+                                                   ("RoadNorth", ROADS["RoadNorth"], 150.0), ROUTES)
     bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
                          list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=1.0)
@@ -158,11 +168,11 @@ def main():
             poles_and_wires(SEGMENTS, left_side=("NorthLoop",)), trolley_wires(ROADS),
         ] + forest(list(SEGMENTS.values()) + list(ROADS.values()) + list(CROSS_ROADS.values()), 90, (-330, 330),
                    (-170, 170)) + first_map_traffic() + [
-            first_map_fleet(), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
+            first_map_fleet(), driving_interface(extra=[fleet_windows]), gauges(), pause_menu(picture, bounds), fade(),
         ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS),
                                      stop_objects(ROADS, ROAD_STOPS, seed=22, root="RoadStops", pole_offset=4.6,
                                                   first=len(STOPS) + 1)] + stops_interface() +
-        camera_objects(),
+        camera_objects() + fleet_objects,
     }
     out = write_json("scenes/FirstMap.json", scene)
     total = sum(len(p) for p in SEGMENTS.values())

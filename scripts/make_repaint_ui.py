@@ -21,7 +21,7 @@ BUTTON = (0.22, 0.56, 0.92, 1)
 GREY = (0.25, 0.28, 0.35, 1)
 RED = (0.78, 0.24, 0.2, 1)
 
-MODELS = [("T3SU", "T3SU"), ("LMLVS", "LMLVS"), ("ZiU-9", "ZiU-9")]
+MODELS = [("T3SU", "T3SU"), ("LMLVS", "LMLVS"), ("ZiU-9", "ZiU-9"), ("605", "605"), ("MTV-82", "MTV-82")]
 
 
 def rt(anchor_min, anchor_max, pivot, pos, size):

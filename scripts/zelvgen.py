@@ -1059,7 +1059,7 @@ def click_button(path, name, transform, caption, key, calls, color=(0.16, 0.18, 
     ], children=[ui("Text", stretch(), components=label(caption, size, key=key))], **extra)
 
 
-def status_bar():
+def status_bar(window_lists=("DrivingInterface/WindowsList",)):
     """Top left, always on screen (also with the controls hidden): which car the player is
     in, with the buttons to the previous and next car, the route; the state icons (who
     drives, the collector, the doors, the blinkers); the buttons that bring the on-screen
@@ -1067,6 +1067,8 @@ def status_bar():
     base = "DrivingInterface/Status"
     cars = f"{base}/Cars"
     icon_size = 44
+    windows_caption = label("Окна ▾", 18, key="окна")
+    windows_caption[1]["after"] = " ▾"
 
     def icon(name, picture, x, active=True):
         return ui(name, rt((0, 0.5), (0, 0.5), (0, 0.5), (x, 0), (icon_size, icon_size)), components=[
@@ -1112,10 +1114,12 @@ def status_bar():
              "onValueChanged": [{"target": "DrivingInterface/KeysHint", "component": "GameObject",
                                  "method": "SetActive"}]},
             {"component": "WindowButtonsSound"}], children=[ui("Text", stretch(), components=label("?", 26))]),
-        click_button(tools, "Repaint", rt((0, 0.5), (0, 0.5), (0, 0.5), (2 * DRIVING_TARGET + 16, 0), (180, DRIVING_TARGET)),
-                     "Перекраска", "перекраска",
-                     [{"target": "DrivingInterface/RepaintPicker", "component": "GameObject", "method": "SetActive",
-                       "argument": True}]),
+        # The list of windows (the repaint window, and the fleet's when the map has them).
+        ui("Windows", rt((0, 0.5), (0, 0.5), (0, 0.5), (2 * DRIVING_TARGET + 16, 0), (180, DRIVING_TARGET)), components=[
+            image((0.16, 0.18, 0.22, 0.86)),
+            {"component": "Toggle", "targetGraphic": f"{tools}/Windows:Image", "isOn": False, "onValueChanged": [
+                {"target": t, "component": "GameObject", "method": "SetActive"} for t in window_lists]},
+            {"component": "WindowButtonsSound"}], children=[ui("Text", stretch(), components=windows_caption)]),
     ])
     notice = ui("Notice", rt((0, 1), (0, 1), (0, 1), (16, -148), (520, 52)), active=False, components=[
         image((0.35, 0.2, 0.06, 0.9), raycast=False)], children=[
@@ -1220,7 +1224,8 @@ def driving_buttons():
               children=items)
 
 
-def driving_interface():
+def driving_interface(extra=()):
+    """The driving screen; `extra`: more of its children (the fleet windows)."""
     keys_hint = ui("KeysHint", rt((0, 1), (0, 1), (0, 1), (16, -148), (560, 300)), active=False, components=[
         image((0.1, 0.11, 0.14, 0.9), raycast=False)], children=[
         ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-28, -20)),
@@ -1239,11 +1244,22 @@ def driving_interface():
                 "leftBlinker": "DrivingInterface/Status/Icons/LeftBlinker:Image",
                 "rightBlinker": "DrivingInterface/Status/Icons/RightBlinker:Image"}]),
     ], components=[dict(image((0.05, 0.06, 0.08, 0.78), raycast=False), enabled=False)])
-    frame_rate = ui("FrameRate", rt((1, 1), (1, 1), (1, 1), (-16, -88), (90, 36)),
-                    components=[dict(label("", 22, align="MiddleRight")[0], enabled=False)])
+    # Right of the pause button.
+    frame_rate = ui("FrameRate", rt((0.5, 1), (0.5, 1), (0, 1), (48, -24), (90, 40)),
+                    components=[dict(label("", 22, align="MiddleLeft")[0], enabled=False)])
+    # The windows the "Windows" toggle lists, under it at the top right; a map's fleet
+    # windows add their buttons below (FleetWindows/Buttons).
+    windows = ui("WindowsList", rt((1, 1), (1, 1), (1, 1), (-16, -88), (240, 64)), active=False, children=[
+        click_button("DrivingInterface/WindowsList", "Repaint", stretch(), "Перекраска", "перекраска",
+                     [{"target": "DrivingInterface/RepaintPicker", "component": "GameObject", "method": "SetActive",
+                       "argument": True}], color=(0.22, 0.28, 0.38, 0.95), size=17)])
+    lists = ["DrivingInterface/WindowsList"]
+    if any(e.get("name") == "FleetWindows" for e in extra):
+        lists.append("DrivingInterface/FleetWindows/Buttons")
     mobile = ui("MobileControls", stretch(), tag="MobileControls", children=[control_panel(), driving_buttons()])
     return driving_canvas("DrivingInterface", 5, [
-        mobile, status_bar(), keys_hint, debug, frame_rate, pause_button(), repaint_picker()], components=[
+        mobile, status_bar(lists), keys_hint, debug, frame_rate, windows, pause_button(), repaint_picker()] + list(extra),
+        components=[
         {"component": "ControllerUI", "controller": "DrivingInterface/MobileControls/ControlPanel/Controller",
          "reversor": "DrivingInterface/MobileControls/ControlPanel/Reversor"},
         {"component": "MobileUISwitcher"},
@@ -1375,7 +1391,7 @@ def camera_objects(**free_camera_args):
     return [camera_touch_area(), no_camera_fixer(), mirror_overlay(), snow()] + free_camera(**free_camera_args)
 
 
-def gauges(models=("T3SU", "LMLVS", "ZiU-9")):
+def gauges(models=("T3SU", "LMLVS", "ZiU-9", "605", "MTV-82")):
     """One speed gauge per model; InMapSpeedometers shows the one of the player's car."""
     items, props = [], []
     for m in models:

@@ -1,15 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Reflection.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
@@ -35,6 +32,14 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 std::shared_ptr<AudioClip> Fail(std::string* error, const std::string& name, const std::string& why) {
   if (error) *error = name + ": " + why;
   return nullptr;
+}
+
+// The file name without its folder and extension: the clip's name.
+std::string Stem(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  const size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base;
 }
 
 constexpr uint16_t kFormatPcm = 1;
@@ -111,12 +116,11 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWAV(const std::vector<uint8_t>& byte
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string name = std::filesystem::path(path).stem().string();
-  if (!in) return Fail(error, path, "cannot open file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, path, "read error");
-  std::string why;
+  std::string text, why;
+  if (!ContentFile::ReadAll(path, text, &why, kMaxFileBytes)) return Fail(error, path, why);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  text = std::string();
+  const std::string name = Stem(path);
   auto clip = DecodeWAV(bytes, name, &why);
   if (!clip) return Fail(error, path, why.substr(name.size() + 2));
   return clip;
@@ -147,26 +151,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
   static std::unordered_map<std::string, std::weak_ptr<AudioClip>> cache;
   if (auto hit = cache[nameOrPath].lock()) return hit;
 
-  namespace fs = std::filesystem;
-  std::vector<fs::path> candidates;
-  const fs::path given(nameOrPath);
-  const fs::path assets(Application::assetsPath());
-  auto addWithExtension = [&](const fs::path& p) {
+  // Content names (or a file's absolute path), looked up through the content files.
+  std::vector<std::string> candidates;
+  auto addWithExtension = [&](const std::string& p) {
     candidates.push_back(p);
-    if (p.extension().empty()) candidates.push_back(fs::path(p).replace_extension(".wav"));
+    if (Stem(p) == p.substr(p.find_last_of('/') + 1)) candidates.push_back(p + ".wav");
   };
-  if (given.is_absolute()) {
-    addWithExtension(given);
-  } else if (!nameOrPath.empty()) {
-    addWithExtension(assets / given);
-    addWithExtension(assets / "sounds" / given);
+  if (!nameOrPath.empty()) {
+    addWithExtension(nameOrPath);
+    if (nameOrPath.front() != '/') addWithExtension("sounds/" + nameOrPath);
   }
   std::shared_ptr<AudioClip> clip;
-  for (const fs::path& p : candidates) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) continue;
+  for (const std::string& p : candidates) {
+    if (!ContentFile::Exists(p)) continue;
     std::string error;
-    clip = LoadWAV(p.string(), &error);
+    clip = LoadWAV(p, &error);
     if (!clip) {
       Debug::LogError("Audio clip '" + nameOrPath + "' could not be read: " + error);
       return nullptr;

@@ -29,14 +29,17 @@ class AudioClip {
   // Reads a RIFF/WAVE file: PCM, 8 or 16 bits, mono or stereo (plain or extensible
   // format header). Returns null and sets `error` on anything else, including a file
   // shorter than its headers promise.
+  // `path` is a content name or a file's absolute path. No sound of the game comes near
+  // the cap (six minutes of stereo CD sound); a longer file is refused unread.
+  static constexpr uint64_t kMaxFileBytes = 64ull << 20;
   static std::shared_ptr<AudioClip> LoadWAV(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<AudioClip> DecodeWAV(const std::vector<uint8_t>& bytes, const std::string& name,
                                               std::string* error = nullptr);
   // 16-bit PCM WAV bytes of this clip.
   std::vector<uint8_t> EncodeWAV() const;
 
-  // The clip a scene or template names: a WAV file (absolute, relative to the assets
-  // folder, or in its "sounds" folder, ".wav" optional), else a synthesised sound of
+  // The clip a scene or template names: a WAV file (absolute, a content name, or in
+  // the content's "sounds" folder, ".wav" optional), else a synthesised sound of
   // that name (SoundSynth::Names()). Clips are cached while anything holds them.
   // Logs an error and returns null when nothing matches.
   static std::shared_ptr<AudioClip> Load(const std::string& nameOrPath);

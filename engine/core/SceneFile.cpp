@@ -1,8 +1,6 @@
 #include "engine/core/SceneFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -12,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
@@ -26,12 +25,11 @@ std::map<std::string, std::shared_ptr<const Json>>& TemplateCache() {
 }
 
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path, std::string* error) {
-  std::ifstream in(SceneFile::AssetPath(path), std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open the file";
+  std::string text, why;
+  if (!ContentFile::ReadAll(path, text, &why)) {
+    if (error) *error = path + ": cannot open the file (" + why + ")";
     return nullptr;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return SceneFile::ParseJson(text, path, error);
 }
 
@@ -357,11 +355,6 @@ std::shared_ptr<Json> SceneFile::ParseJson(std::string_view text, const std::str
     }
   }
   return nullptr;
-}
-
-std::string SceneFile::AssetPath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return Application::assetsPath() + "/" + path;
 }
 
 bool SceneFile::LoadBuildList(const std::string& path, std::string* error) {

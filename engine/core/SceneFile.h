@@ -20,7 +20,8 @@
 // top-level object of the file (inside a template, the template's top object as it is
 // named in the template file), optionally ending in ":Type" to pick a component.
 // Everything is read and checked before any component wakes; an error names the file,
-// the object path and the field, and leaves nothing behind.
+// the object path and the field, and leaves nothing behind. File names are content
+// names ("scenes/FirstMap.json"), read through ContentFile wherever the content is.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,6 @@ class SceneFile {
                                  const Vector3* position = nullptr, const Quaternion* rotation = nullptr);
   // Reads the build list {"scenes": [{"name": ..., "file": ...}, ...]} into the scene manager.
   static bool LoadBuildList(const std::string& path, std::string* error = nullptr);
-  // Resolves a path relative to the assets folder (absolute paths stay as they are).
-  static std::string AssetPath(const std::string& path);
   static void ClearCaches();
 };
 

@@ -3,10 +3,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/formats/TextEncoding.h"
+#include "engine/platform/ContentFile.h"
 
 namespace zelv {
 
@@ -126,17 +125,15 @@ bool XmlDocument::Parse(std::string_view text) {
 }
 
 bool XmlDocument::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  if (!ContentFile::ReadAll(path, text, &why)) {
     impl_->doc.reset();
     ok_ = false;
-    error_ = "Cannot open file " + path;
+    error_ = "Cannot open file " + path + " (" + why + ")";
     errorLine_ = 0;
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str());
+  return Parse(text);
 }
 
 XmlNode XmlDocument::root() const { return XmlNode(P(impl_->doc.document_element()), this); }

@@ -54,6 +54,7 @@ class XmlDocument {
   // mark, a UTF-16 start or the declaration; UTF-8 when none); false on a syntax
   // fault or on bytes that are not valid in that encoding.
   bool Parse(std::string_view text);
+  // A content name or a file's absolute path, read through ContentFile.
   bool LoadFile(const std::string& path);
 
   bool ok() const { return ok_; }

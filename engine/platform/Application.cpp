@@ -117,7 +117,7 @@ std::string Application::assetsPath() {
 
 void Application::SetAssetsPath(const std::string& path) { S().assetsPath = path; }
 
-std::string Application::streamingAssetsPath() { return assetsPath() + "/StreamingAssets"; }
+std::string Application::streamingAssetsPath() { return "StreamingAssets"; }
 
 std::string Application::version() { return ZELV_VERSION; }
 std::string Application::identifier() { return "com.zelv.game"; }

@@ -22,10 +22,14 @@ class Application {
   // written in it. False, with `error` naming the folder and the reason, if not.
   static bool PreparePersistentDataPath(std::string* error = nullptr);
 
-  // The game's content folder (scenes, templates, textures); $ZELV_ASSETS_DIR overrides it.
+  // The game's content folder on desktop (scenes, templates, textures); $ZELV_ASSETS_DIR
+  // overrides it. Content is read through ContentFile, which also reads an archive or,
+  // on Android, the APK: nothing else opens files in this folder.
   static std::string assetsPath();
   static void SetAssetsPath(const std::string& path);
-  // assetsPath()/StreamingAssets: read-only content such as the language files.
+  // The read-only streaming content such as the language files, as a content name
+  // ("StreamingAssets"): a web request or ContentFile reads names below it wherever
+  // the content is (ContentFile::Describe gives the full place).
   static std::string streamingAssetsPath();
 
   static std::string version();

@@ -9,13 +9,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ContentFile.h"
 #include "engine/platform/DownloadHandlerBuffer.h"
 #include "engine/platform/WebRequestService.h"
 
@@ -140,33 +139,27 @@ void WithHandler(WebRequestState& s, F&& transfer) {
   Finish(s, result, message);
 }
 
+// A file's absolute path, or a name of the game's content (the language files on
+// Android live inside the APK): both are read through the content files.
 void ReadFile(WebRequestState& s, const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": " + std::strerror(errno));
-    return;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": it is a folder");
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": it is not a regular file");
-    return;
-  }
-  if (OverCap(s, static_cast<std::uint64_t>(st.st_size))) {
-    s.total = static_cast<std::int64_t>(st.st_size);
+  std::uint64_t size = 0;
+  std::string why;
+  auto openFailed = [&] {
+    if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    Finish(s, WebRequestResult::ConnectionError, why);
+  };
+  if (!ContentFile::Size(path, size, &why)) return openFailed();
+  if (OverCap(s, size)) {
+    s.total = static_cast<std::int64_t>(size);
     Finish(s, WebRequestResult::DataProcessingError,
-           "the file is " + std::to_string(st.st_size) + " bytes long, more than the limit of " +
+           "the file is " + std::to_string(size) + " bytes long, more than the limit of " +
                std::to_string(s.maxBytes) + " bytes");
     return;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    Finish(s, WebRequestResult::ConnectionError, "Cannot open file " + path + ": " + std::strerror(errno));
-    return;
-  }
-  s.total = static_cast<std::int64_t>(st.st_size);
+  std::unique_ptr<ContentFile> f =
+      ContentFile::Open(path, &why, s.maxBytes > 0 ? s.maxBytes : ContentFile::kDefaultMaxBytes);
+  if (!f) return openFailed();
+  s.total = static_cast<std::int64_t>(size);
   const auto deadline = Deadline(s);
   WithHandler(s, [&]() -> std::pair<WebRequestResult, std::string> {
     std::string buffer(64 * 1024, '\0');
@@ -176,23 +169,21 @@ void ReadFile(WebRequestState& s, const std::string& path) {
       if (SteadyClock::now() > deadline) {
         return {WebRequestResult::ConnectionError, "Reading " + path + " took longer than " + std::to_string(s.timeout) + " s"};
       }
-      size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+      const std::int64_t got = f->Read(buffer.data(), buffer.size());
+      if (got < 0) return {WebRequestResult::ConnectionError, "Cannot read file " + ContentFile::Describe(path)};
+      const size_t n = static_cast<size_t>(got);
       // The file may grow while it is read.
       if (OverCap(s, s.downloaded + n)) return {WebRequestResult::DataProcessingError, TooLarge(s)};
       if (n > 0) {
         if (!s.handler->Write(buffer.data(), n, error)) return {WebRequestResult::DataProcessingError, error};
         s.downloaded += n;
       }
-      if (n < buffer.size()) {
-        if (std::ferror(f)) return {WebRequestResult::ConnectionError, "Cannot read file " + path + ": " + std::strerror(errno)};
-        break;
-      }
+      if (n == 0) break;
     }
     // The size may have changed while reading; report what was read.
     s.total = static_cast<std::int64_t>(s.downloaded.load());
     return {WebRequestResult::Success, {}};
   });
-  std::fclose(f);
 }
 
 struct CurlContext {

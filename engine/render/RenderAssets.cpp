@@ -1,11 +1,11 @@
 // The render folder's registration file: its components and its asset loaders.
 #include "engine/render/RenderAssets.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
+#include "engine/platform/ContentFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -87,7 +87,7 @@ std::shared_ptr<Texture> LoadTexture(const Json& v, ReadContext& ctx) {
   }
   if (file.empty()) ctx.Fail("a texture needs a file");
   std::string error;
-  std::shared_ptr<Texture> t = Texture::LoadPNG(SceneFile::AssetPath(file), &error);
+  std::shared_ptr<Texture> t = Texture::LoadPNG(file, &error);
   if (!t) ctx.Fail("texture \"" + file + "\" could not be read: " + error);
   if (!mipmaps) {
     auto flat = std::make_shared<Texture>(t->width(), t->height(), false);
@@ -180,10 +180,8 @@ std::shared_ptr<Material> ReadMaterial(const Json& v, ReadContext& ctx) {
 std::shared_ptr<Material> LoadMaterial(const Json& v, ReadContext& ctx) {
   if (!v.is_string()) return ReadMaterial(v, ctx);
   const std::string file = v.get<std::string>();
-  std::ifstream in(SceneFile::AssetPath(file), std::ios::binary);
-  if (!in) ctx.Fail("material file \"" + file + "\" cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
+  std::string text, error;
+  if (!ContentFile::ReadAll(file, text, &error)) ctx.Fail("material file \"" + file + "\" cannot be opened: " + error);
   std::shared_ptr<Json> doc = SceneFile::ParseJson(text, file, &error);
   if (!doc) ctx.Fail("material file: " + error);
   ReadContext inner;

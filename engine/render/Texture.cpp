@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+
+#include "engine/platform/ContentFile.h"
 
 namespace zelv {
 
@@ -87,32 +88,25 @@ std::shared_ptr<Texture> FromImage(png_image& image, std::string* error) {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPNG(const std::string& path, std::string* error) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes) {
-    if (error) {
-      *error = path + " is " + std::to_string(size) + " bytes long; no image of an accepted size needs more than " +
-               std::to_string(kMaxFileBytes);
-    }
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return nullptr;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto t = DecodePNG(bytes, error);
+  // A content name or a file's absolute path; no image of an accepted size needs more
+  // than the cap, so a longer file is refused before its bytes are read.
+  std::string bytes;
+  if (!ContentFile::ReadAll(path, bytes, error, kMaxFileBytes)) return nullptr;
+  auto t = DecodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
   if (t) t->name = path;
   return t;
 }
 
 std::shared_ptr<Texture> Texture::DecodePNG(const std::vector<uint8_t>& bytes, std::string* error) {
+  return DecodePNG(bytes.data(), bytes.size(), error);
+}
+
+std::shared_ptr<Texture> Texture::DecodePNG(const uint8_t* bytes, size_t count, std::string* error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    if (error) *error = bytes.empty() ? std::string("empty file") : std::string(image.message);
+  if (count == 0 || !png_image_begin_read_from_memory(&image, bytes, count)) {
+    if (error) *error = count == 0 ? std::string("empty file") : std::string(image.message);
     png_image_free(&image);
     return nullptr;
   }

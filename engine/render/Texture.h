@@ -57,9 +57,11 @@ class Texture : public Object {
   static constexpr std::uintmax_t kMaxFileBytes = 80ull << 20;
 
   // Decodes a PNG file or buffer (libpng). Returns null and sets `error` on failure.
+  // `path` is a content name ("textures/Grass.png") or a file's absolute path.
   // The size is checked from the header before any pixel memory is taken.
   static std::shared_ptr<Texture> LoadPNG(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<Texture> DecodePNG(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+  static std::shared_ptr<Texture> DecodePNG(const uint8_t* bytes, size_t count, std::string* error = nullptr);
   // Encodes as PNG (for screenshots and previews).
   bool SavePNG(const std::string& path, std::string* error = nullptr) const;
   std::vector<uint8_t> EncodePNG() const;

@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
+#if ZELV_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -14,6 +16,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
+#include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/Texture.h"
 
@@ -31,7 +34,19 @@ FT_Library Library() {
   return lib;
 }
 
+// The system's fonts (fontconfig) are the desktop's fallback; a build without
+// fontconfig (Android) and a run with ZELV_SYSTEM_FONTS=0 draw with the game's own.
+bool& SystemFontsSwitch() {
+  static bool on = [] {
+    const char* v = std::getenv("ZELV_SYSTEM_FONTS");
+    return !(v && std::string(v) == "0");
+  }();
+  return on;
+}
+
+#if ZELV_HAVE_FONTCONFIG
 bool Fontconfig() {
+  if (!SystemFontsSwitch()) return false;
   static bool ok = [] {
     if (FcInit() != FcTrue) return false;
     std::atexit([] { FcFini(); });
@@ -39,6 +54,7 @@ bool Fontconfig() {
   }();
   return ok;
 }
+#endif
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -50,6 +66,7 @@ struct Face {
   std::string path;
   int index = 0;
   FT_Face face = nullptr;
+  std::string bytes;  // a content font's file, which FreeType reads from memory
   int currentSize = 0;
   ~Face() {
     if (face) FT_Done_Face(face);
@@ -70,9 +87,14 @@ struct Face {
   }
 };
 
-std::shared_ptr<Face> OpenFace(const std::string& path, int index, std::string* error = nullptr) {
-  static std::map<std::pair<std::string, int>, std::weak_ptr<Face>> cache;
-  auto key = std::make_pair(path, index);
+// Fonts are small next to a phone's memory, and no font file of the game comes near this.
+constexpr uint64_t kMaxFontFileBytes = 32ull << 20;
+
+// A font file: a system font's path (`content` false), or a content name read through
+// the content files (an APK's asset on Android) and handed to FreeType in memory.
+std::shared_ptr<Face> OpenFace(const std::string& path, int index, std::string* error = nullptr, bool content = false) {
+  static std::map<std::tuple<bool, std::string, int>, std::weak_ptr<Face>> cache;
+  auto key = std::make_tuple(content, path, index);
   if (auto it = cache.find(key); it != cache.end()) {
     if (auto f = it->second.lock()) return f;
   }
@@ -84,7 +106,18 @@ std::shared_ptr<Face> OpenFace(const std::string& path, int index, std::string* 
   auto f = std::make_shared<Face>();
   f->path = path;
   f->index = index;
-  FT_Error e = FT_New_Face(lib, path.c_str(), index, &f->face);
+  FT_Error e = 0;
+  if (content) {
+    std::string why;
+    if (!ContentFile::ReadAll(path, f->bytes, &why, kMaxFontFileBytes)) {
+      if (error) *error = "cannot open font file " + why;
+      return nullptr;
+    }
+    e = FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(f->bytes.data()),
+                           static_cast<FT_Long>(f->bytes.size()), index, &f->face);
+  } else {
+    e = FT_New_Face(lib, path.c_str(), index, &f->face);
+  }
   if (e != 0) {
     f->face = nullptr;
     if (error) *error = "cannot open font file " + path + " (FreeType error " + std::to_string(e) + ")";
@@ -99,10 +132,11 @@ struct Match {
   std::string path;
   int index = 0;
   std::vector<std::string> families;
-  int weight = FC_WEIGHT_REGULAR;
-  int slant = FC_SLANT_ROMAN;
+  bool bold = false;    // the face itself is bold (demibold or heavier)
+  bool italic = false;  // the face itself slants
 };
 
+#if ZELV_HAVE_FONTCONFIG
 void ReadMatch(FcPattern* m, Match& out) {
   FcChar8* s = nullptr;
   if (FcPatternGetString(m, FC_FILE, 0, &s) == FcResultMatch) out.path = reinterpret_cast<const char*>(s);
@@ -111,8 +145,8 @@ void ReadMatch(FcPattern* m, Match& out) {
   for (int i = 0; FcPatternGetString(m, FC_FAMILY, i, &s) == FcResultMatch; ++i) {
     out.families.emplace_back(reinterpret_cast<const char*>(s));
   }
-  if (FcPatternGetInteger(m, FC_WEIGHT, 0, &v) == FcResultMatch) out.weight = v;
-  if (FcPatternGetInteger(m, FC_SLANT, 0, &v) == FcResultMatch) out.slant = v;
+  if (FcPatternGetInteger(m, FC_WEIGHT, 0, &v) == FcResultMatch) out.bold = v >= FC_WEIGHT_DEMIBOLD;
+  if (FcPatternGetInteger(m, FC_SLANT, 0, &v) == FcResultMatch) out.italic = v != FC_SLANT_ROMAN;
 }
 
 FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
@@ -162,6 +196,10 @@ bool MatchFallback(uint32_t cp, bool bold, bool italic, Match& out) {
   }
   return found;
 }
+#else
+bool MatchFont(const std::string&, bool, bool, Match&) { return false; }
+bool MatchFallback(uint32_t, bool, bool, Match&) { return false; }
+#endif
 
 bool HasFamily(const Match& m, const std::string& family) {
   std::string want = Lower(family);
@@ -169,6 +207,57 @@ bool HasFamily(const Match& m, const std::string& family) {
     if (Lower(f) == want) return true;
   }
   return false;
+}
+
+// The fonts shipped in the game's content: fonts/Fonts.json names each family's
+// files by style ("Normal", "Bold", "Italic", "BoldAndItalic"); the font files are
+// copied into the content by the build from Debian's font packages.
+constexpr const char* kBundleManifest = "fonts/Fonts.json";
+constexpr const char* kStyleKeys[4] = {"Normal", "Bold", "Italic", "BoldAndItalic"};
+
+struct BundledFamily {
+  std::string family;
+  std::string files[4];  // by style; empty where the family has no face of its own
+};
+
+// Read again when the content root changes (a test's own folder, an archive).
+const std::vector<BundledFamily>& Bundled() {
+  static std::vector<BundledFamily> families;
+  static std::string readFrom;
+  static bool read = false;
+  const std::string root = ContentFile::rootDescription();
+  if (read && root == readFrom) return families;
+  read = true;
+  readFrom = root;
+  families.clear();
+  if (!ContentFile::Exists(kBundleManifest)) return families;
+  std::string text, error;
+  std::shared_ptr<Json> doc;
+  if (ContentFile::ReadAll(kBundleManifest, text, &error, 1u << 20)) doc = SceneFile::ParseJson(text, kBundleManifest, &error);
+  if (!doc || !doc->is_object() || !doc->contains("families") || !(*doc)["families"].is_array()) {
+    Debug::LogWarning(std::string("The game's font list cannot be read: ") +
+                      (error.empty() ? std::string(kBundleManifest) + " holds no \"families\" list" : error));
+    return families;
+  }
+  for (const Json& row : (*doc)["families"]) {
+    if (!row.is_object() || !row.contains("family") || !row["family"].is_string()) continue;
+    BundledFamily f;
+    f.family = row["family"].get<std::string>();
+    for (int st = 0; st < 4; ++st) {
+      if (row.contains(kStyleKeys[st]) && row[kStyleKeys[st]].is_string()) f.files[st] = row[kStyleKeys[st]].get<std::string>();
+    }
+    if (!f.files[0].empty()) families.push_back(std::move(f));
+  }
+  return families;
+}
+
+// A shipped font file; a missing or damaged one is reported once.
+std::shared_ptr<Face> OpenBundledFace(const std::string& file) {
+  static std::set<std::string> reported;
+  std::string why;
+  auto f = OpenFace(file, 0, &why, true);
+  if (!f && reported.insert(file).second) Debug::LogWarning("A font of the game cannot be read: " + why);
+  return f;
 }
 
 constexpr int kPageSize = 1024;
@@ -240,23 +329,57 @@ struct Font::Impl {
     return static_cast<int>(pages.size()) - 1;
   }
 
+  // The face a style of a shipped family draws with, made up from another where the
+  // family has no face of its own for it.
+  static StyleFace BundledStyle(const BundledFamily& b, int st, const std::shared_ptr<Face>& base) {
+    StyleFace sf;
+    const FontStyle style = static_cast<FontStyle>(st);
+    if (!b.files[st].empty()) sf.face = OpenBundledFace(b.files[st]);
+    if (sf.face) return sf;
+    if (style == FontStyle::BoldAndItalic) {
+      if (!b.files[1].empty() && (sf.face = OpenBundledFace(b.files[1]))) {
+        sf.synthItalic = true;
+        return sf;
+      }
+      if (!b.files[2].empty() && (sf.face = OpenBundledFace(b.files[2]))) {
+        sf.synthBold = true;
+        return sf;
+      }
+    }
+    sf.face = base;
+    sf.synthBold = IsBold(style);
+    sf.synthItalic = IsItalic(style);
+    return sf;
+  }
+
+  // Another face for a character the family lacks: the game's own fonts first, then,
+  // on desktop, the best installed font that has it.
+  StyleFace FindFallback(uint32_t cp, FontStyle style, const Face* own) {
+    const int st = static_cast<int>(style);
+    for (const BundledFamily& b : Bundled()) {
+      auto base = OpenBundledFace(b.files[0]);
+      if (!base) continue;
+      StyleFace sf = BundledStyle(b, st, base);
+      if (sf.face && sf.face.get() != own && FT_Get_Char_Index(sf.face->face, cp) != 0) return sf;
+    }
+    StyleFace found;
+    Match m;
+    if (MatchFallback(cp, IsBold(style), IsItalic(style), m)) {
+      found.face = OpenFace(m.path, m.index);
+      if (found.face && FT_Get_Char_Index(found.face->face, cp) == 0) found.face = nullptr;
+      found.synthBold = IsBold(style) && !m.bold;
+      found.synthItalic = IsItalic(style) && !m.italic;
+    }
+    return found;
+  }
+
   const StyleFace* FaceFor(uint32_t cp, FontStyle style, FT_UInt& index) {
     const StyleFace& sf = styles[static_cast<int>(style)];
     index = FT_Get_Char_Index(sf.face->face, cp);
     if (index != 0) return &sf;
     auto& fb = fallback[static_cast<int>(style)];
     auto it = fb.find(cp);
-    if (it == fb.end()) {
-      StyleFace found;
-      Match m;
-      if (MatchFallback(cp, IsBold(style), IsItalic(style), m)) {
-        found.face = OpenFace(m.path, m.index);
-        if (found.face && FT_Get_Char_Index(found.face->face, cp) == 0) found.face = nullptr;
-        found.synthBold = IsBold(style) && m.weight < FC_WEIGHT_DEMIBOLD;
-        found.synthItalic = IsItalic(style) && m.slant == FC_SLANT_ROMAN;
-      }
-      it = fb.emplace(cp, found).first;
-    }
+    if (it == fb.end()) it = fb.emplace(cp, FindFallback(cp, style, sf.face.get())).first;
     if (it->second.face) {
       index = FT_Get_Char_Index(it->second.face->face, cp);
       return &it->second;
@@ -332,7 +455,7 @@ void Font::RegisterLoader() {
     };
     if (endsWith(".ttf") || endsWith(".otf") || endsWith(".ttc")) {
       std::string error;
-      auto f = Font::LoadFromFile(SceneFile::AssetPath(name), &error);
+      auto f = Font::LoadFromFile(name, &error);
       if (!f) ctx.Fail(error);
       return f;
     }
@@ -353,6 +476,11 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
   return c;
 }
 
+std::shared_ptr<Font>& DefaultSlot() {
+  static std::shared_ptr<Font> f;
+  return f;
+}
+
 }  // namespace
 
 std::shared_ptr<Font> Font::Find(const std::string& family) {
@@ -360,6 +488,18 @@ std::shared_ptr<Font> Font::Find(const std::string& family) {
   std::string key = "family:" + Lower(family);
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  // The game's own fonts first: the same on every device, and all there is on Android.
+  for (const BundledFamily& b : Bundled()) {
+    if (Lower(b.family) != Lower(family)) continue;
+    auto base = OpenBundledFace(b.files[0]);
+    if (!base) break;
+    std::shared_ptr<Font> font(new Font());
+    font->name_ = b.family;
+    font->impl_->family = b.family;
+    for (int st = 0; st < 4; ++st) font->impl_->styles[st] = Impl::BundledStyle(b, st, base);
+    cache[key] = font;
+    return font;
+  }
   Match normal;
   if (!MatchFont(family, false, false, normal) || !HasFamily(normal, family)) return nullptr;
   std::shared_ptr<Font> font(new Font());
@@ -381,8 +521,8 @@ std::shared_ptr<Font> Font::Find(const std::string& family) {
       if (MatchFont(family, IsBold(style), IsItalic(style), m) && HasFamily(m, family)) {
         if (auto f = OpenFace(m.path, m.index)) {
           sf.face = f;
-          sf.synthBold = IsBold(style) && m.weight < FC_WEIGHT_DEMIBOLD;
-          sf.synthItalic = IsItalic(style) && m.slant == FC_SLANT_ROMAN;
+          sf.synthBold = IsBold(style) && !m.bold;
+          sf.synthItalic = IsItalic(style) && !m.italic;
         }
       } else {
         sf.synthBold = IsBold(style);
@@ -420,7 +560,7 @@ std::shared_ptr<Font> Font::LoadFromFile(const std::string& path, std::string* e
   std::string key = "file:" + path;
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  auto face = OpenFace(path, 0, error);
+  auto face = OpenFace(path, 0, error, true);
   if (!face) return nullptr;
   std::shared_ptr<Font> font(new Font());
   font->name_ = face->face->family_name ? face->face->family_name : path;
@@ -440,20 +580,44 @@ std::shared_ptr<Font> Font::LoadFromFile(const std::string& path, std::string* e
 }
 
 std::shared_ptr<Font> Font::GetDefault() {
-  static std::shared_ptr<Font> def = [] {
-    auto f = Find("DejaVu Sans");
-    if (!f) {
-      Match m;
-      if (MatchFont("sans-serif", false, false, m) && !m.families.empty()) f = Find(m.families.front());
-    }
-    if (!f) Debug::LogError("No font is installed: interface texts cannot be drawn.");
-    return f;
-  }();
+  std::shared_ptr<Font>& def = DefaultSlot();
+  if (def) return def;
+  def = Find("DejaVu Sans");
+  if (!def && !Bundled().empty()) def = Find(Bundled().front().family);
+  if (!def) {
+    Match m;
+    if (MatchFont("sans-serif", false, false, m) && !m.families.empty()) def = Find(m.families.front());
+  }
+  if (!def) Debug::LogError("No font is shipped or installed: interface texts cannot be drawn.");
   return def;
+}
+
+void Font::SetSystemFontsEnabled(bool on) {
+  SystemFontsSwitch() = on;
+  // Fonts made so far may hold system faces; the next lookups start afresh (widgets
+  // keep the fonts they hold).
+  Cache().clear();
+  DefaultSlot().reset();
+}
+
+bool Font::systemFontsEnabled() {
+#if ZELV_HAVE_FONTCONFIG
+  return SystemFontsSwitch();
+#else
+  return false;
+#endif
+}
+
+std::vector<std::string> Font::GetBundledFontNames() {
+  std::vector<std::string> names;
+  for (const BundledFamily& b : Bundled()) names.push_back(b.family);
+  return names;
 }
 
 std::vector<std::string> Font::GetOSInstalledFontNames() {
   std::set<std::string> names;
+  for (const BundledFamily& b : Bundled()) names.insert(b.family);
+#if ZELV_HAVE_FONTCONFIG
   if (Fontconfig()) {
     FcPattern* p = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -468,6 +632,7 @@ std::vector<std::string> Font::GetOSInstalledFontNames() {
     FcObjectSetDestroy(os);
     FcPatternDestroy(p);
   }
+#endif
   return {names.begin(), names.end()};
 }
 

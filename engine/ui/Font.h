@@ -1,9 +1,11 @@
 #pragma once
-// A font family found through fontconfig (or loaded from a file) and drawn with
-// FreeType: normal, bold, italic and bold-italic faces (made up by emboldening or
-// slanting when the family has no such face), glyphs rendered on demand into shared
-// atlas textures, kerning, and fallback fonts for characters the family lacks.
-// Fonts are process-wide assets: Find returns the same font for the same name.
+// A font family drawn with FreeType: the game's own fonts, shipped in its content
+// (fonts/Fonts.json lists the families and their files, read through ContentFile),
+// then, on desktop, the system's fonts through fontconfig. Normal, bold, italic and
+// bold-italic faces (made up by emboldening or slanting when the family has no such
+// face), glyphs rendered on demand into shared atlas textures, kerning, and fallback
+// fonts for characters the family lacks (the game's other fonts first, then the
+// system's). Fonts are process-wide assets: Find returns the same font for the same name.
 #include "engine/core/ReflectionFwd.h"
 #include <cstdint>
 #include <memory>
@@ -42,18 +44,28 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // An installed family by name ("DejaVu Sans"), case-insensitive; null when no
-  // installed font belongs to that family.
+  // A family by name ("DejaVu Sans"), case-insensitive: a shipped one, else an installed
+  // one; null when neither has that family.
   static std::shared_ptr<Font> Find(const std::string& family);
   // The closest installed family: the named one if present, else what fontconfig
   // substitutes (never null while any font is installed). `size` is the default size.
   static std::shared_ptr<Font> CreateDynamicFontFromOSFont(const std::string& family, int size);
   static std::shared_ptr<Font> CreateDynamicFontFromOSFont(const std::vector<std::string>& families, int size);
-  // A font file shipped with the game; other styles are made up from it.
+  // A font file shipped with the game (a content name, or a file's absolute path);
+  // other styles are made up from it.
   static std::shared_ptr<Font> LoadFromFile(const std::string& path, std::string* error = nullptr);
   // The interface's default family (DejaVu Sans), used by texts without a font.
   static std::shared_ptr<Font> GetDefault();
+  // Every family that Find knows: the shipped ones and the installed ones.
   static std::vector<std::string> GetOSInstalledFontNames();
+  // The families shipped in the content.
+  static std::vector<std::string> GetBundledFontNames();
+  // Whether the system's fonts (fontconfig) may be used: the desktop's fallback for
+  // families and characters the game's own fonts lack. On where the build has
+  // fontconfig, unless ZELV_SYSTEM_FONTS=0. Switching forgets the fonts looked up so
+  // far (widgets keep the ones they hold).
+  static void SetSystemFontsEnabled(bool on);
+  static bool systemFontsEnabled();
   // Lets scene files name fonts: an installed family or a font file of the assets folder.
   static void RegisterLoader();
 

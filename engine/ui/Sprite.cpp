@@ -21,7 +21,7 @@ std::shared_ptr<Texture> LoadSpriteTexture(const Json& v, ReadContext& ctx) {
     if (auto t = it->second.lock()) return t;
   }
   std::string error;
-  auto t = Texture::LoadPNG(SceneFile::AssetPath(path), &error);
+  auto t = Texture::LoadPNG(path, &error);
   if (!t) ctx.Fail("cannot read image \"" + path + "\": " + error);
   t->name = path;
   t->wrapMode = WrapMode::Clamp;

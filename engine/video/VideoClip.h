@@ -14,7 +14,7 @@ class VideoClip {
   // Lets scene files name clips by path (called by the folder's type list).
   static void RegisterLoader();
   std::string path;      // as named
-  std::string fullPath;  // resolved
+  std::string fullPath;  // what the decoder opens: a content name or an absolute path
 };
 
 }  // namespace zelv

@@ -7,7 +7,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cerrno>
 #include <cstring>
+
+#include "engine/platform/ContentFile.h"
 
 namespace zelv {
 
@@ -21,6 +24,20 @@ std::string AvError(int code) {
 
 // Pictures larger than this are refused before anything is allocated for them.
 constexpr int kMaxSide = 4096;
+constexpr int kIoBufferBytes = 64 * 1024;
+
+// FFmpeg reads the clip through the content files (an APK's asset on Android).
+int ReadPacket(void* opaque, uint8_t* buf, int size) {
+  const int64_t n = static_cast<ContentFile*>(opaque)->Read(buf, static_cast<size_t>(size));
+  if (n < 0) return AVERROR(EIO);
+  return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+}
+
+int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
+  auto* file = static_cast<ContentFile*>(opaque);
+  if (whence & AVSEEK_SIZE) return file->size();
+  return file->Seek(offset, whence & ~AVSEEK_FORCE);
+}
 
 }  // namespace
 
@@ -34,12 +51,18 @@ struct VideoDecoder::Impl {
   double timeBase = 0;
   bool flushing = false;
   bool ended = false;
+  std::unique_ptr<ContentFile> file;
+  AVIOContext* io = nullptr;
   ~Impl() {
     sws_freeContext(sws);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
     avformat_close_input(&format);
+    if (io) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
   }
 };
 
@@ -53,6 +76,23 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::s
   std::unique_ptr<VideoDecoder> d(new VideoDecoder());
   d->impl_ = std::make_unique<Impl>();
   Impl& m = *d->impl_;
+  std::string why;
+  m.file = ContentFile::Open(path, &why);
+  if (!m.file) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+  if (!buffer) return fail("out of memory");
+  m.io = avio_alloc_context(buffer, kIoBufferBytes, 0, m.file.get(), ReadPacket, nullptr, SeekPacket);
+  if (!m.io) {
+    av_free(buffer);
+    return fail("out of memory");
+  }
+  m.format = avformat_alloc_context();
+  if (!m.format) return fail("out of memory");
+  m.format->pb = m.io;
+  // On failure the format context is freed and set to null; the reader stays ours.
   int rc = avformat_open_input(&m.format, path.c_str(), nullptr, nullptr);
   if (rc < 0) return fail(AvError(rc));
   rc = avformat_find_stream_info(m.format, nullptr);

@@ -11,6 +11,7 @@ namespace zelv {
 class VideoDecoder {
  public:
   ~VideoDecoder();
+  // `path` is a content name or a file's absolute path, read through ContentFile.
   // Null with `error` set when the file is missing, not a video or has no decoder.
   static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string* error);
 

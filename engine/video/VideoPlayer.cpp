@@ -38,7 +38,7 @@ void VideoClip::RegisterLoader() {
 std::shared_ptr<VideoClip> VideoClip::Load(const std::string& path) {
   auto clip = std::make_shared<VideoClip>();
   clip->path = path;
-  clip->fullPath = SceneFile::AssetPath(path);
+  clip->fullPath = path;
   return clip;
 }
 

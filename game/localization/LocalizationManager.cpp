@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/formats/XmlDocument.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/WebRequest.h"
 
@@ -52,8 +53,10 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key) const
 
 Task LocalizationManager::LoadTask(std::string fileName) {
   const std::string path = LocalizationFolder() + "/" + fileName;
+  // Messages name the full place: a file of the assets folder, an archive's entry, the APK.
+  const std::string where = ContentFile::Describe(path);
   if (!IsPlainFileName(fileName)) {
-    Debug::LogError("Cannot find file at path: " + path);
+    Debug::LogError("Cannot find file at path: " + where);
     co_return;
   }
   auto request = WebRequest::Get(path);
@@ -63,14 +66,14 @@ Task LocalizationManager::LoadTask(std::string fileName) {
   co_await WaitUntil([&op] { return op->isDone; });
   if (op->result == WebRequestResult::DataProcessingError) {
     // The file is there but was refused (over the size cap): say why.
-    Debug::LogError("Cannot read language file " + path + ": " + op->error);
+    Debug::LogError("Cannot read language file " + where + ": " + op->error);
     co_return;
   }
   if (!op->succeeded()) {
-    Debug::LogError("Cannot find file at path: " + path);
+    Debug::LogError("Cannot find file at path: " + where);
     co_return;
   }
-  if (ReadTable(path, op->text())) isInitialized = true;
+  if (ReadTable(where, op->text())) isInitialized = true;
 }
 
 bool LocalizationManager::ReadTable(const std::string& path, const std::string& text) {

@@ -33,7 +33,8 @@ TEST_F(TramStatisticTest, MileageIsAddedAtStandstillUnderTheCarsName) {
   EXPECT_GE(km, 0.09f);
   EXPECT_LE(km, 0.1001f);
   EXPECT_FLOAT_EQ(player.tram->tramStatistic.totalDistance, 0);
-  EXPECT_FLOAT_EQ(StatisticSystem::GetFloat("Probeg_ZiU-9", -1), 0);
+  // The bot car drove nothing for the player: its standstill writes nothing at all.
+  EXPECT_FALSE(StatisticSystem::HasKey("Probeg_ZiU-9"));
 
   // A second drive adds to the first.
   player.tram->speed = 10;

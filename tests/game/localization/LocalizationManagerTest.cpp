@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/ContentFile.h"
 #include "game/localization/LocalizationManager.h"
 #include "tests/game/localization/LocalizationTestSupport.h"
 
@@ -145,7 +146,7 @@ TEST_F(LocalizationManagerTest, LanguageFileOverTheSizeCapIsRefused) {
 }
 
 TEST_F(LocalizationManagerTest, MissingFileIsLoggedAndALaterLoadTriesAgain) {
-  const std::string path = LocalizationManager::LocalizationFolder() + "/Klingon.xml";
+  const std::string path = ContentFile::Describe(LocalizationManager::LocalizationFolder() + "/Klingon.xml");
   auto* m = LoadAndWait("Klingon.xml");
   EXPECT_FALSE(m->isInitialized);
   EXPECT_EQ(Problems(), std::vector<std::string>{"Cannot find file at path: " + path});

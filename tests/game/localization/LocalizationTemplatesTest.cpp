@@ -18,6 +18,7 @@
 #include "engine/formats/Utf8.h"
 #include "game/localization/Lang.h"
 #include "game/localization/LanguageButtons.h"
+#include "engine/platform/ContentFile.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizedFont.h"
 #include "game/storage/FilePrefs.h"
@@ -66,11 +67,11 @@ TEST_F(LocalizationTemplatesTest, EveryLanguageHasAFontThatWritesAllItsTexts) {
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(row->font);
     // Every character of the language's file, and of every language's own name.
-    std::ifstream in(LocalizationManager::LocalizationFolder() + "/" + language + ".xml", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text, error;
+    ASSERT_TRUE(ContentFile::ReadAll(LocalizationManager::LocalizationFolder() + "/" + language + ".xml", text, &error))
+        << error;
     XmlDocument doc;
-    ASSERT_TRUE(doc.Parse(ss.str()));
+    ASSERT_TRUE(doc.Parse(text));
     std::string all;
     for (const XmlNode& e : doc.SelectNodes("localization/entry")) all += e.InnerText();
     for (const char* other : Lang::kLanguages) all += LanguageButtons::NativeName(other);
