@@ -75,6 +75,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--validate-maps") {
       o.validateMaps = true;
     } else if (a == "--stats") {
@@ -164,6 +166,7 @@ const char* RunOptionsHelp() {
   return "usage: zelv [options]\n"
          "  --headless            run without window, renderer or sound\n"
          "  --offscreen           render without a display\n"
+         "  --gles                draw through OpenGL ES 3.0, as a phone does (also the setting GLES=1)\n"
          "  --scene NAME          start with this scene of the build list\n"
          "  --seconds N           run for N seconds of game time (0 to 1000000), then quit\n"
          "  --frames N            run N frames, then quit\n"

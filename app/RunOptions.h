@@ -9,6 +9,7 @@ namespace zelv {
 struct RunOptions {
   bool headless = false;    // no window, no renderer, no sound
   bool offscreen = false;   // render without a display
+  bool gles = false;        // ask for an OpenGL ES 3.0 context (also the setting "GLES")
   std::string scene;        // scene name from the build list (default: the first)
   double seconds = -1;      // run for this long (game time at the fixed frame length), then quit
   int frames = -1;          // or for this many frames

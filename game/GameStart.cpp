@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Random.h"
@@ -14,6 +15,8 @@
 #include "game/Game.h"
 #include "game/settings/OtherSettings.h"
 #include "game/settings/QualitySettingsMenu.h"
+#include "game/storage/FilePrefs.h"
+#include "game/storage/StatisticSystem.h"
 #include "game/storage/StoreKeys.h"
 
 namespace zelv {
@@ -28,6 +31,14 @@ void GameStart::Prepare(const GameStartOptions& options) {
   if (options.seed) Random::InitState(*options.seed);
   Application::SetOpenUrlEnabled(options.openUrls);
   Debug::ResetCounters();
+  // An app in the background may be ended without another word: what a failed save
+  // kept only in memory is written now. (Each map's pause menu pauses it too.)
+  static const int flushOnLeaving = AppLifecycle::AddListener([](bool away) {
+    if (!away) return;
+    FilePrefs::Flush();
+    StatisticSystem::Flush();
+  });
+  (void)flushOnLeaving;
 }
 
 bool GameStart::OpenScene(const GameStartOptions& options, std::string* error) {

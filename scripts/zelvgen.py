@@ -861,24 +861,26 @@ def blocker(name, position, size):
     return obj(name, position=position, tag="Tram", components=[{"component": "BoxCollider", "size": vec(*size)}])
 
 
-def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), x_time=10, z_time=10, buffer_time=5,
-                  not_working=False):
+def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), blockers_z=(), x_time=10, z_time=10,
+                  buffer_time=5, not_working=False):
     """A TrafficLight for a crossing of two directions, placed at the origin so that its
     children stand where they are given. `posts_x`, `posts_z`: the signal_post()s of each
-    direction (lamps Red, Amber, Green); `blockers_x`: blocker()s at the stop lines of
-    direction X, shown with its red."""
+    direction (lamps Red, Amber, Green); `blockers_x`, `blockers_z`: blocker()s at the
+    stop lines of each direction, shown with its red. The cycle begins with green for X."""
     base = f"{parent}/{name}"
 
     def lamps(posts, lamp):
         return [f"{base}/{p['name']}/Head/{lamp}" for p in posts]
+
+    def paths(objs):
+        return [f"{base}/{b['name']}" for b in objs]
     return obj(name, components=[{
         "component": "TrafficLight",
-        "redLightX": lamps(posts_x, "Red") + [f"{base}/{b['name']}" for b in blockers_x],
-        "greenLightX": lamps(posts_x, "Green"),
-        "redLightZ": lamps(posts_z, "Red"), "greenLightZ": lamps(posts_z, "Green"),
+        "redLightX": lamps(posts_x, "Red") + paths(blockers_x), "greenLightX": lamps(posts_x, "Green"),
+        "redLightZ": lamps(posts_z, "Red") + paths(blockers_z), "greenLightZ": lamps(posts_z, "Green"),
         "yellowLight": lamps(list(posts_x) + list(posts_z), "Amber"),
         "XTime": x_time, "ZTime": z_time, "bufferTime": buffer_time, "notWorking": not_working,
-    }], children=list(posts_x) + list(posts_z) + list(blockers_x))
+    }], children=list(posts_x) + list(posts_z) + list(blockers_x) + list(blockers_z))
 
 
 def block_signal(name, parent, zone_center, zone_size, posts, blockers=()):

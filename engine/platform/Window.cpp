@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/GamePads.h"
@@ -40,6 +41,8 @@ KeyCode FromScancode(SDL_Scancode sc) {
     case SDL_SCANCODE_TAB: return KeyCode::Tab;
     case SDL_SCANCODE_RETURN: return KeyCode::Return;
     case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    // Android's back button does what Escape does on desktop.
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
     case SDL_SCANCODE_DELETE: return KeyCode::Delete;
     case SDL_SCANCODE_INSERT: return KeyCode::Insert;
@@ -131,6 +134,9 @@ Window::~Window() {
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error) {
   if (s.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  // The back button reaches the game (as Escape) instead of closing the activity.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Game pads start their own subsystem (GamePads::Start) after the window.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL could not start its video system: ") + SDL_GetError();
     return nullptr;
@@ -165,8 +171,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
     im.gles = gles;
     return true;
   };
+#if defined(__ANDROID__)
+  // A phone has OpenGL ES only.
+  const bool gles = true;
+#else
+  const bool gles = s.gles;
+#endif
   // Desktop OpenGL first unless ES was asked for; either serves the renderer.
-  if (!tryContext(s.gles) && !tryContext(!s.gles)) {
+  if (!tryContext(gles) && !tryContext(!gles)) {
     if (error) *error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
     return nullptr;
   }
@@ -251,17 +263,28 @@ void Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: Application::Quit(); break;
+      // Handled at once: after the last of these SDL blocks in the next poll until the
+      // app is back, and Android may end the process meanwhile.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        im.fingers.clear();
+        AppLifecycle::EnterBackground();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND: AppLifecycle::EnterForeground(); break;
+      case SDL_APP_TERMINATING:
+        AppLifecycle::EnterBackground();
+        Application::Quit();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           im.SyncScreen();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // Keys released while another window had the focus would stay held.
-          for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
-            if (in.Key(static_cast<KeyCode>(k))) in.QueueKey(static_cast<KeyCode>(k), false);
-          }
-          for (int b = 0; b < 3; ++b) {
-            if (in.Mouse(b)) in.QueueMouseButton(b, false);
-          }
+          // Keys, buttons and fingers let go while another window had the focus would
+          // stay held; the game pauses as it does in the background.
+          im.fingers.clear();
+          AppLifecycle::EnterBackground();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          AppLifecycle::EnterForeground();
         }
         break;
       case SDL_KEYDOWN:
@@ -315,6 +338,29 @@ void Window::PumpEvents() {
       default: im.pads.HandleEvent(e, in); break;
     }
   }
+}
+
+void Window::SimulatePlatformEvent(PlatformEvent event) {
+  SDL_Event e;
+  SDL_zero(e);
+  switch (event) {
+    case PlatformEvent::WillEnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case PlatformEvent::DidEnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case PlatformEvent::FocusLost:
+    case PlatformEvent::FocusGained:
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(impl_->window);
+      e.window.event = event == PlatformEvent::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      break;
+    case PlatformEvent::BackButtonDown:
+    case PlatformEvent::BackButtonUp:
+      e.type = event == PlatformEvent::BackButtonDown ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = SDL_GetWindowID(impl_->window);
+      e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+      e.key.keysym.sym = SDLK_AC_BACK;
+      break;
+  }
+  SDL_PushEvent(&e);
 }
 
 void Window::ApplySettings(int vSyncCount) {

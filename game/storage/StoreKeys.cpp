@@ -55,6 +55,7 @@ constexpr StoreKey kSettings[] = {
     {"ChangelogReaded", K::Int, "0", nullptr, "Changelog; Changelog"},
     {"AndroidPermissionsGranted", K::Flag, "0 (on when not 0)", nullptr, "-; AndroidPermissions"},
     {"RepaintsUrl", K::Text, "the built-in archive address", nullptr, "-; RepaintsManager"},
+    {"GLES", K::Flag, "0 (on when not 0)", nullptr, "-; the window runner at start (OpenGL ES 3.0, not OpenGL 3.3)"},
     {"MigayshiyZeleniy", K::Flag, "0 (on when not 0)", nullptr, "-; TrafficLight (flashing green)"},
     {"StopHint", K::Flag, "0", nullptr, "StopHint (1 once served at a stop); StopHint (first-approach hint)"},
     // The settings screen's toggle list (defaults are scene data).
