@@ -24,7 +24,8 @@ struct RunOptions {
   std::string frameTimes;   // write each frame's time, one line a frame, into this file
   std::string keys;         // scripted key input, "FRAME:KEY[+|-],..."
   int width = 1280, height = 720;
-  int quality = -1;         // graphics quality level 0..5 (-1: the engine's default)
+  int quality = -1;         // graphics quality level 0..5 (-1: the player's stored graphics settings)
+  float dpi = 0;            // the screen's density in dots per inch (0: what the platform reports)
   bool help = false;
   bool validateMaps = false;  // check every map of the build list and report, then quit
   std::string error;        // set when the command line is wrong

@@ -75,7 +75,6 @@ int RunWindowed(const RunOptions& o) {
   SystemInfo::SetGraphicsDeviceName(deviceName);
   SystemInfo::SetGraphicsDeviceVersion(device->caps().version);
   renderer.SetDevice(std::move(device));
-  if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   InputScript script;
   double loadMs = 0;

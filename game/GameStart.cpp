@@ -11,7 +11,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Random.h"
+#include "engine/render/QualitySettings.h"
 #include "game/Game.h"
+#include "game/settings/OtherSettings.h"
+#include "game/settings/QualitySettingsMenu.h"
 #include "game/storage/FilePrefs.h"
 #include "game/storage/StatisticSystem.h"
 #include "game/storage/StoreKeys.h"
@@ -21,6 +24,9 @@ namespace zelv {
 void GameStart::Prepare(const GameStartOptions& options) {
   RegisterGame();
   StoreKeys::SeedFreshInstall();
+  QualitySettingsMenu::RestoreStoredSettings();
+  if (options.qualityLevel) QualitySettings::SetQualityLevel(*options.qualityLevel);
+  OtherSettings::ApplyCollisionRule();
   VirtualInput::InstallDefaultBindings();
   if (options.seed) Random::InitState(*options.seed);
   Application::SetOpenUrlEnabled(options.openUrls);

@@ -12,6 +12,7 @@
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/GamePads.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/gl/GLRenderDevice.h"
@@ -74,27 +75,6 @@ KeyCode FromScancode(SDL_Scancode sc) {
   }
 }
 
-// Game pad buttons onto the game's virtual buttons.
-const char* PadButtonName(Uint8 b) {
-  switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return "Doors";
-    case SDL_CONTROLLER_BUTTON_B: return "Camera";
-    case SDL_CONTROLLER_BUTTON_X: return "Avariyka";
-    case SDL_CONTROLLER_BUTTON_Y: return "Next";
-    case SDL_CONTROLLER_BUTTON_START: return "Pause";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "LeftBlinkers";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "RightBlinkers";
-    default: return nullptr;
-  }
-}
-
-float PadAxis(Sint16 v) {
-  float f = static_cast<float>(v) / 32767.0f;
-  // A small dead zone: sticks rarely rest at exactly zero.
-  if (std::fabs(f) < 0.12f) return 0;
-  return std::clamp(f, -1.0f, 1.0f);
-}
-
 int g_sdlUsers = 0;
 
 }  // namespace
@@ -112,7 +92,7 @@ struct Window::Impl {
   bool explicitSize = false;
   int screenW = 0, screenH = 0;
   std::map<SDL_FingerID, int> fingers;
-  std::map<SDL_JoystickID, SDL_GameController*> pads;
+  GamePads pads;
 
   void Drawable(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -148,17 +128,16 @@ Window::~Window() {
     NotifyGLContextDestroyed(impl_->contextId);
     SDL_GL_DeleteContext(impl_->context);
   }
-  for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error) {
   if (s.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   // The back button reaches the game (as Escape) instead of closing the activity.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  Uint32 systems = SDL_INIT_VIDEO | (s.offscreen ? 0u : static_cast<Uint32>(SDL_INIT_GAMECONTROLLER));
-  if (SDL_InitSubSystem(systems) != 0) {
+  // Game pads start their own subsystem (GamePads::Start) after the window.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL could not start its video system: ") + SDL_GetError();
     return nullptr;
   }
@@ -217,6 +196,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
   float ddpi = 0;
   if (!s.offscreen && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
   if (!s.offscreen) SDL_StartTextInput();
+  // Pads are for players at a window; an offscreen run has none to read.
+  std::string padError;
+  if (!s.offscreen && !im.pads.Start(&padError)) Debug::LogWarning(padError);
   return w;
 }
 
@@ -353,32 +335,7 @@ void Window::PumpEvents() {
         if (e.type == SDL_FINGERUP) im.fingers.erase(e.tfinger.fingerId);
         break;
       }
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          im.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        }
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = im.pads.find(e.cdevice.which);
-        if (it != im.pads.end()) {
-          SDL_GameControllerClose(it->second);
-          im.pads.erase(it);
-          in.SetVirtualAxis("Vertical", 0);
-        }
-        break;
-      }
-      case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.SetVirtualAxis("Vertical", -PadAxis(e.caxis.value));
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) in.SetVirtualAxis("FreeCamHorizontal", PadAxis(e.caxis.value));
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) in.SetVirtualAxis("FreeCamVertical", -PadAxis(e.caxis.value));
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        if (const char* name = PadButtonName(e.cbutton.button)) {
-          in.QueueVirtualButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
-        }
-        break;
-      default: break;
+      default: im.pads.HandleEvent(e, in); break;
     }
   }
 }
