@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "app/FrameTimeLog.h"
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/audio/AudioSystem.h"
@@ -35,16 +36,20 @@ int RunHeadless(const RunOptions& o) {
   double firstFrameMs = 0, firstFrameCpuMs = 0;
   int frames = o.frames >= 0 ? o.frames : static_cast<int>((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime + 0.5);
   int ran = 0;
+  FrameTimeLog frameLog(o.frameTimes);
   for (; ran < frames && !Application::quitRequested(); ++ran) {
     script.Apply(ran + 1);
     const auto t0 = Clock::now();
     world.RunFrame(o.frameTime);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (ran == 0) {
-      firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      firstFrameMs = ms;
       firstFrameCpuMs = 1000.0 * static_cast<double>(std::clock() - loadCpuStart) / CLOCKS_PER_SEC;
     }
+    frameLog.Add(ran + 1, ms);
   }
   Debug::FlushPending();
+  frameLog.Write();
   std::printf("zelv: %s\n", GameStart::Summary(world, ran).c_str());
   if (o.stats) {
     rusage u{};

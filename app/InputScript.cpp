@@ -66,11 +66,17 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
         if (error) *error = "\"" + item + "\" needs click@XxY";
         return false;
       }
-      steps_.push_back({f, KeyCode::None, Kind::MouseDown, px, py, 0, true});
-      steps_.push_back({f + 1, KeyCode::None, Kind::MouseUp, px, py, 0, true});
+      steps_.push_back({f, KeyCode::None, Kind::MouseDown, px, py, 0, true, {}});
+      steps_.push_back({f + 1, KeyCode::None, Kind::MouseUp, px, py, 0, true, {}});
       continue;
     }
-    Step mouse{f, KeyCode::None, Kind::Tap};
+    if (key.rfind("type=", 0) == 0) {
+      Step typed{f, KeyCode::None, Kind::Text, 0, 0, 0, false, {}};
+      typed.text = key.substr(5);
+      steps_.push_back(typed);
+      continue;
+    }
+    Step mouse{f, KeyCode::None, Kind::Tap, 0, 0, 0, false, {}};
     if (ParseMouse(key, mouse)) {
       steps_.push_back(mouse);
       continue;
@@ -89,7 +95,7 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
       if (error) *error = "unknown key \"" + key + "\"";
       return false;
     }
-    steps_.push_back({f, code, kind});
+    steps_.push_back({f, code, kind, 0, 0, 0, false, {}});
   }
   return true;
 }
@@ -103,6 +109,7 @@ void InputScript::Apply(int frame) const {
     switch (step.kind) {
       case Kind::MouseMove: s.SetMousePosition(at); break;
       case Kind::Wheel: s.QueueScroll({0, step.y}); break;
+      case Kind::Text: s.QueueText(step.text); break;
       case Kind::MouseDown:
       case Kind::MouseUp:
       case Kind::MouseTap:

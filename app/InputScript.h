@@ -5,7 +5,8 @@
 // left of the picture (pressed at frame 90, let go at 91). The mouse also moves and
 // drags: "10:mouse@640x360" puts the pointer at (640, 360) from the top left,
 // "11:mouse1+" holds the right button ("mouse0" the left), "40:mouse1-" lets it go,
-// "50:wheel+" and "51:wheel-" turn the wheel a notch up or down.
+// "50:wheel+" and "51:wheel-" turn the wheel a notch up or down; "60:type=Утро" types
+// the text (no commas) into the text field that has the keyboard.
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ class InputScript {
   bool empty() const { return steps_.empty(); }
 
  private:
-  enum class Kind { Tap, Down, Up, MouseMove, MouseDown, MouseUp, MouseTap, Wheel };
+  enum class Kind { Tap, Down, Up, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Text };
   struct Step {
     int frame;
     KeyCode key;
@@ -30,6 +31,7 @@ class InputScript {
     float x = 0, y = 0;  // pixels from the top left for the mouse; the wheel's notches in y
     int button = 0;
     bool moves = false;  // a press or release that first puts the pointer at (x, y)
+    std::string text;    // what Kind::Text types
   };
   // A pixel position "XxY"; false when the text is not one.
   static bool ParsePoint(const std::string& text, float& x, float& y);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets. Made by hand here and kept in the
 tree (fuzz/corpus/<target>): repaint archives, settings and statistics files, a
-scene, PNGs, number texts. Taken from the shipped content as it is now, into the
+scene, PNGs, number texts, fleet saves. Taken from the shipped content as it is now, into the
 build folder (build/fuzz/seeds/<target>), with the dictionaries made from it
 (build/fuzz/dicts/<target>.dict): language files, scenes, templates, textures."""
 import base64
@@ -163,8 +163,56 @@ def scene_dict():
     return sorted(tokens)
 
 
+def save(objects, version=1, bom=True):
+    """A fleet save document: objects are (tramName, prefabName, z, head, tail, slave,
+    [(segment, index, pending)])."""
+    out = ['<?xml version="1.0" encoding="utf-8"?>', '<SaveData xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+           'xmlns:xsd="http://www.w3.org/2001/XMLSchema">', "  <FileVersion>%d</FileVersion>" % version, "  <objects>"]
+    for name, prefab, z, head, tail, slave, bogies in objects:
+        out += ["    <ObjectData>", "      <tramName>%s</tramName>" % name, "      <prefabName>%s</prefabName>" % prefab,
+                "      <position><x>0</x><y>0</y><z>%s</z></position>" % z,
+                "      <rotation><x>0</x><y>0</y><z>0</z><w>1</w></rotation>",
+                "      <pathToCurrentRoute>Track/Line</pathToCurrentRoute>", "      <route>1</route>",
+                "      <head>%s</head>" % head, "      <tail>%s</tail>" % tail,
+                "      <slave>%s</slave>" % ("true" if slave else "false"), "      <bogies>"]
+        for segment, index, pending in bogies:
+            out += ["        <BogieData>", "          <position><x>0</x><y>0</y><z>%s</z></position>" % z,
+                    "          <rotation><x>0</x><y>0</y><z>0</z><w>1</w></rotation>",
+                    "          <pathToWaypointContainer>%s</pathToWaypointContainer>" % segment,
+                    "          <currentWaypointIndex>%d</currentWaypointIndex>" % index,
+                    "          <pendingSegments>%s</pendingSegments>" % "".join("<string>%s</string>" % p for p in pending),
+                    "          <leftSegmentBehind>false</leftSegmentBehind>", "          <railsEndAhead>false</railsEndAhead>",
+                    "        </BogieData>"]
+        out += ["      </bogies>", "    </ObjectData>"]
+    out += ["  </objects>", "</SaveData>", ""]
+    text = "\n".join(out).encode("utf-8")
+    return (b"\xef\xbb\xbf" + text) if bom else text
+
+
+SAVE_TOKENS = ["<SaveData>", "</SaveData>", "<FileVersion>", "</FileVersion>", "<objects>", "</objects>", "<ObjectData>",
+               "</ObjectData>", "<tramName>", "<prefabName>", "<position>", "<rotation>", "<x>", "</x>", "<w>",
+               "<pathToCurrentRoute>", "<route>", "<head>", "<tail>", "<slave>", "<bogies>", "<BogieData>",
+               "<pathToWaypointContainer>", "<currentWaypointIndex>", "<pendingSegments>", "<string>",
+               "<leftSegmentBehind>", "<railsEndAhead>", "Track/Line", "Switcher/M (0)/M", "Switcher/M (1)/M", "null",
+               "true", "false", "INF", "-INF", "NaN", "-0", "1E-05", "2147483647", "-2147483648", "<route />"]
+
+
+def save_seeds():
+    pair = [("M (0)", "M", 12, "null", "Switcher/M (1)/M", False, [("Track/Line", 11, []), ("Track/Line", 7, [])]),
+            ("M (1)", "M", 0, "Switcher/M (0)/M", "null", True, [("Track/Line", 5, ["Track/Line"]), ("Track/Line", 1, [])])]
+    write("savedata", "pair.xml", save(pair))
+    write("savedata", "one.xml", save(pair[:1], bom=False))
+    write("savedata", "version2.xml", save(pair, version=2))
+    write("savedata", "strangers.xml", save([("Q (0)", "Q", 0, "null", "null", False, [("Track/Line", 1, [])])]))
+    write("savedata", "index.xml", save([("M (0)", "M", 0, "null", "null", False, [("Track/Line", 20, []),
+                                                                                 ("Track/Gone", 3, [])])]))
+    write("savedata", "cut.xml", save(pair)[:300])
+
+
 def main():
     write_dict("settings.dict", XML_TOKENS)
+    write_dict("savedata.dict", SAVE_TOKENS)
+    save_seeds()
     write_dict("statistics.dict", XML_TOKENS + [b"\x01"])
     write_dict("language.dict", XML_TOKENS)
     write_dict("scene.dict", scene_dict())

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh SECONDS [TARGET...]     all targets unless some are named
 #   scripts/fuzz.sh --if-clang SECONDS      the same, or nothing without clang (make test)
 #
-# Targets: repaint-archive settings statistics language scene png numbers. Each starts
+# Targets: repaint-archive settings statistics language scene png numbers savedata. Each starts
 # from its seeds (fuzz/corpus/<target>, and build/fuzz/seeds/<target> made from the
 # shipped files by fuzz/make_seeds.py). Up to JOBS (default 6) run at once. Inputs
 # that widen coverage are kept in
@@ -22,7 +22,7 @@ if [ "${1:-}" = "--if-clang" ]; then
 fi
 seconds=${1:?usage: scripts/fuzz.sh [--if-clang] SECONDS [TARGET...]}
 shift
-all=(repaint-archive settings statistics language scene png numbers)
+all=(repaint-archive settings statistics language scene png numbers savedata)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

@@ -30,6 +30,7 @@ from zelvgen import (arc, buildings, camera_objects, car, chain, converging_swit
                      map_picture, map_properties, obj, pause_menu, poles_and_wires, road_objects, side_loop,
                      straight, track_objects, trolley_wires, write_json, write_shared_assets)
 from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
+from fleetgen import fleet as fleet_interface, write_fleet_assets  # noqa: E402
 
 HX, HZ, R = 350.0, 180.0, 45.0   # the outer loop: half width, half depth, corner radius
 CROSS_X, CR = -40.0, 30.0        # the cross street and its corner radius
@@ -112,8 +113,9 @@ def city_fleet(winter):
             {"head": "Switcher/T3SU (0)/T3SU", "slave": True, "route": "1"}),
         car("LMLVS", "LMLVS (2)", "NorthEast", ne, 150.0, 6.8, {"route": "2"}, extra_bogies=[("SectionBogie", -11.6)]),
         car("T3SU", "T3SU (3)", "West", west, 140.0, 6.4, {"route": "1"}),
-        # Parked in the depot hall, waiting for a driver.
-        car("T3SU", "T3SU (4)", "Depot", depot, length_of(depot) / 2 - 2.0, 6.4, {"route": ""}),
+        # Parked at the back of the depot hall, waiting for a driver; new cars start in
+        # front of it (SPAWN_DEPOT).
+        car("T3SU", "T3SU (4)", "Depot", depot, 69.0, 6.4, {"route": ""}),
         car("ZiU-9", "ZiU-9 (5)", "RoadSouth", ROADS["RoadSouth"], 80.0, 6.0, {"route": "10"}, root="Roads"),
         car("ZiU-9", "ZiU-9 (6)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, {"route": "11"}, root="Roads"),
     ]
@@ -124,6 +126,15 @@ def city_fleet(winter):
     return fleet(cars)
 
 
+# New trams start in the depot hall, between the parked T3SU and (in winter) the parked
+# LMLVS, on its straight, and leave it onto the east side; trolleybuses on the north
+# road, past its stop.
+SPAWN_DEPOT = ("Depot", SEGMENTS["Depot"], 118.0)
+SPAWN_ROAD = ("RoadNorth", ROADS["RoadNorth"], 205.0)
+ROUTES = [("1", "описаниемаршрутагород1"), ("2", "описаниемаршрутагород2"), ("10", "описаниемаршрутагород10"),
+          ("11", "описаниемаршрутагород11")]
+
+
 def build(name, winter):
     chains = list(SEGMENTS.values()) + list(ROADS.values())
     depot = SEGMENTS["Depot"]
@@ -131,6 +142,7 @@ def build(name, winter):
     houses, rects = buildings(chains, BLOCKS, seed=31 if winter else 9)
     hall = (mid[0] - 8, mid[1] - 42, mid[0] + 8, mid[1] + 42)
     picture = f"textures/maps/{name}.png"
+    fleet_objects, fleet_windows = fleet_interface(name, SPAWN_DEPOT, SPAWN_ROAD, ROUTES)
     bounds = map_picture(picture, SEGMENTS.values(), ROADS.values(), bounds=(-460, -280, 460, 280),
                          winter=winter, metres_per_pixel=1.5, blocks=rects + [hall])
     scene = {
@@ -145,11 +157,12 @@ def build(name, winter):
             houses,
         ] + forest(chains, 320, (-520, 520), (-330, 330), seed=17, clearance=11.0, winter=winter,
                  avoid=[b[:4] for b in BLOCKS] + [(mid[0] - 12, mid[1] - 46, mid[0] + 12, mid[1] + 46)]) + [
-            city_fleet(winter), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
+            city_fleet(winter), driving_interface(extra=[fleet_windows]), gauges(), pause_menu(picture, bounds), fade(),
         ] + language_objects() + [map_properties(winter), stop_objects(SEGMENTS, STOPS, seed=41),
                                    stop_objects(ROADS, ROAD_STOPS, seed=42, root="RoadStops", pole_offset=4.6,
                                                 first=len(STOPS) + 1)] + stops_interface() +
-        camera_objects(bounds_min=(-560, 1, -360), bounds_max=(560, 300, 360), position=(0, 60, -330)),
+        camera_objects(bounds_min=(-560, 1, -360), bounds_max=(560, 300, 360), position=(0, 60, -330)) +
+        fleet_objects,
     }
     out = write_json(f"scenes/{name}.json", scene)
     track = sum(length_of(p) for p in SEGMENTS.values())
@@ -160,6 +173,7 @@ def build(name, winter):
 def main():
     write_shared_assets()
     write_stop_assets()
+    write_fleet_assets()
     build("CityMap", winter=False)
     build("WinterMap", winter=True)
 

@@ -32,6 +32,7 @@ from zelvgen import (arc, camera_objects, car, chain, converging_switch, divergi
 from zelvgen import (blinker_zone, block_signal, blocker, route_display, signal_post, traffic_light,  # noqa: E402
                      write_traffic_assets)
 from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
+from fleetgen import fleet as fleet_interface, write_fleet_assets  # noqa: E402
 
 HALF_X, HALF_Z, R = 150.0, 60.0, 60.0
 SEGMENTS = {
@@ -85,17 +86,20 @@ CROSS_ROADS = {"Crossing": straight((CROSSING_X, -HALF_Z - 110.0), (CROSSING_X, 
 
 
 def first_map_traffic():
-    """The road crossing the south straight with its traffic light (X: the track, eastbound;
-    Z: the road), the block signal of the passing loop, the blinker zones round
+    """The road crossing the south straight with its traffic light (X: the road; Z: the
+    track, eastbound), the block signal of the passing loop, the blinker zones round
     Split_North, and the route lines."""
     zb = -HALF_Z
-    crossing = traffic_light("Crossing", "Traffic", x_time=12, z_time=12, buffer_time=4, posts_x=[
-        # On the right of an eastbound car, before the stop line.
-        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
-    ], posts_z=[
+    # X is the road, Z the track: the cycle begins with green for the road, so the first
+    # cars on the track wait at red. The road is the busier: its green lasts twice the
+    # track's.
+    crossing = traffic_light("Crossing", "Traffic", x_time=20, z_time=10, buffer_time=4, posts_x=[
         signal_post("RoadNorthbound", (CROSSING_X + 4.5, 0, zb - 7.0), 180, ["Red", "Amber", "Green"]),
         signal_post("RoadSouthbound", (CROSSING_X - 4.5, 0, zb + 7.0), 0, ["Red", "Amber", "Green"]),
-    ], blockers_x=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
+    ], posts_z=[
+        # On the right of an eastbound car, before the stop line.
+        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
+    ], blockers_z=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
     # The passing loop is a block from its straight middle to where it rejoins the main
     # line; its signal stands where the loop runs straight again (the bots' sensors see
     # straight ahead), on the loop's inner side, so a car waits clear of the main line.
@@ -135,17 +139,27 @@ def first_map_fleet():
         car("T3SU", "T3SU (4)", "East", S["East"], 150.0, 6.4, bot("2")),
         car("T3SU", "T3SU (5)", "NorthEast", S["NorthEast"], 20.0, 6.4, bot("2")),
         car("LMLVS", "LMLVS (6)", "West", S["West"], 70.0, 6.8, bot("1"), extra_bogies=section),
-        car("T3SU", "T3SU (7)", "NorthMain", S["NorthMain"], 50.0, 6.4, bot("1")),
-        car("T3SU", "T3SU (8)", "Bottom", bottom, 20.0, 6.4, bot("2")),
+        # Two waiting at the crossing's first red, clear of the stop behind them.
+        car("T3SU", "T3SU (7)", "Bottom", bottom, 202.0, 6.4, bot("1")),
+        car("T3SU", "T3SU (8)", "Bottom", bottom, 186.0, 6.4, bot("2")),
         car("T3SU", "T3SU (9)", "Depot", S["Depot"], 20.0, 6.4, {"AI": True, "route": ""}),
         car("ZiU-9", "ZiU-9 (10)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, bot("3"), root="Roads"),
     ])
+
+
+# The routes menu's list: route name and the key of its description.
+ROUTES = [("1", "описаниемаршрутакольцо1"), ("2", "описаниемаршрутакольцо2"), ("3", "описаниемаршрутакольцо3")]
 
 
 def main():
     write_shared_assets()
     write_traffic_assets()
     write_stop_assets()
+    write_fleet_assets()
+    # New vehicles start on the straight after the passing loop rejoins the main line
+    # (no car of the map starts there), trolleybuses on the north side of the road loop.
+    fleet_objects, fleet_windows = fleet_interface("FirstMap", ("NorthWest", SEGMENTS["NorthWest"], 55.0),
+                                                   ("RoadNorth", ROADS["RoadNorth"], 150.0), ROUTES)
     bounds = map_picture("textures/maps/FirstMap.png", SEGMENTS.values(),
                          list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-240, -130, 240, 130),
                          metres_per_pixel=1.0)
@@ -158,11 +172,11 @@ def main():
             poles_and_wires(SEGMENTS, left_side=("NorthLoop",)), trolley_wires(ROADS),
         ] + forest(list(SEGMENTS.values()) + list(ROADS.values()) + list(CROSS_ROADS.values()), 90, (-330, 330),
                    (-170, 170)) + first_map_traffic() + [
-            first_map_fleet(), driving_interface(), gauges(), pause_menu(picture, bounds), fade(),
+            first_map_fleet(), driving_interface(extra=[fleet_windows]), gauges(), pause_menu(picture, bounds), fade(),
         ] + language_objects() + [map_properties(), stop_objects(SEGMENTS, STOPS),
                                      stop_objects(ROADS, ROAD_STOPS, seed=22, root="RoadStops", pole_offset=4.6,
                                                   first=len(STOPS) + 1)] + stops_interface() +
-        camera_objects(),
+        camera_objects() + fleet_objects,
     }
     out = write_json("scenes/FirstMap.json", scene)
     total = sum(len(p) for p in SEGMENTS.values())

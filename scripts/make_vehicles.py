@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the vehicle templates (assets/templates/T3SU.json, LMLVS.json, ZiU-9.json),
-their standard liveries (assets/textures/liveries/*.png) and shared vehicle materials.
+"""Writes the vehicle templates (assets/templates/T3SU.json, LMLVS.json, ZiU-9.json,
+605.json, MTV-82.json), their standard liveries (assets/textures/liveries/*.png), the
+model icons of the spawner window (assets/textures/ui/icons/*.png) and shared vehicle
+materials.
 
 Every car template has the same shape:
   Model (top-level object, the copy of the template)
@@ -486,6 +488,8 @@ SOUNDS = {
     "T3SU": ("MotorHum", "TramBell", "RailRolling", "PantographClunk", None),
     "LMLVS": ("InverterWhine", "TramBell", "RailRolling", "PantographClunk", None),
     "ZiU-9": ("TrolleyMotor", "Horn", "TyreRolling", "TrolleyPolesClunk", "Compressor"),
+    "605": ("MotorHum", "TramBell", "RailRolling", "PantographClunk", None),
+    "MTV-82": ("MotorHum", "TramBell", "RailRolling", "PantographClunk", None),
 }
 
 
@@ -641,7 +645,9 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
         components.append(fields)
         if shape["collector"] != "pantograph":
             components.append(trolley)
-    return obj(body_name, tag="Tram", components=components, children=children), profile
+    # Layer 6: the vehicles' bodies, whose collisions with each other the options can
+    # switch off ("DisableTrollCollisions").
+    return obj(body_name, tag="Tram", layer=6, components=components, children=children), profile
 
 
 # ------------------------------------------------------------------ models
@@ -679,6 +685,84 @@ ZIU9 = {
 }
 
 
+# The high-floor four-axle car of the seventies, in a white and red livery; runs coupled
+# in trains of up to three cars like the T3SU.
+M605 = {
+    "halfWidth": 1.3, "z0": -3.9, "z1": 11.1, "floor": 0.5, "roof": 3.2, "shoulder": 2.55,
+    "bogieZ": 7.2, "doors": [-2.7, 3.6, 9.8], "collector": "pantograph", "collectorZ": 3.6,
+    "windscreenY": 2.05, "maxSpeed": 8.0,
+    "capMaterial": {"shader": "Standard", "name": "605 ends", "color": [0.94, 0.93, 0.9, 1],
+                    "floats": {"_Glossiness": 0.5}},
+    "colors": {"upper": (238, 234, 226), "lower": (200, 52, 36), "stripe": (242, 196, 52), "skirt": (64, 58, 56),
+               "roof": (182, 182, 178), "under": (38, 38, 40), "glass": (36, 52, 68)},
+    "lowerBand": 1.6, "windowBand": (1.7, 2.45),
+}
+
+# The old single-ended car with two doors, cream over green; it runs alone.
+MTV82 = {
+    "halfWidth": 1.2, "z0": -3.7, "z1": 10.1, "floor": 0.5, "roof": 3.1, "shoulder": 2.45,
+    "bogieZ": 6.6, "doors": [-2.4, 8.9], "collector": "pantograph", "collectorZ": 3.2,
+    "windscreenY": 1.95, "maxSpeed": 6.5, "rearCab": False,
+    "capMaterial": {"shader": "Standard", "name": "MTV-82 ends", "color": [0.88, 0.82, 0.62, 1],
+                    "floats": {"_Glossiness": 0.4}},
+    "colors": {"upper": (226, 208, 160), "lower": (46, 96, 64), "stripe": (200, 168, 88), "skirt": (54, 52, 46),
+               "roof": (150, 146, 136), "under": (36, 36, 34), "glass": (34, 48, 60)},
+    "lowerBand": 1.5, "windowBand": (1.6, 2.4),
+}
+
+
+def write_icon(model, shape, poles=False, section=None):
+    """The model's button picture in the spawner window: the car seen from its right
+    side in its livery colours, front to the right, on a clear background. `section`:
+    (origin, shape) of an articulated car's rear section, in the car's coordinates."""
+    width, height = 192, 72
+    colors = shape["colors"]
+    bodies = [(shape["z0"], shape["z1"], shape["doors"])]
+    wheels = [shape["bogieZ"] + 0.95, shape["bogieZ"] - 0.95, 0.95, -0.95]
+    if section:
+        origin, sec = section
+        bodies.append((origin + sec["z0"], origin + sec["z1"], [origin + d for d in sec["doors"]]))
+        wheels += [origin + 0.95, origin - 0.95]
+    windows, doors = [], []
+    for z0, z1, body_doors in bodies:
+        windows += windows_between(z0, z1, [(d - 0.7, d + 0.7) for d in body_doors])
+        doors += [(d - 0.65, d + 0.65) for d in body_doors]
+    z_lo = min(b[0] for b in bodies) - 0.4
+    z_hi = max(b[1] for b in bodies) + 0.4
+    scale = min((width - 8) / (z_hi - z_lo), (height - 10) / (shape["roof"] + (1.6 if poles else 0.4)))
+    ground = 6  # rows above the bottom edge
+    radius = 0.5 if poles else 0.33
+
+    def pixel(x, y):
+        z = z_lo + (x + 0.5 - 4) / scale
+        h = (y + 0.5 - ground) / scale  # metres above the rail (y counts up from the bottom)
+        for wz in wheels:
+            if (z - wz) ** 2 + (h - radius) ** 2 <= radius ** 2:
+                return (24, 24, 26, 255)
+        if poles and shape["z0"] - 0.2 <= z <= shape["z0"] + 5.8:
+            top = shape["roof"] + 0.25 + (z - shape["z0"]) * 0.3
+            if abs(h - top) < 0.09:
+                return (60, 60, 64, 255)
+        inside = any(a <= z <= b for a, b, _ in bodies)
+        if not inside or h < shape["floor"] - 0.1 or h > shape["roof"]:
+            return (0, 0, 0, 0)
+        if h > shape["shoulder"] + 0.35:
+            return colors["roof"] + (255,)
+        if in_any(z, doors) and h < shape["floor"] + 2.4:
+            return (64, 70, 80, 255) if h > shape["floor"] + 0.9 else (48, 52, 58, 255)
+        if shape["windowBand"][0] <= h <= shape["windowBand"][1] and in_any(z, windows):
+            return colors["glass"] + (255,)
+        if h < 0.75:
+            return colors["skirt"] + (255,)
+        if h < shape["lowerBand"]:
+            return colors["lower"] + (255,)
+        if abs(h - shape["lowerBand"]) < 0.06:
+            return colors["stripe"] + (255,)
+        return colors["upper"] + (255,)
+
+    write_png(os.path.join(ASSETS, "textures", "ui", "icons", f"{model}.png"), width, height, pixel)
+
+
 def write_livery(model, shape):
     windows = windows_between(shape["z0"], shape["z1"], [(d - 0.7, d + 0.7) for d in shape["doors"]])
     # The cab end has a wider windscreen zone and no side windows right at the end.
@@ -706,6 +790,12 @@ def single_car(model, shape, tyre=False, frame=True, wheel_radius=0.33):
         bogie("FrontBogie", model, shape["bogieZ"], tyre=tyre, frame=frame, wheel_radius=wheel_radius),
         bogie("RearBogie", model, 0.0, tyre=tyre, frame=frame, wheel_radius=wheel_radius),
     ])}
+
+
+# Where an articulated car's rear section stands, from the car's rear bogie: its hitch
+# 0.55 m behind the body, the section's front 0.55 m behind that, its body 7 m long
+# ahead of its own bogie.
+SECTION_ORIGIN = LMLVS["z0"] - 0.55 - (7.0 + 0.55)
 
 
 def articulated(model, shape):
@@ -762,9 +852,18 @@ def main():
     write_livery("T3SU", T3SU)
     write_livery("LMLVS", LMLVS)
     write_livery("ZiU-9", ZIU9)
+    write_livery("605", M605)
+    write_livery("MTV-82", MTV82)
+    write_icon("T3SU", T3SU)
+    write_icon("LMLVS", LMLVS, section=(SECTION_ORIGIN, dict(LMLVS, z0=-3.0, z1=7.0, doors=[-1.7, 3.4])))
+    write_icon("ZiU-9", ZIU9, poles=True)
+    write_icon("605", M605)
+    write_icon("MTV-82", MTV82)
     print(write_json("templates/T3SU.json", single_car("T3SU", T3SU)))
     print(write_json("templates/LMLVS.json", articulated("LMLVS", LMLVS)))
     print(write_json("templates/ZiU-9.json", single_car("ZiU-9", ZIU9, tyre=True, frame=False, wheel_radius=0.5)))
+    print(write_json("templates/605.json", single_car("605", M605)))
+    print(write_json("templates/MTV-82.json", single_car("MTV-82", MTV82)))
 
 
 if __name__ == "__main__":

@@ -121,6 +121,11 @@ class World {
   T* FindObjectOfType(bool includeInactive = false);
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  // Every component of a final type in the loaded scenes, active or not, in no
+  // particular order, from the world's list of that type: no walk of the scenes, so
+  // collecting the cars and bogies of a large fleet costs what they number.
+  template <class T>
+  std::vector<T*> ComponentsOfFinalType();
 
   // Counts exceptions that reached the loop from component steps.
   int loopExceptions() const { return loopExceptions_; }
@@ -244,6 +249,16 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
     }
     return true;
   });
+  return out;
+}
+
+template <class T>
+std::vector<T*> World::ComponentsOfFinalType() {
+  static_assert(std::is_final_v<T>, "only a final type has all its components in one list");
+  std::vector<T*> out;
+  for (Component* c : ComponentsOfExactType(typeid(T))) {
+    if (InLoadedSceneAndFindable(c, true)) out.push_back(static_cast<T*>(c));
+  }
   return out;
 }
 

@@ -183,4 +183,17 @@ bool Xml::IsValidName(std::string_view name) {
   return true;
 }
 
+bool Xml::IsValidText(std::string_view text) {
+  if (!TextEncoding::IsValidUtf8(text)) return false;
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t c = 0;
+    if (!NextCodePoint(text, i, c)) return false;
+    const bool ok = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+                    (c >= 0x10000 && c <= 0x10FFFF);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace zelv

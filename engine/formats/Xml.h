@@ -45,6 +45,9 @@ class Xml {
 
   // Whether `name` (UTF-8) is an XML 1.0 element name (no colon rules applied).
   static bool IsValidName(std::string_view name);
+  // Whether `text` is valid UTF-8 made only of characters an XML 1.0 document can
+  // hold (no control characters other than tab, line feed and carriage return).
+  static bool IsValidText(std::string_view text);
 };
 
 }  // namespace zelv

@@ -51,8 +51,12 @@ Task TramStatistic::CalculateDistance() {
     } else {
       co_await WaitForNextFrame();
       co_await WaitForEndOfFrame();
-      const std::string key = MileageKey(tram->gameObject()->name);
-      StatisticSystem::SetFloat(key, StatisticSystem::GetFloat(key, 0) + totalDistance / 1000);
+      // Nothing driven, nothing to add: a car standing still since it was placed does not
+      // rewrite the statistics file (a flushed write, which a spawn would feel).
+      if (totalDistance > 0) {
+        const std::string key = MileageKey(tram->gameObject()->name);
+        StatisticSystem::SetFloat(key, StatisticSystem::GetFloat(key, 0) + totalDistance / 1000);
+      }
       totalDistance = 0;
       co_await WaitUntil([tram] { return tram->speed != 0; });
       co_await WaitForEndOfFrame();

@@ -191,15 +191,24 @@ void PersistentStore::Save() {
     ReportUnsavable(skipped);
     // Written and renamed now, flushed to the disk in the background: a slider
     // dragged across writes many times a second, and a flush can take tens of ms.
-    if (AtomicFile::Replace(path_, bytes, &error)) return;
+    if (AtomicFile::Replace(path_, bytes, &error)) {
+      unsaved_ = false;
+      return;
+    }
   } catch (const std::exception& e) {
     ReportUnsavable(skipped);
     error = e.what();
   }
+  unsaved_ = true;
   Debug::LogError(messages_.saveError + error);
 }
 
-void PersistentStore::Flush() { AtomicFile::FlushPendingReplacements(); }
+bool PersistentStore::Flush() {
+  if (loaded_ && !savingOff_ && unsaved_) Save();
+  // The saves made since the last flush of the disk go there now.
+  AtomicFile::FlushPendingReplacements();
+  return !unsaved_;
+}
 
 void PersistentStore::ReportUnsavable(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {

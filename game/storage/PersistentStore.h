@@ -68,10 +68,13 @@ class PersistentStore {
   void DeleteAll();
   // Saves also when no key matched; an empty substring removes every key.
   void DeleteKeysBySubstring(std::string_view substring);
-  // Every change is in the file at once, and on the disk within a second; this puts
-  // it there now (an app sent to the background may be ended without a word). The
-  // program's end does it too.
-  void Flush();
+
+  // Writes what a failed save left only in memory; nothing when the file already holds
+  // every value (the usual case: every change is saved at once). Then puts the saved
+  // files on the disk now rather than within the second the background writer takes.
+  // True when the file is up to date. Called when the app goes to the background,
+  // where it may be ended without another word.
+  bool Flush();
 
   // The absolute, normalised path of the file (loads the store).
   const std::string& FilePath();
@@ -95,6 +98,7 @@ class PersistentStore {
   PrefsMap prefs_;
   bool loaded_ = false;
   bool savingOff_ = false;  // the damaged file could not be moved aside
+  bool unsaved_ = false;    // the last save failed: the map holds values the file lacks
   std::set<std::string> reportedKeys_;
 };
 
@@ -117,10 +121,9 @@ class StaticStore {
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
   static void DeleteKeysBySubstring(std::string_view substring) { Store().DeleteKeysBySubstring(substring); }
-  static void Flush() {
-    if (Slot()) Slot()->Flush();
-  }
   static const std::string& FilePath() { return Store().FilePath(); }
+  // Writes what a failed save left unwritten; a store never used stays untouched.
+  static bool Flush() { return !Slot() || Slot()->Flush(); }
 
   // Forgets the store, so that the next use makes it again from the persistent data
   // folder (and whatever else it reads) as they are then: a new process, for tests.

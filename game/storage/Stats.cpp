@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "game/bots/TramStatistic.h"
+#include "game/fleet/SpawnerRemover.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/storage/StatisticSystem.h"
 #include "game/vehicle/Tram.h"
@@ -16,7 +17,10 @@
 namespace zelv {
 
 void Stats::Reflect(TypeBuilder<Stats>& t) {
-  t.Field("text", &Stats::text).Field("contentRect", &Stats::contentRect).Field("scrollRect", &Stats::scrollRect);
+  t.Field("text", &Stats::text)
+      .Field("spawner", &Stats::spawner)
+      .Field("contentRect", &Stats::contentRect)
+      .Field("scrollRect", &Stats::scrollRect);
 }
 
 std::vector<Stats::ModelRecord> Stats::MapModels() {
@@ -26,6 +30,12 @@ std::vector<Stats::ModelRecord> Stats::MapModels() {
     auto same = [&name](const ModelRecord& m) { return m.tramName == name; };
     if (std::none_of(models.begin(), models.end(), same)) models.push_back({name, true});
   }
+  return models;
+}
+
+std::vector<Stats::ModelRecord> Stats::CatalogueModels(const SpawnerRemover& catalogue) {
+  std::vector<ModelRecord> models;
+  for (const TramProperties& p : catalogue.tramProperties) models.push_back({p.tramName, p._enabled});
   return models;
 }
 
@@ -69,7 +79,8 @@ std::string Stats::BuildText(const std::vector<ModelRecord>& models) {
 void Stats::OnEnable() {
   Text* label = text.get();
   if (!label) return;
-  label->text = BuildText(MapModels());
+  const SpawnerRemover* catalogue = spawner ? spawner.get() : FindObjectOfType<SpawnerRemover>(true);
+  label->text = BuildText(catalogue ? CatalogueModels(*catalogue) : MapModels());
   if (RectTransform* content = contentRect.get()) {
     content->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, label->preferredHeight());
     LayoutRebuilder::ForceRebuildLayoutImmediate(content);

@@ -4,8 +4,9 @@
 // mileage of each available model. The text is built afresh each time the window is
 // enabled, in the current language and culture.
 //
-// Models: the vehicle models of the map, in the order their cars appear in the scene
-// (until the map has a vehicle catalogue to take them from).
+// Models: the map's vehicle catalogue (the spawner's list, or the spawner found in the
+// scene when none is set); a scene without a spawner lists the models of its cars, in
+// the order their cars appear in the scene.
 #include <string>
 #include <vector>
 
@@ -19,11 +20,14 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
+class SpawnerRemover;
+
 class Stats : public Component {
  public:
   ZELV_COMPONENT(Stats)
   static void Reflect(TypeBuilder<Stats>& t);
   Ref<Text> text;
+  Ref<SpawnerRemover> spawner;
   Ref<RectTransform> contentRect;
   Ref<ScrollRect> scrollRect;
 
@@ -39,6 +43,8 @@ class Stats : public Component {
   static std::string BuildText(const std::vector<ModelRecord>& models);
   // The map's models: the distinct names of the objects that carry a vehicle root.
   static std::vector<ModelRecord> MapModels();
+  // The models of a vehicle catalogue, in its order.
+  static std::vector<ModelRecord> CatalogueModels(const SpawnerRemover& catalogue);
 };
 
 }  // namespace zelv

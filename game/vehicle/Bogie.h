@@ -15,7 +15,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Bogie : public Component {
+class Bogie final : public Component {
  public:
   ZELV_COMPONENT(Bogie)
   static void Reflect(TypeBuilder<Bogie>& t);

@@ -59,6 +59,10 @@ Task InMapSpeedometers::CheckSpeedometers() {
     co_await WaitUntil([this] { return currentTram.get() != prevTram.get(); });
     prevTram = SwitcherCar();
     ShowGaugeOf(prevTram.get());
+    // The car it watches is refreshed in the fixed step: when the player changed car
+    // again since (two switches in successive frames, a removal right after a switch),
+    // the watch would see the same difference again at once and never let the frame end.
+    co_await WaitForNextFrame();
   }
 }
 

@@ -32,7 +32,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Tram : public Component {
+class Tram final : public Component {
  public:
   ZELV_COMPONENT(Tram)
   static void Reflect(TypeBuilder<Tram>& t);

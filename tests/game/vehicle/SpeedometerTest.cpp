@@ -154,6 +154,26 @@ TEST_F(SpeedometerTest, GaugeOfTheModelShowsAndSwitchesWithTheCar) {
   EXPECT_EQ(cc.tram->speedometer.arrow.get(), nullptr);
 }
 
+TEST_F(SpeedometerTest, SwitchingInSuccessiveFramesEndsOnTheLastCarsGauge) {
+  Gauge a = MakeGauge("A"), b = MakeGauge("B");
+  AddEntry("A", a);
+  AddEntry("B", b);
+  Car ca = MakeCar("A"), cb = MakeCar("B"), cc = MakeCar("A");
+  switcher->trams = {ca.tram, cb.tram, cc.tram};
+  switcher->currentTram = 0;
+  for (Car* c : {&ca, &cb, &cc}) c->Start();
+  Frames(2);
+  // Tab in two successive frames: the second switch comes after the fixed step has
+  // seen the first.
+  testing::Press(KeyCode::Tab);
+  Frames(1);
+  testing::Press(KeyCode::Tab);
+  Frames(3);
+  ASSERT_EQ(switcher->current(), cc.tram);
+  EXPECT_TRUE(a.root->activeSelf());
+  EXPECT_FALSE(b.root->activeSelf());
+}
+
 TEST_F(SpeedometerTest, InitAgainAndEveryResumeKeepOneTaskEach) {
   Gauge g = MakeGauge("G");
   AddEntry("A", g);

@@ -1,0 +1,129 @@
+// Saving and loading a fleet of 100 copies of the real T3SU template running round a
+// loop, coupled in trains of two, with bogies between points and a pending segment.
+// SaveFleet: what the save button costs: the records collected from the scene, the XML
+// written, the file replaced crash-safely (flushed to the disk) and the list of saves
+// read again. SaveFleetDocument: the records and the XML alone. LoadFleetCheck: the
+// file read, parsed and checked against the map (templates, segments, track points),
+// everything a load does before it changes the scene. RestoreFleet: placing the cars.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "bench/support/TemplateFleet.h"
+#include "engine/Engine.h"
+#include "engine/formats/AtomicFile.h"
+#include "game/fleet/SaveLoadManager.h"
+#include "game/fleet/SpawnerRemover.h"
+#include "game/fleet/Switcher.h"
+#include "tests/game/vehicle/CarBuilder.h"
+
+namespace zelv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FleetScene {
+  World world;
+  bench::TemplateFleet fleet;
+  GameObject* parent = nullptr;
+  SpawnerRemover* spawner = nullptr;
+  SaveLoadManager* loader = nullptr;
+
+  explicit FleetScene(int cars) : fleet(cars) {
+    const fs::path data = fs::temp_directory_path() / ("zelv-bench-fleet-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    Application::SetPersistentDataPath(data.string());
+    testing::MakeDrivingUI();
+    parent = GameObject::Create("Switcher");
+    Switcher* switcher = parent->AddComponent<Switcher>();
+    for (int i = 0; i < cars; ++i) {
+      Tram* t = fleet.Place(4.0f);
+      GameObject* top = t->transform()->root()->gameObject();
+      top->name = "T3SU (" + std::to_string(i) + ")";
+      top->transform()->SetParent(parent->transform(), true);
+      if (i % 2 == 1) {
+        Tram* front = fleet.cars[static_cast<size_t>(i - 1)];
+        front->tail = t;
+        t->head = front;
+        t->slave = true;
+      }
+    }
+    switcher->UpdateTramsList();
+    world.RunFrames(5, 0.02f);  // under way: the bogies stand between points
+    for (Tram* t : fleet.cars) t->SetNextWaypointContainer(fleet.loop);
+    GameObject* g = GameObject::Create("Fleet");
+    spawner = g->AddComponent<SpawnerRemover>();
+    TramProperties p;
+    p.tramName = "T3SU";
+    p.tramPrefab = fleet.model;
+    spawner->tramProperties.push_back(p);
+    loader = g->AddComponent<SaveLoadManager>();
+    loader->parentObject = parent;
+    loader->spawnerRemover = spawner;
+    loader->mapName = "Bench";
+    loader->inputField = GameObject::CreateWith<RectTransform>("Name")->AddComponent<InputField>();
+    loader->inputField->SetText("fleet");
+    loader->dropdown = GameObject::CreateWith<RectTransform>("Saves")->AddComponent<Dropdown>();
+  }
+  ~FleetScene() {
+    std::error_code ec;
+    fs::remove_all(Application::persistentDataPath(), ec);
+  }
+  std::string SavePath() const { return loader->SaveFolder() + "/fleet.xml"; }
+};
+
+void BM_SaveFleet(benchmark::State& state) {
+  FleetScene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) scene.loader->Save();
+  std::error_code ec;
+  state.counters["file_kB"] = static_cast<double>(fs::file_size(scene.SavePath(), ec)) / 1024.0;
+}
+BENCHMARK(BM_SaveFleet)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond);
+
+void BM_SaveFleetDocument(benchmark::State& state) {
+  FleetScene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string xml = scene.loader->Collect().ToXml();
+    benchmark::DoNotOptimize(xml);
+  }
+}
+BENCHMARK(BM_SaveFleetDocument)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond);
+
+void BM_LoadFleetCheck(benchmark::State& state) {
+  FleetScene scene(static_cast<int>(state.range(0)));
+  scene.loader->Save();
+  for (auto _ : state) {
+    std::string bytes;
+    AtomicFile::ReadAll(scene.SavePath(), bytes);
+    SaveData save;
+    if (!SaveData::Parse(bytes, save)) state.SkipWithError("the save does not read");
+    std::string error;
+    if (!scene.loader->Check(save, &error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(save);
+  }
+}
+BENCHMARK(BM_LoadFleetCheck)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond);
+
+void BM_RestoreFleet(benchmark::State& state) {
+  FleetScene scene(static_cast<int>(state.range(0)));
+  scene.loader->Save();
+  std::string bytes;
+  AtomicFile::ReadAll(scene.SavePath(), bytes);
+  SaveData save;
+  SaveData::Parse(bytes, save);
+  scene.loader->Check(save, nullptr);
+  for (auto _ : state) {
+    scene.loader->Restore(save);
+    state.PauseTiming();
+    scene.world.RunFrames(3, 0.02f);  // the removed fleet goes, couplings and the seat follow
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RestoreFleet)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace zelv
+
+BENCHMARK_MAIN();
