@@ -47,6 +47,9 @@ class AudioSystem : public EngineService {
 
   bool listenerPaused() const { return listenerPaused_; }
   void SetListenerPaused(bool paused) { listenerPaused_ = paused; }
+  // The app is in the background: the device is silent and no sound's clock moves.
+  bool suspended() const { return suspended_; }
+  void SetSuspended(bool suspended);
   float listenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
   AudioListener* currentListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
@@ -84,6 +87,7 @@ class AudioSystem : public EngineService {
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   bool listenerPaused_ = false;
+  bool suspended_ = false;
   float listenerVolume_ = 1;
   bool warnedNoVoices_ = false;
 };
