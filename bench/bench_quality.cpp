@@ -4,7 +4,9 @@
 // rendering, waiting for the device). The levels take turns, a few frames each, round
 // after round, so a change in the machine's load falls on all of them alike; the
 // figures are medians over every round. BM_DefaultLevelWith does the same for the
-// default level with one feature changed.
+// default level with one feature changed. BM_WarmUpProbe gives what the first start's
+// warm-up measured of its probe scene at each level, on the same device just before
+// the map loaded, to set the probe's budget against the map's frame.
 //
 //   <name>_ms: the median frame of that level or variant.
 #include <benchmark/benchmark.h>
@@ -17,14 +19,34 @@
 
 #include "bench/support/OffscreenFirstMap.h"
 #include "engine/render/QualitySettings.h"
+#include "game/Game.h"
+#include "game/settings/GraphicsWarmUp.h"
 
 namespace zelv {
 namespace {
 
+std::vector<double> g_probeMs;
+
 bench::OffscreenFirstMap& Map() {
-  static bench::OffscreenFirstMap map("zelv-bench-quality");
+  static bench::OffscreenFirstMap map("zelv-bench-quality", [] {
+    RegisterGame();
+    g_probeMs = GraphicsWarmUp::MeasureLevels(1e9);
+  });
   return map;
 }
+
+void BM_WarmUpProbe(benchmark::State& state) {
+  Map();
+  for (auto _ : state) {
+  }
+  for (size_t i = 0; i < g_probeMs.size(); ++i) {
+    std::string name = QualitySettings::levels()[i].name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    state.counters[std::to_string(i) + "_" + name + "_ms"] = g_probeMs[i];
+  }
+  state.counters["picked"] = GraphicsWarmUp::PickLevel(g_probeMs);
+}
+BENCHMARK(BM_WarmUpProbe)->Iterations(1);
 
 struct Setting {
   std::string name;
