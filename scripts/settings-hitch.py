@@ -5,7 +5,8 @@ draw distance slider of the camera page to and fro for two seconds (120 frames a
 fixed 1/60 s of a scripted run), writing every frame's time (--frame-times). Every
 frame of the drag moves the slider, so every one stores the new value (the settings
 file is written at once). The hitch of a drag frame is its time less the median of the
-same run's frames with the settings window open; prints the figures and exits 1 when a
+same run's frames with the settings window open (beside it, the largest rise of as many
+frames after the drag, when nothing changes, shows the machine's noise); prints the figures and exits 1 when a
 hitch exceeds the limit (2 ms) or the drag stored nothing.
 
     python3 scripts/settings-hitch.py [--offscreen] [--runs N] [--limit MS]
@@ -31,7 +32,10 @@ SLIDER_LEFT, SLIDER_RIGHT = 640, 1052
 OPEN = 203
 GRAB = 212
 DRAG = range(GRAB + 1, GRAB + 121)
-END = DRAG[-1] + 40
+END = DRAG[-1] + 121
+# As many frames after the drag, the window still open and nothing changed: what the
+# machine's own noise does to frames of the same run.
+CONTROL = range(DRAG[-1] + 2, END + 1)
 
 
 def keys():
@@ -65,7 +69,8 @@ def run(offscreen):
     window = [ms[f] for f in range(OPEN + 5, END + 1)]
     median = statistics.median(window)
     hitches = [(f, ms[f] - median) for f in DRAG]
-    return median, hitches, stored
+    noise = max(ms[f] - median for f in CONTROL)
+    return median, hitches, stored, noise
 
 
 def main():
@@ -76,14 +81,15 @@ def main():
     args = parser.parse_args()
     worst = 0.0
     for i in range(args.runs):
-        median, hitches, stored = run(args.offscreen)
+        median, hitches, stored, noise = run(args.offscreen)
         if stored is None or stored == 500:
             sys.exit("settings-hitch: the drag stored no draw distance (has the settings window moved?)")
         top = max(hitches, key=lambda h: h[1])
         worst = max(worst, top[1])
         drag = statistics.median(median + h for _, h in hitches)
         print(f"settings-hitch: run {i + 1}: median frame {median:.3f} ms, drag frames median {drag:.3f} ms, "
-              f"largest hitch {top[1]:+.3f} ms (frame {top[0]}); stored draw distance {stored}")
+              f"largest hitch {top[1]:+.3f} ms (frame {top[0]}); largest of as many frames without a change "
+              f"{noise:+.3f} ms; stored draw distance {stored}")
     print(f"settings-hitch: largest hitch {worst:.3f} ms (limit {args.limit} ms)")
     return 1 if worst > args.limit else 0
 
