@@ -75,6 +75,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--validate-maps") {
       o.validateMaps = true;
     } else if (a == "--stats") {
@@ -132,6 +134,12 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
           o.height = static_cast<int>(h);
         }
       }
+    } else if (a == "--dpi") {
+      if (auto* v = need(i, a)) {
+        d = 0;
+        real(a, *v, 0, 2000, true, "a density in dots per inch above 0, at most 2000", d);
+        o.dpi = static_cast<float>(d);
+      }
     } else if (a == "--quality") {
       if (auto* v = need(i, a)) {
         integer(a, *v, 0, 5, "a level from 0 to 5", n);
@@ -158,6 +166,7 @@ const char* RunOptionsHelp() {
   return "usage: zelv [options]\n"
          "  --headless            run without window, renderer or sound\n"
          "  --offscreen           render without a display\n"
+         "  --gles                draw through OpenGL ES 3.0, as a phone does (also the setting GLES=1)\n"
          "  --scene NAME          start with this scene of the build list\n"
          "  --seconds N           run for N seconds of game time (0 to 1000000), then quit\n"
          "  --frames N            run N frames, then quit\n"
@@ -175,7 +184,10 @@ const char* RunOptionsHelp() {
          "                        \"40:mouse1-\" hold and release a button, \"50:wheel+\" turns\n"
          "                        the wheel a notch, \"90:click@200x360\" clicks there,\n"
          "                        \"95:type=Name\" types the text (no commas) into a text field\n"
-         "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra)\n"
+         "  --quality N           graphics quality level, 0 (Very Low) to 5 (Ultra), instead of\n"
+         "                        the stored graphics settings\n"
+         "  --dpi N               the screen's density, dots per inch, as a phone reports it\n"
+         "                        (the interface keeps its controls at least 9 mm wide)\n"
          "  --view FILE           import a .zelvrepaint file handed over by another program\n"
          "  --repaints-url URL    download the repaint archive from URL (http or https)\n"
          "  --record DIR          write every frame as DIR/frame-00001.png ... (offscreen)\n"

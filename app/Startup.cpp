@@ -7,6 +7,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/Screen.h"
 #include "game/GameStart.h"
 #include "game/storage/Logging.h"
 
@@ -34,6 +35,9 @@ int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
   game.scene = o.scene;
   game.seed = o.seed != 0 ? o.seed : std::random_device{}();
   game.openUrls = !o.headless && !o.offscreen;
+  if (o.quality >= 0) game.qualityLevel = o.quality;
+  // A density for the interface's physical sizes, as a phone would report it.
+  if (o.dpi > 0) Screen::SetDpi(o.dpi);
   GameStart::Prepare(game);
   const auto loadStart = std::chrono::steady_clock::now();
   if (!GameStart::OpenScene(game, &error)) {

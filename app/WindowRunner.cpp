@@ -14,11 +14,13 @@
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "engine/Engine.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameStart.h"
+#include "game/storage/FilePrefs.h"
 
 namespace zelv {
 
@@ -50,6 +52,8 @@ int RunWindowed(const RunOptions& o) {
   ws.width = o.width;
   ws.height = o.height;
   ws.offscreen = o.offscreen;
+  // The phone's interface on request; a desktop without it falls back to OpenGL 3.3.
+  ws.gles = o.gles || FilePrefs::GetInt("GLES", 0) != 0;
   std::string error;
   std::unique_ptr<Window> window = Window::Open(ws, &error);
   if (!window) {
@@ -62,12 +66,15 @@ int RunWindowed(const RunOptions& o) {
     std::fprintf(stderr, "zelv: no graphics device: %s\n", error.c_str());
     return 4;
   }
+  if (ws.gles && !device->caps().gles) {
+    Debug::LogWarning("OpenGL ES 3.0 was asked for but is not available here; drawing through " +
+                      device->caps().version);
+  }
   RenderSystem& renderer = world.Service<RenderSystem>();
   const std::string deviceName = device->caps().name;
   SystemInfo::SetGraphicsDeviceName(deviceName);
   SystemInfo::SetGraphicsDeviceVersion(device->caps().version);
   renderer.SetDevice(std::move(device));
-  if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   InputScript script;
   double loadMs = 0;
@@ -93,6 +100,11 @@ int RunWindowed(const RunOptions& o) {
     if (!fixedStep && secondsLimit >= 0 && Time::timeAsDouble() >= secondsLimit) break;
     if ((fixedStep || secondsLimit < 0) && frameLimit >= 0 && ran >= frameLimit) break;
     window->PumpEvents();
+    // The time away (Android blocks in PumpEvents meanwhile) is not one long frame.
+    if (AppLifecycle::TakeReturn()) {
+      last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(o.frameTime));
+      nextDeadline = Clock::now();
+    }
     script.Apply(ran + 1);
     window->ApplySettings(QualitySettings::vSyncCount());
     auto now = Clock::now();

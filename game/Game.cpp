@@ -15,6 +15,7 @@ void RegisterGame() {
     RegisterGameUiTypes();
     RegisterLocalizationTypes();
     RegisterMenuTypes();
+    RegisterSettingsTypes();
     RegisterSignalsTypes();
     RegisterStartupTypes();
     RegisterStorageTypes();

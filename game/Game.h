@@ -15,6 +15,7 @@ void RegisterFleetTypes();
 void RegisterGameUiTypes();
 void RegisterLocalizationTypes();
 void RegisterMenuTypes();
+void RegisterSettingsTypes();
 void RegisterSignalsTypes();
 void RegisterStartupTypes();
 void RegisterStorageTypes();

@@ -7,10 +7,16 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Random.h"
+#include "engine/render/QualitySettings.h"
 #include "game/Game.h"
+#include "game/settings/OtherSettings.h"
+#include "game/settings/QualitySettingsMenu.h"
+#include "game/storage/FilePrefs.h"
+#include "game/storage/StatisticSystem.h"
 #include "game/storage/StoreKeys.h"
 
 namespace zelv {
@@ -18,10 +24,21 @@ namespace zelv {
 void GameStart::Prepare(const GameStartOptions& options) {
   RegisterGame();
   StoreKeys::SeedFreshInstall();
+  QualitySettingsMenu::RestoreStoredSettings();
+  if (options.qualityLevel) QualitySettings::SetQualityLevel(*options.qualityLevel);
+  OtherSettings::ApplyCollisionRule();
   VirtualInput::InstallDefaultBindings();
   if (options.seed) Random::InitState(*options.seed);
   Application::SetOpenUrlEnabled(options.openUrls);
   Debug::ResetCounters();
+  // An app in the background may be ended without another word: what a failed save
+  // kept only in memory is written now. (Each map's pause menu pauses it too.)
+  static const int flushOnLeaving = AppLifecycle::AddListener([](bool away) {
+    if (!away) return;
+    FilePrefs::Flush();
+    StatisticSystem::Flush();
+  });
+  (void)flushOnLeaving;
 }
 
 bool GameStart::OpenScene(const GameStartOptions& options, std::string* error) {

@@ -17,6 +17,9 @@ struct GameStartOptions {
   std::string scene;                  // a scene of the build list by name; empty: the first
   std::optional<uint32_t> seed;       // of the game's random numbers; none: left as it is
   bool openUrls = false;              // whether the game may open links in a browser
+  // A graphics quality level (0..5) for this run instead of the player's stored
+  // graphics settings; none: the stored ones (the engine's defaults on a fresh install).
+  std::optional<int> qualityLevel;
 
   // The options that open one scene of the build list, the rest as they are above.
   static GameStartOptions ForScene(std::string name) {
@@ -31,8 +34,9 @@ class GameStart {
   GameStart() = delete;
 
   // Registers every component type, gives a fresh install the settings screens'
-  // defaults, installs the default input bindings, seeds the random numbers, sets
-  // whether links may open and clears the log's counters.
+  // defaults, applies the stored graphics settings (or the run's quality level) and
+  // the stored collision option, installs the default input bindings, seeds the
+  // random numbers, sets whether links may open and clears the log's counters.
   static void Prepare(const GameStartOptions& options);
   // Reads the build list and loads the scene; false with the reason in `error`.
   static bool OpenScene(const GameStartOptions& options, std::string* error);

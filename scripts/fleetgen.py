@@ -131,7 +131,8 @@ def _button(name, path, transform, caption, key, calls, color=BUTTON, size=17, a
     if key and after:
         text[1]["after"] = after
     return ui(name, transform, components=[
-        image(color), {"component": "Button", "targetGraphic": f"{path}/{name}:Image", "onClick": calls}],
+        image(color), {"component": "Button", "targetGraphic": f"{path}/{name}:Image", "onClick": calls},
+        {"component": "WindowButtonsSound"}],
         children=[ui("Text", stretch(), components=text)])
 
 
@@ -150,7 +151,8 @@ def _dropdown(name, path, transform, keys=None, size=16):
     """A dropdown at `path` (its own path, name included); `keys` localize fixed options."""
     dd = path
     comps = [image(GREY), {"component": "Dropdown", "template": f"{dd}/Template", "captionText": f"{dd}/Label:Text",
-                           "itemText": f"{dd}/Template/Viewport/Content/Item/Item Label:Text"}]
+                           "itemText": f"{dd}/Template/Viewport/Content/Item/Item Label:Text"},
+             {"component": "WindowButtonsSound"}]
     if keys:
         comps[1]["options"] = [{"text": k} for k in keys]
         comps.append({"component": "LocalizedDropdown", "entry": list(keys)})
@@ -182,13 +184,16 @@ def _dropdown(name, path, transform, keys=None, size=16):
 
 def _window(name, size, title, title_key, children, components=()):
     path = f"{BASE}/{name}"
-    # Left of the centre, clear of the key hint and the fleet buttons on the right.
+    # Left of the centre, clear of the key hint and the fleet buttons on the right. The
+    # player drags it by its free parts; its layout is fixed, so it keeps its size (a
+    # screen too small for it keeps its title edge in reach).
     return ui(name, rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-44, 20), size), active=False,
-              components=[image(DARK)] + list(components), children=[
-        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (-24, -12), (-88, 36)),
+              components=[image(DARK)] + list(components) + [
+                  {"component": "WindowsUI"}, {"component": "MobileWindow", "fitToScreen": False}], children=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (-32, -12), (-128, 36)),
            components=label(title, 24, align="MiddleLeft", key=title_key)),
-        _button("Close", path, rt((1, 1), (1, 1), (1, 1), (-12, -12), (40, 36)), "✕", None, _close(path), color=GREY,
-                size=18),
+        _button("Close", path, rt((1, 1), (1, 1), (1, 1), (-8, -8), (56, 48)), "✕", None, _close(path), color=GREY,
+                size=20),
     ] + children)
 
 
@@ -276,15 +281,16 @@ def _save_load_window():
 
 
 def _open_buttons():
-    """The on-screen way into the three windows, under the repaint picker."""
+    """The on-screen way into the three windows: in the driving screen's list of windows
+    at the top right (its "Окна" toggle shows them), under the repaint window's button."""
     path = f"{BASE}/Buttons"
     open_window = lambda window: [_call(f"{BASE}/{window}", "GameObject", "SetActive", True)]  # noqa: E731
     rows = [("Vehicles", "Транспорт", "транспорт", " (R)", open_window("Spawner")),
             ("RoutesButton", "Маршруты", "маршруты", " (E)", open_window("Routes")),
             ("Saves", "Сохранения", "сохранения", " (F5)", [_call("Fleet", "SpawnerUI", "OpenSaveLoad")])]
-    return ui("Buttons", rt((1, 1), (1, 1), (1, 1), (-16, -316), (260, 142)), children=[
-        _button(name, path, rt((0, 1), (1, 1), (0.5, 1), (0, -i * 50), (0, 42)), caption, key, calls, color=GREY,
-                size=16, after=after)
+    return ui("Buttons", rt((1, 1), (1, 1), (1, 1), (-16, -160), (240, 3 * 64 + 2 * 8)), active=False, children=[
+        _button(name, path, rt((0, 1), (1, 1), (0.5, 1), (0, -i * 72), (0, 64)), caption, key, calls, color=GREY,
+                size=17, after=after)
         for i, (name, caption, key, after, calls) in enumerate(rows)])
 
 

@@ -86,17 +86,20 @@ CROSS_ROADS = {"Crossing": straight((CROSSING_X, -HALF_Z - 110.0), (CROSSING_X, 
 
 
 def first_map_traffic():
-    """The road crossing the south straight with its traffic light (X: the track, eastbound;
-    Z: the road), the block signal of the passing loop, the blinker zones round
+    """The road crossing the south straight with its traffic light (X: the road; Z: the
+    track, eastbound), the block signal of the passing loop, the blinker zones round
     Split_North, and the route lines."""
     zb = -HALF_Z
-    crossing = traffic_light("Crossing", "Traffic", x_time=12, z_time=12, buffer_time=4, posts_x=[
-        # On the right of an eastbound car, before the stop line.
-        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
-    ], posts_z=[
+    # X is the road, Z the track: the cycle begins with green for the road, so the first
+    # cars on the track wait at red. The road is the busier: its green lasts twice the
+    # track's.
+    crossing = traffic_light("Crossing", "Traffic", x_time=20, z_time=10, buffer_time=4, posts_x=[
         signal_post("RoadNorthbound", (CROSSING_X + 4.5, 0, zb - 7.0), 180, ["Red", "Amber", "Green"]),
         signal_post("RoadSouthbound", (CROSSING_X - 4.5, 0, zb + 7.0), 0, ["Red", "Amber", "Green"]),
-    ], blockers_x=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
+    ], posts_z=[
+        # On the right of an eastbound car, before the stop line.
+        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
+    ], blockers_z=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
     # The passing loop is a block from its straight middle to where it rejoins the main
     # line; its signal stands where the loop runs straight again (the bots' sensors see
     # straight ahead), on the loop's inner side, so a car waits clear of the main line.
@@ -136,8 +139,9 @@ def first_map_fleet():
         car("T3SU", "T3SU (4)", "East", S["East"], 150.0, 6.4, bot("2")),
         car("T3SU", "T3SU (5)", "NorthEast", S["NorthEast"], 20.0, 6.4, bot("2")),
         car("LMLVS", "LMLVS (6)", "West", S["West"], 70.0, 6.8, bot("1"), extra_bogies=section),
-        car("T3SU", "T3SU (7)", "NorthMain", S["NorthMain"], 50.0, 6.4, bot("1")),
-        car("T3SU", "T3SU (8)", "Bottom", bottom, 20.0, 6.4, bot("2")),
+        # Two waiting at the crossing's first red, clear of the stop behind them.
+        car("T3SU", "T3SU (7)", "Bottom", bottom, 202.0, 6.4, bot("1")),
+        car("T3SU", "T3SU (8)", "Bottom", bottom, 186.0, 6.4, bot("2")),
         car("T3SU", "T3SU (9)", "Depot", S["Depot"], 20.0, 6.4, {"AI": True, "route": ""}),
         car("ZiU-9", "ZiU-9 (10)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, bot("3"), root="Roads"),
     ])

@@ -223,11 +223,14 @@ def dropdown(name, path, options, width=420, height=48):
 
 
 def slider(name, path, lo, hi, value, width=420):
-    return ui(name, rt((0, 1), (0, 1), (0, 1), (0, 0), (width, 40)), components=[
+    return ui(name, rt((0, 1), (0, 1), (0, 1), (0, 0), (width, 48)), components=[
         {"component": "Slider", "minValue": lo, "maxValue": hi, "value": value, "wholeNumbers": True,
          "fillRect": f"{path}/Fill Area/Fill", "handleRect": f"{path}/Handle Area/Handle",
          "targetGraphic": f"{path}/Handle Area/Handle:Image"},
-        {"component": "LayoutElement", "preferredHeight": 40}], children=[
+        # The whole rectangle takes the finger, not only the thin track.
+        {"component": "Image", "color": [0, 0, 0, 0]},
+        {"component": "WindowButtonsSound"},
+        {"component": "LayoutElement", "preferredHeight": 48}], children=[
         ui("Background", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 10)), components=[image((0.3, 0.33, 0.4, 1))]),
         ui("Fill Area", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (-12, 0), (-24, 10)), children=[
             ui("Fill", rt((0, 0), (0, 1), (0.5, 0.5), (0, 0), (12, 0)), components=[image(BLUE)])]),
@@ -272,30 +275,32 @@ def maps_screen(indices):
 
 
 def settings_screen():
+    """The menu's own settings screen: the backdrop's speed. The game's settings open over
+    it in their window (settings_canvas)."""
     base = f"{M}/Screens/Settings"
     return ui("Settings", stretch(), components=[image(DARK)], children=[
         text_block("Title", "настройки", "Настройки", rt((0, 1), (1, 1), (0.5, 1), (0, -16), (-48, 40)), 28,
                    align="MiddleLeft", style="Bold"),
-        text_block("LanguageTitle", "язык", "Язык", rt((0, 1), (0, 1), (0, 1), (24, -66), (300, 30)), 20,
-                   align="MiddleLeft", style="Bold"),
-        ui("Languages", rt((0, 1), (0, 1), (0, 1), (24, -102), (300, 330)), components=[
-            {"component": "LanguageButtons", "buttonHeight": 46, "spacing": 8, "fontSize": 20}]),
-        ui("Backdrop", rt((1, 1), (1, 1), (1, 1), (-24, -66), (330, 90)), components=[column(6)], children=[
-            text_block("Label", "", "Смена фона каждые 10 секунд", rt((0, 1), (0, 1), (0, 1), (0, 0), (330, 30)), 18,
+        ui("Backdrop", rt((0, 1), (0, 1), (0, 1), (24, -66), (420, 100)), components=[column(6)], children=[
+            text_block("Label", "", "Смена фона каждые 10 секунд", rt((0, 1), (0, 1), (0, 1), (0, 0), (420, 40)), 20,
                        align="MiddleLeft"),
-            slider("Speed", f"{base}/Backdrop/Speed", 3, 30, 10, width=330),
+            slider("Speed", f"{base}/Backdrop/Speed", 3, 30, 10, width=420),
         ]),
-        ui("LogExport", rt((1, 1), (1, 1), (1, 1), (-24, -190), (330, 130)), components=[
-            image((0.14, 0.16, 0.2, 1)),
-            {"component": "SendLog", "text": f"{base}/LogExport/Where:Text"}], children=[
-            ui("Where", rt((0, 1), (1, 1), (0.5, 1), (0, -8), (-20, 56)),
-               components=label("", 13, align="UpperLeft", style="Normal")),
-            dict(menu_button("Export", f"{base}/LogExport/Export", "экспортироватьжурнал", "Экспортировать журнал",
-                             [{"target": f"{base}/LogExport", "component": "SendLog", "method": "SendLogFile"}],
-                             size=(310, 52), font=17),
-                 transform=rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 52))),
-        ]),
+        dict(menu_button("Open", f"{base}/Open", "настройки", "Настройки", open_settings(), size=(300, 56)),
+             transform=rt((0, 1), (0, 1), (0, 1), (24, -190), (300, 56))),
     ])
+
+
+def open_settings():
+    return [{"target": "SettingsCanvas/SettingsWindow", "component": "GameObject", "method": "SetActive",
+             "argument": True}]
+
+
+def settings_canvas():
+    """The game's settings (templates/SettingsWindow.json, from make_settings_ui.py) on a
+    canvas of their own, which keeps text and controls readable on small screens."""
+    return canvas("SettingsCanvas", 40, [{"template": "templates/SettingsWindow.json"}], smallest_font=16,
+                  smallest_target=48)
 
 
 def main_buttons(screens):
@@ -307,7 +312,8 @@ def main_buttons(screens):
     items = [
         menu_button("Play", f"{base}/Play", "играть", "Играть", show("Maps"), size=(300, 60), font=24,
                     color=(0.18, 0.56, 0.32, 0.97)),
-        menu_button("Settings", f"{base}/Settings", "настройки", "Настройки", show("Settings"), size=(300, 56)),
+        menu_button("Settings", f"{base}/Settings", "настройки", "Настройки", show("Settings") + open_settings(),
+                    size=(300, 56)),
         # The statistics window opens over the menu, as it does in the pause menu.
         menu_button("Statistics", f"{base}/Statistics", "статистика", "Статистика",
                     [{"target": f"{M}/StatsWindow", "component": "GameObject", "method": "SetActive", "argument": True}],
@@ -422,12 +428,16 @@ def main():
             first_language(),
             backdrop(pictures),
             menu_canvas(indices),
+            settings_canvas(),
             obj("DeviceCheck", components=[{"component": "UncompatibleDeviceInformer",
                                             "informWindow": f"{M}/DeviceWarning"}]),
             fade(),
             loading_indicator(),
             # The repaint library, and the start-up: the intro (or a shared file's import) before the menu.
             {"template": "templates/RepaintLibrary.json"},
+            # The interface's hover and click sounds, and the settings' defaults.
+            {"template": "templates/InterfaceSounds.json"},
+            obj("StartSettings", components=[{"component": "StartSettings"}]),
             # The intro plays over the menu, which starts behind it as always.
             {"template": "templates/Startup.json"},
         ],

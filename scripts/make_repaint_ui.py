@@ -60,7 +60,8 @@ def text(value, size, align="MiddleCenter", style="Bold", key=None, color=(1, 1,
 
 
 def button(name, path, transform, caption, key, calls, color=BUTTON, size=16, interactable=True):
-    comps = [image(color), {"component": "Button", "targetGraphic": f"{path}/{name}:Image", "onClick": calls}]
+    comps = [image(color), {"component": "Button", "targetGraphic": f"{path}/{name}:Image", "onClick": calls},
+             {"component": "WindowButtonsSound"}]
     if not interactable:
         comps[1]["interactable"] = False
     return ui(name, transform, components=comps, children=[ui("Text", stretch(), components=text(caption, size, key=key))])
@@ -172,49 +173,58 @@ def livery_material(model):
 
 
 def picker():
+    """The map's repaint picker: a window over the driving screen (the driving screen's
+    "Repaint" button opens it), draggable, closed at the start, every control finger-sized."""
     root = "RepaintPicker"
     dd = f"{root}/Dropdown"
+    item = f"{dd}/Template/Viewport/Content/Item"
     props = [{"tramName": model, "material": livery_material(model), "folderName": folder,
               "default_texture": {"file": f"textures/liveries/{model}.png", "filter": "Trilinear", "anisoLevel": 4}}
              for model, folder in MODELS]
-    dropdown = ui("Dropdown", rt((0, 1), (1, 1), (0.5, 1), (0, -40), (-20, 34)), components=[
+    # Controls as big as the driving screen's (64 units): the window lives on its canvas.
+    dropdown = ui("Dropdown", rt((0, 1), (1, 1), (0.5, 1), (0, -84), (-32, 64)), components=[
         image(GREY),
         {"component": "Dropdown", "template": f"{dd}/Template", "captionText": f"{dd}/Label:Text",
-         "itemText": f"{dd}/Template/Viewport/Content/Item/Item Label:Text"},
+         "itemText": f"{item}/Item Label:Text"},
+        {"component": "WindowButtonsSound"},
     ], children=[
-        ui("Label", stretch(10, 2, 26, 2), components=text("", 14, align="MiddleLeft", style="Normal")),
-        ui("Arrow", rt((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (16, 16)), components=text("▼", 12)),
-        ui("Template", rt((0, 0), (1, 0), (0.5, 1), (0, 2), (0, 150)), active=False, components=[
+        ui("Label", stretch(12, 2, 32, 2), components=text("", 18, align="MiddleLeft", style="Normal")),
+        ui("Arrow", rt((1, 0.5), (1, 0.5), (1, 0.5), (-10, 0), (20, 20)), components=text("▼", 16)),
+        ui("Template", rt((0, 0), (1, 0), (0.5, 1), (0, 2), (0, 264)), active=False, components=[
             image((0.16, 0.18, 0.22, 1)),
             {"component": "ScrollRect", "content": f"{dd}/Template/Viewport/Content",
              "viewport": f"{dd}/Template/Viewport", "horizontal": False, "movementType": "Clamped"}],
            children=[ui("Viewport", stretch(2, 2, 2, 2), components=[{"component": "RectMask2D"}], children=[
-               ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 30)), children=[
-                   ui("Item", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 30)), components=[
-                       {"component": "Toggle", "targetGraphic": f"{dd}/Template/Viewport/Content/Item/Item Background:Image",
-                        "graphic": f"{dd}/Template/Viewport/Content/Item/Item Checkmark:Image",
+               ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 64)), children=[
+                   ui("Item", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 64)), components=[
+                       {"component": "Toggle", "targetGraphic": f"{item}/Item Background:Image",
+                        "graphic": f"{item}/Item Checkmark:Image",
                         "colors": {"normalColor": [0.2, 0.23, 0.29, 1], "highlightedColor": [0.3, 0.36, 0.46, 1],
                                    "pressedColor": [0.22, 0.56, 0.92, 1], "selectedColor": [0.3, 0.36, 0.46, 1]}}],
                       children=[
                           ui("Item Background", stretch(), components=[{"component": "Image"}]),
-                          ui("Item Checkmark", rt((0, 0.5), (0, 0.5), (0, 0.5), (6, 0), (5, 16)),
+                          ui("Item Checkmark", rt((0, 0.5), (0, 0.5), (0, 0.5), (6, 0), (6, 24)),
                              components=[{"component": "Image", "color": [0.22, 0.56, 0.92, 1]}]),
-                          ui("Item Label", stretch(18, 1, 6, 1), components=text("", 14, align="MiddleLeft",
+                          ui("Item Label", stretch(20, 1, 6, 1), components=text("", 18, align="MiddleLeft",
                                                                                   style="Normal")),
                       ])])])])])
-    doc = {"root": ui(root, rt((1, 1), (1, 1), (1, 1), (-16, -140), (260, 168)), components=[
-        image((0.1, 0.11, 0.14, 0.72)),
+    doc = {"root": ui(root, rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (480, 380)), components=[
+        image((0.1, 0.11, 0.14, 0.94)),
         {"component": "Repaints", "repaintProperties": props, "text": f"{root}/Path:Text", "dropdown": dd},
+        {"component": "WindowsUI", "mustBeClosedAtStart": True},
+        {"component": "MobileWindow", "windowSide": 1, "margin": 8},
     ], children=[
-        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (-30, -6), (-80, 26)),
-           components=text("Перекраска", 15, key="перекраска")),
-        button("Reload", root, rt((1, 1), (1, 1), (1, 1), (-8, -6), (34, 26)), "⟳", None,
-               [call(root, "Repaints", "ReloadList")], color=GREY, size=14),
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (-76, -8), (-184, 64)),
+           components=text("Перекраска", 20, align="MiddleLeft", key="перекраска")),
+        button("Reload", root, rt((1, 1), (1, 1), (1, 1), (-82, -8), (64, 64)), "⟳", None,
+               [call(root, "Repaints", "ReloadList")], color=GREY, size=24),
+        button("Close", root, rt((1, 1), (1, 1), (1, 1), (-10, -8), (64, 64)), "✕", None,
+               [call(root, "WindowsUI", "Close")], color=RED, size=24),
         dropdown,
-        ui("Path", rt((0, 0), (1, 0), (0.5, 0), (0, 50), (-20, 46)),
-           components=text("", 10, align="UpperLeft", style="Normal", color=(0.8, 0.84, 0.9, 1))),
-        button("Apply", root, rt((0, 0), (1, 0), (0.5, 0), (0, 8), (-20, 38)), "Применить", "применить",
-               [call(root, "Repaints", "ApplyRepaint")]),
+        ui("Path", rt((0, 0), (1, 0), (0.5, 0), (0, 88), (-32, 120)),
+           components=text("", 16, align="UpperLeft", style="Normal", color=(0.8, 0.84, 0.9, 1))),
+        button("Apply", root, rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-32, 64)), "Применить", "применить",
+               [call(root, "Repaints", "ApplyRepaint")], size=18),
     ])}
     write_json("templates/RepaintPicker.json", doc)
 

@@ -645,7 +645,9 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
         components.append(fields)
         if shape["collector"] != "pantograph":
             components.append(trolley)
-    return obj(body_name, tag="Tram", components=components, children=children), profile
+    # Layer 6: the vehicles' bodies, whose collisions with each other the options can
+    # switch off ("DisableTrollCollisions").
+    return obj(body_name, tag="Tram", layer=6, components=components, children=children), profile
 
 
 # ------------------------------------------------------------------ models

@@ -19,7 +19,8 @@ import math
 import os
 import random
 
-from zelvgen import (ASSETS, POLE_SPACING, clamp8, image, label, mesh_renderer, obj, point_at, rt, stretch, ui, value_noise,
+from zelvgen import (ASSETS, POLE_SPACING, clamp8, driving_canvas, image, label, mesh_renderer, obj, point_at, rt, stretch,
+                     ui, value_noise,
                      write_json, write_png)
 
 PLATFORM_EDGE = 1.6    # metres from the track centre to the platform's edge
@@ -264,15 +265,12 @@ def stops_interface():
     """The first-approach stop hint (on a canvas of its own, above the driving interface)
     and the play-time counter. The statistics window is part of the pause menu."""
     # Below the pause button at the top centre.
-    hint = ui("StopHint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -84), (560, 56)), active=False, components=[
+    hint = ui("StopHint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -84), (520, 56)), active=False, components=[
         image((0.1, 0.11, 0.14, 0.82), raycast=False)], children=[
         ui("Text", stretch(), components=label("Остановитесь здесь и откройте двери (Q)", 20,
                                                 color=(1.0, 0.9, 0.45, 1), key="подсказкаостановки")),
     ])
-    canvas = ui("StopsInterface", {"component": "RectTransform"}, components=[
-        {"component": "Canvas", "sortingOrder": 8},
-        {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5},
-        {"component": "StopHint", "hint": "StopsInterface/StopHint"},
-    ], children=[hint])
+    # Scaled as the driving screen is, so the hint keeps its place under the pause button.
+    canvas = driving_canvas("StopsInterface", 8, [hint], components=[
+        {"component": "StopHint", "hint": "StopsInterface/StopHint"}])
     return [canvas, obj("GameTime", components=[{"component": "GameTimeStat"}])]

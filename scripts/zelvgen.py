@@ -436,10 +436,72 @@ def make_ui_textures():
     write_png(os.path.join(ASSETS, "textures", "ui", "SpeedNeedle.png"), 8, 96, needle)
 
 
+def make_indicator_icons():
+    """White pictograms of the driving screen's state icons, tinted by DebugInfo: the
+    current collector, the doors closed and open, who drives (a wheel) and the blinkers."""
+    white = (255, 255, 255, 255)
+
+    def icon(name, draw):
+        pic = Raster(64, 64)
+        draw(pic)
+        pic.save(f"textures/ui/{name}.png")
+
+    def collector(pic):
+        pic.rect(8, 54, 56, 60, white)
+        pic.polyline([(18, 54), (42, 32), (22, 12)], 4.5, white)
+        pic.polyline([(46, 54), (22, 32), (42, 12)], 4.5, white)
+        pic.rect(10, 7, 54, 12, white)
+
+    def doors_closed(pic):
+        for x0, x1 in ((12, 31), (33, 52)):
+            pic.polyline([(x0, 6), (x1, 6), (x1, 60), (x0, 60), (x0, 6)], 4, white)
+            pic.rect(x0 + 5, 12, x1 - 5, 30, (255, 255, 255, 150))
+
+    def doors_open(pic):
+        pic.polyline([(8, 6), (56, 6)], 4, white)
+        for x0, x1 in ((8, 16), (48, 56)):
+            pic.polyline([(x0, 6), (x1, 6), (x1, 60), (x0, 60), (x0, 6)], 4, white)
+        pic.polyline([(38, 34), (26, 34)], 4, white)
+        pic.polyline([(30, 28), (24, 34), (30, 40)], 4, white)
+
+    def wheel(pic):
+        pts = [(32 + 24 * math.cos(a / 24 * 2 * math.pi), 32 + 24 * math.sin(a / 24 * 2 * math.pi)) for a in range(25)]
+        pic.polyline(pts, 6, white)
+        pic.disc(32, 32, 7, white)
+        for a in (90, 210, 330):
+            r = math.radians(a)
+            pic.polyline([(32, 32), (32 + 22 * math.cos(r), 32 + 22 * math.sin(r))], 5, white)
+
+    def arrow(left):
+        def draw(pic):
+            tip = 6 if left else 58
+            back = 30 if left else 34
+            tail = 58 if left else 6
+            # The head: a filled triangle, row by row; the stem: a bar.
+            for y in range(12, 53):
+                half = 20 - abs(y - 32)
+                if half <= 0:
+                    continue
+                width = half * 1.2
+                x0, x1 = (tip, tip + width) if left else (tip - width, tip)
+                pic.rect(x0, y, x1, y + 1, white)
+            x0, x1 = (back, tail) if left else (tail, back)
+            pic.rect(x0, 25, x1, 39, white)
+        return draw
+
+    icon("IconCollector", collector)
+    icon("IconDoorsClosed", doors_closed)
+    icon("IconDoorsOpen", doors_open)
+    icon("IconControl", wheel)
+    icon("IconBlinkerLeft", arrow(True))
+    icon("IconBlinkerRight", arrow(False))
+
+
 def write_shared_assets():
     """The textures and materials every map uses; each map script writes them the same way."""
     make_ground_textures()
     make_ui_textures()
+    make_indicator_icons()
     make_tree_textures()
     write_pause_map_blip()
     for rel, mat in MATERIALS.items():
@@ -799,24 +861,26 @@ def blocker(name, position, size):
     return obj(name, position=position, tag="Tram", components=[{"component": "BoxCollider", "size": vec(*size)}])
 
 
-def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), x_time=10, z_time=10, buffer_time=5,
-                  not_working=False):
+def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), blockers_z=(), x_time=10, z_time=10,
+                  buffer_time=5, not_working=False):
     """A TrafficLight for a crossing of two directions, placed at the origin so that its
     children stand where they are given. `posts_x`, `posts_z`: the signal_post()s of each
-    direction (lamps Red, Amber, Green); `blockers_x`: blocker()s at the stop lines of
-    direction X, shown with its red."""
+    direction (lamps Red, Amber, Green); `blockers_x`, `blockers_z`: blocker()s at the
+    stop lines of each direction, shown with its red. The cycle begins with green for X."""
     base = f"{parent}/{name}"
 
     def lamps(posts, lamp):
         return [f"{base}/{p['name']}/Head/{lamp}" for p in posts]
+
+    def paths(objs):
+        return [f"{base}/{b['name']}" for b in objs]
     return obj(name, components=[{
         "component": "TrafficLight",
-        "redLightX": lamps(posts_x, "Red") + [f"{base}/{b['name']}" for b in blockers_x],
-        "greenLightX": lamps(posts_x, "Green"),
-        "redLightZ": lamps(posts_z, "Red"), "greenLightZ": lamps(posts_z, "Green"),
+        "redLightX": lamps(posts_x, "Red") + paths(blockers_x), "greenLightX": lamps(posts_x, "Green"),
+        "redLightZ": lamps(posts_z, "Red") + paths(blockers_z), "greenLightZ": lamps(posts_z, "Green"),
         "yellowLight": lamps(list(posts_x) + list(posts_z), "Amber"),
         "XTime": x_time, "ZTime": z_time, "bufferTime": buffer_time, "notWorking": not_working,
-    }], children=list(posts_x) + list(posts_z) + list(blockers_x))
+    }], children=list(posts_x) + list(posts_z) + list(blockers_x) + list(blockers_z))
 
 
 def block_signal(name, parent, zone_center, zone_size, posts, blockers=()):
@@ -945,44 +1009,182 @@ def stretch():
     return rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0))
 
 
-def canvas(name, sorting_order, children, components=()):
-    """A screen-space canvas scaled from the 1280 x 720 reference layout."""
+def canvas(name, sorting_order, children, components=(), smallest_font=0, smallest_target=0):
+    """A screen-space canvas scaled from the 1280 x 720 reference layout; with
+    `smallest_font` and `smallest_target` (the layout's smallest text and control) it is
+    never scaled so small that text falls under 12 px or a control under 9 mm."""
+    scaler = {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+              "matchWidthOrHeight": 0.5}
+    if smallest_font:
+        scaler["smallestFontSize"] = smallest_font
+    if smallest_target:
+        scaler["smallestTarget"] = smallest_target
     return ui(name, {"component": "RectTransform"}, components=[
-        {"component": "Canvas", "sortingOrder": sorting_order},
-        {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5},
+        {"component": "Canvas", "sortingOrder": sorting_order}, scaler,
     ] + list(components), children=children)
 
 
-def control_button(name, button, caption, key, x, width=96, y=0):
-    return ui(name, rt((0, 0), (0, 0), (0, 0), (x, y), (width, 64)), components=[
+# The driving screen keeps every control at least this big (reference units) and every
+# text at least DRIVING_FONT, so that its canvas's floors hold: text never below 12
+# screen pixels, a control never below 9 mm where the screen reports its density.
+DRIVING_TARGET = 64
+DRIVING_FONT = 16
+CONTROL_ROW = 64
+
+
+def driving_canvas(name, sorting_order, children, components=()):
+    """A canvas of the driving screen: scaled from the 1280 x 720 reference, but never so
+    small that its text falls under 12 px or its controls under 9 mm."""
+    return ui(name, {"component": "RectTransform"}, components=[
+        {"component": "Canvas", "sortingOrder": sorting_order},
+        {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 0.5, "smallestFontSize": DRIVING_FONT, "smallestTarget": DRIVING_TARGET},
+    ] + list(components), children=children)
+
+
+def control_button(name, button, caption, key, x, width=120, y=0, base="DrivingInterface/MobileControls/Buttons",
+                   size=18, style="Bold"):
+    """An on-screen button that holds a virtual button of the input layer (like its key)."""
+    return ui(name, rt((0, 0), (0, 0), (0, 0), (x, y), (width, CONTROL_ROW)), components=[
         image((0.16, 0.18, 0.22, 0.86)),
-        {"component": "VirtualButton", "buttonName": button, "targetGraphic": f"DrivingInterface/MobileControls/Buttons/{name}:Image"},
-    ], children=[ui("Text", stretch(), components=label(caption, 16, key=key))])
+        {"component": "VirtualButton", "buttonName": button, "targetGraphic": f"{base}/{name}:Image"},
+        {"component": "WindowButtonsSound"},
+    ], children=[ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-6, 0)), components=label(caption, size, key=key,
+                                                                                           style=style))])
 
 
-def driving_interface(extra=()):
-    """The driving screen; `extra`: more of its children (the fleet windows)."""
+def click_button(path, name, transform, caption, key, calls, color=(0.16, 0.18, 0.22, 0.86), size=18, **extra):
+    """An on-screen button that calls `calls` when clicked."""
+    return ui(name, transform, components=[
+        image(color), {"component": "Button", "targetGraphic": f"{path}/{name}:Image", "onClick": calls},
+        {"component": "WindowButtonsSound"},
+    ], children=[ui("Text", stretch(), components=label(caption, size, key=key))], **extra)
+
+
+def status_bar(window_lists=("DrivingInterface/WindowsList",)):
+    """Top left, always on screen (also with the controls hidden): which car the player is
+    in, with the buttons to the previous and next car, the route; the state icons (who
+    drives, the collector, the doors, the blinkers); the buttons that bring the on-screen
+    controls back, show the key help and open the repaint window."""
+    base = "DrivingInterface/Status"
+    cars = f"{base}/Cars"
+    icon_size = 44
+    windows_caption = label("Окна ▾", 18, key="окна")
+    windows_caption[1]["after"] = " ▾"
+
+    def icon(name, picture, x, active=True):
+        return ui(name, rt((0, 0.5), (0, 0.5), (0, 0.5), (x, 0), (icon_size, icon_size)), components=[
+            {"component": "Image", "sprite": f"textures/ui/{picture}.png", "color": [1, 1, 1, 1],
+             "raycastTarget": False, "enabled": active}])
+
+    def switch(name, caption, method, x):
+        return click_button(cars, name, rt((0, 0.5), (0, 0.5), (0, 0.5), (x, 0), (DRIVING_TARGET, DRIVING_TARGET)),
+                            caption, None, [{"target": "Switcher", "component": "Switcher", "method": method}], size=24)
+
+    car_row = ui("Cars", rt((0, 1), (0, 1), (0, 1), (16, -16), (440, DRIVING_TARGET)), components=[
+        image((0.1, 0.11, 0.14, 0.72), raycast=False)], children=[
+        switch("Previous", "«", "SwitchBack", 0),
+        ui("Car", rt((0, 0.5), (0, 0.5), (0, 0.5), (68, 0), (156, 48)),
+           components=label("", 18, align="MiddleCenter")),
+        switch("Next", "»", "Switch", 228),
+        ui("RouteCaption", rt((0, 0.5), (0, 0.5), (0, 0.5), (296, 0), (90, 48)),
+           components=label("Маршрут", 16, align="MiddleRight", style="Normal", key="маршрут")),
+        ui("Route", rt((0, 0.5), (0, 0.5), (0, 0.5), (390, 0), (48, 48)),
+           components=label("-", 22, align="MiddleCenter", color=(1, 0.9, 0.55, 1))),
+    ])
+    # A mid grey behind the icons: green, red, white and black (a blinker off) all read on it.
+    icons = ui("Icons", rt((0, 1), (0, 1), (0, 1), (16, -80), (5 * (icon_size + 6) + 10, 52)), components=[
+        image((0.5, 0.53, 0.58, 0.85), raycast=False)], children=[
+        icon("Control", "IconControl", 6),
+        icon("Collector", "IconCollector", 6 + (icon_size + 6)),
+        icon("DoorsClosed", "IconDoorsClosed", 6 + 2 * (icon_size + 6)),
+        icon("DoorsOpen", "IconDoorsOpen", 6 + 2 * (icon_size + 6), active=False),
+        icon("LeftBlinker", "IconBlinkerLeft", 6 + 3 * (icon_size + 6)),
+        icon("RightBlinker", "IconBlinkerRight", 6 + 4 * (icon_size + 6)),
+    ])
+    tools = f"{base}/Tools"
+    # Top right: the way back after the controls were hidden (key O) stays on screen.
+    tool_row = ui("Tools", rt((1, 1), (1, 1), (1, 1), (-16, -16), (2 * DRIVING_TARGET + 16 + 180, DRIVING_TARGET)), children=[
+        ui("ShowControls", rt((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (DRIVING_TARGET, DRIVING_TARGET)), components=[
+            image((0.16, 0.18, 0.22, 0.86)),
+            {"component": "VirtualButton", "buttonName": "MobileControls", "targetGraphic": f"{tools}/ShowControls:Image"},
+            {"component": "WindowButtonsSound"}], children=[ui("Text", stretch(), components=label("☰", 26))]),
+        ui("Help", rt((0, 0.5), (0, 0.5), (0, 0.5), (DRIVING_TARGET + 8, 0), (DRIVING_TARGET, DRIVING_TARGET)),
+           components=[
+            image((0.16, 0.18, 0.22, 0.86)),
+            {"component": "Toggle", "targetGraphic": f"{tools}/Help:Image", "isOn": False,
+             "onValueChanged": [{"target": "DrivingInterface/KeysHint", "component": "GameObject",
+                                 "method": "SetActive"}]},
+            {"component": "WindowButtonsSound"}], children=[ui("Text", stretch(), components=label("?", 26))]),
+        # The list of windows (the repaint window, and the fleet's when the map has them).
+        ui("Windows", rt((0, 0.5), (0, 0.5), (0, 0.5), (2 * DRIVING_TARGET + 16, 0), (180, DRIVING_TARGET)), components=[
+            image((0.16, 0.18, 0.22, 0.86)),
+            {"component": "Toggle", "targetGraphic": f"{tools}/Windows:Image", "isOn": False, "onValueChanged": [
+                {"target": t, "component": "GameObject", "method": "SetActive"} for t in window_lists]},
+            {"component": "WindowButtonsSound"}], children=[ui("Text", stretch(), components=windows_caption)]),
+    ])
+    notice = ui("Notice", rt((0, 1), (0, 1), (0, 1), (16, -148), (520, 52)), active=False, components=[
+        image((0.35, 0.2, 0.06, 0.9), raycast=False)], children=[
+        ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-20, 0)),
+           components=label("", 17, align="MiddleLeft", color=(1, 0.93, 0.75, 1)))])
+    return ui("Status", stretch(), components=[
+        {"component": "DrivingNotice", "panel": f"{base}/Notice", "label": f"{base}/Notice/Text:Text",
+         "switcher": "Switcher"}], children=[car_row, icons, tool_row, notice])
+
+
+def control_panel():
+    """Bottom right: the helpers the "SteerType" setting chooses (power and brake arrows,
+    a wheel that turns the handle, or a brake button, each with the return-to-zero button),
+    the reversor (off and forward) and the controller handle."""
     base = "DrivingInterface/MobileControls/ControlPanel"
-    reversor = ui("Reversor", rt((0, 0.5), (0, 0.5), (0, 0.5), (18, 0), (46, 200)), components=[
-        # Forward to begin with, so the handle alone starts a first drive.
-        {"component": "Slider", "direction": "BottomToTop", "minValue": -1, "maxValue": 1, "wholeNumbers": True,
+    helpers = f"{base}/Helpers"
+    h = 232
+
+    def axis_button(group, name, caption, value, y, height=64):
+        return ui(name, rt((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (64, height)), components=[
+            image((0.16, 0.18, 0.22, 0.95)),
+            {"component": "VirtualAxisButton", "axisName": "Vertical", "value": value,
+             "targetGraphic": f"{helpers}/{group}/{name}:Image"},
+            {"component": "WindowButtonsSound"}],
+            children=[ui("Text", stretch(), components=label(caption, 20, key=None if caption[0] in "▲▼" else "тормоз"))])
+
+    def zero(group, y):
+        return ui("Zero", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, y), (64, 64)), components=[
+            image((0.16, 0.18, 0.22, 0.95)),
+            {"component": "VirtualButton", "buttonName": "HandleZero", "targetGraphic": f"{helpers}/{group}/Zero:Image"},
+            {"component": "WindowButtonsSound"}], children=[ui("Text", stretch(), components=label("0", 22))])
+
+    helper_column = ui("Helpers", rt((0, 0), (0, 1), (0, 0.5), (8, 0), (64, -4)), children=[
+        ui("Arrows", stretch(), children=[axis_button("Arrows", "Power", "▲", 1, 0),
+                                          axis_button("Arrows", "Brake", "▼", -1, -(h - 4 - 64))]),
+        ui("Wheel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (64, 64)), components=[
+            {"component": "Image", "sprite": "textures/ui/IconControl.png", "color": [0.85, 0.88, 0.95, 1]},
+            {"component": "SteeringWheel", "axisName": "Vertical", "maxAngle": 135, "returnSpeed": 270}]),
+        ui("Brake1", stretch(), children=[zero("Brake1", -(h - 4 - 64) / 2)]),
+        ui("Brake2", stretch(), children=[axis_button("Brake2", "Brake", "Тормоз", -1, 0, height=h - 4 - 64 - 10),
+                                          zero("Brake2", -(h - 4 - 64))]),
+    ])
+    reversor = ui("Reversor", rt((0, 0.5), (0, 0.5), (0, 0.5), (102, 0), (64, h - 12)), components=[
+        # Forward to begin with, so the handle alone starts a first drive. Two positions:
+        # off, and forward; the car has no reverse.
+        {"component": "Slider", "direction": "BottomToTop", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
          "value": 1, "handleRect": f"{base}/Reversor/Handle Area/Handle",
          "targetGraphic": f"{base}/Reversor/Handle Area/Handle:Image"},
+        {"component": "Image", "color": [0, 0, 0, 0]},
+        {"component": "WindowButtonsSound"},
     ], children=[
-        ui("Background", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (12, 0)),
-           components=[image((0.08, 0.09, 0.11, 1))]),
-        ui("Marks", stretch(), children=[
-            ui("Forward", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 24)), components=label("▲", 16)),
-            ui("Neutral", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (-22, 0), (0, 24)), components=label("0", 14)),
-            ui("Reverse", rt((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 24)), components=label("▼", 16)),
-        ]),
-        ui("Handle Area", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, -40)), children=[
-            ui("Handle", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 34)),
+        ui("Background", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (12, -24)),
+           components=[image((0.08, 0.09, 0.11, 1), raycast=False)]),
+        ui("Handle Area", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, -48)), children=[
+            ui("Handle", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 48)),
                components=[image((0.95, 0.78, 0.2, 1))]),
         ]),
     ])
-    controller = ui("Controller", rt((1, 0.5), (1, 0.5), (1, 0.5), (-16, 0), (206, 206)), components=[
+    marks = ui("Marks", rt((0, 0.5), (0, 0.5), (0, 0.5), (78, 0), (24, h - 12)), children=[
+        ui("Forward", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 48)), components=label("▲", 20)),
+        ui("Off", rt((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 48)), components=label("0", 20)),
+    ])
+    controller = ui("Controller", rt((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (206, 206)), components=[
         image((1, 1, 1, 1), sprite="textures/ui/ControllerPlate.png"),
         {"component": "Controller", "handle": f"{base}/Controller/Handle", "minAngle": -90, "maxAngle": 90,
          "reversor": f"{base}/Reversor"},
@@ -992,47 +1194,89 @@ def driving_interface(extra=()):
         ui("Hub", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (34, 34)), components=[
             image((1, 1, 1, 1), sprite="textures/ui/ControllerHub.png", raycast=False)]),
     ])
-    panel = ui("ControlPanel", rt((1, 0), (1, 0), (1, 0), (-16, 16), (300, 236)), components=[
-        image((0.1, 0.11, 0.14, 0.72))], children=[reversor, controller])
-    buttons = ui("Buttons", rt((0, 0), (0, 0), (0, 0), (16, 16), (620, 136)), children=[
-        control_button("Doors", "Doors", "Двери", "двери", 0, 110),
-        control_button("Camera", "Camera", "Камера", "камера", 118, 110),
-        control_button("LeftBlinkers", "LeftBlinkers", "◀", None, 236, 70),
-        control_button("Avariyka", "Avariyka", "Аварийка", "аварийка", 314, 130),
-        control_button("RightBlinkers", "RightBlinkers", "▶", None, 452, 70),
-    ] + camera_and_horn_buttons())
-    mobile = ui("MobileControls", stretch(), tag="MobileControls", children=[panel, buttons])
-    hint = ui("KeysHint", rt((1, 1), (1, 1), (1, 1), (-16, -16), (340, 128)), components=[
-        image((0.1, 0.11, 0.14, 0.62), raycast=False)], children=[
-        ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -16)),
-           components=label("", 13, align="UpperLeft", style="Normal", key="подсказкаклавиш")),
-    ])
-    export = ui("LogExport", rt((0, 1), (0, 1), (0, 1), (16, -400), (240, 118)), components=[
+    return ui("ControlPanel", rt((1, 0), (1, 0), (1, 0), (-16, 16), (CONTROL_PANEL_WIDTH, h)), components=[
         image((0.1, 0.11, 0.14, 0.72)),
-        {"component": "SendLog", "text": "DrivingInterface/LogExport/Where:Text"},
-    ], children=[
-        ui("Where", rt((0, 1), (1, 1), (0.5, 1), (0, -8), (-20, 48)),
-           components=label("", 11, align="UpperLeft", style="Normal")),
-        ui("Export", rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 44)), components=[
-            image((0.22, 0.56, 0.92, 1)),
-            {"component": "Button", "targetGraphic": "DrivingInterface/LogExport/Export:Image",
-             "onClick": [{"target": "DrivingInterface/LogExport", "component": "SendLog", "method": "SendLogFile"}]},
-        ], children=[ui("Text", stretch(), components=label("Экспортировать журнал", 15, key="экспортироватьжурнал"))]),
+        {"component": "SteerGameSettings", "steeringWheel": f"{helpers}/Wheel:SteeringWheel",
+         "steeringArrows": f"{helpers}/Arrows", "brake1": f"{helpers}/Brake1", "brake2": f"{helpers}/Brake2"},
+    ], children=[helper_column, marks, reversor, controller])
+
+
+# The bottom-right panel's width; the speed gauge sits just left of it.
+CONTROL_PANEL_WIDTH = 392
+
+
+def driving_buttons():
+    """Bottom left: three rows of the car's buttons, every keyboard action of the cab."""
+    w, gap = 120, 8
+    grid = [
+        [("Camera", "Camera", "Камера", "камера"), ("FreeCam", "FreeCam", "Свободная камера", "свободнаякамера"),
+         ("Horn", "Horn", "Гудок", "гудок")],
+        [("Doors", "Doors", "Двери", "двери"), ("Collector", "Collector", "Токо-\nприёмник", "кнопкатокоприёмник"),
+         ("Bot", "Bot", "Автопилот", "автопилот")],
+        [("LeftBlinkers", "LeftBlinkers", "⇦", None), ("Avariyka", "Avariyka", "Аварийка", "аварийка"),
+         ("RightBlinkers", "RightBlinkers", "⇨", None)],
+    ]
+    items = []
+    for r, line in enumerate(grid):
+        y = (len(grid) - 1 - r) * (CONTROL_ROW + gap)
+        for c, (name, button, caption, key) in enumerate(line):
+            items.append(control_button(name, button, caption, key, c * (w + gap), w, y,
+                                        size=26 if key is None else 16, style="Bold" if key is None else "Normal"))
+    return ui("Buttons", rt((0, 0), (0, 0), (0, 0), (16, 16), (3 * w + 2 * gap, 3 * CONTROL_ROW + 2 * gap)),
+              children=items)
+
+
+def driving_interface(extra=()):
+    """The driving screen; `extra`: more of its children (the fleet windows)."""
+    keys_hint = ui("KeysHint", rt((0, 1), (0, 1), (0, 1), (16, -148), (560, 300)), active=False, components=[
+        image((0.1, 0.11, 0.14, 0.9), raycast=False)], children=[
+        ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-28, -20)),
+           components=label("", 16, align="UpperLeft", style="Normal", key="подсказкаклавиш")),
     ])
-    return ui("DrivingInterface", {"component": "RectTransform"}, components=[
-        {"component": "Canvas", "sortingOrder": 5},
-        {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5},
-        {"component": "ControllerUI", "controller": f"{base}/Controller", "reversor": f"{base}/Reversor"},
+    debug = ui("Debug", rt((0, 1), (0, 1), (0, 1), (16, -148), (420, 270)), children=[
+        ui("Text", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-20, -16)), components=label(
+            "", 16, align="UpperLeft", style="Normal") + [{
+                "component": "DebugInfo", "routeLabel": "DrivingInterface/Status/Cars/Route:Text",
+                "fps": "DrivingInterface/FrameRate:Text", "carLabel": "DrivingInterface/Status/Cars/Car:Text",
+                "textPanel": "DrivingInterface/Debug:Image",
+                "control": "DrivingInterface/Status/Icons/Control:Image",
+                "shtangi": "DrivingInterface/Status/Icons/Collector:Image",
+                "doorsOpen": "DrivingInterface/Status/Icons/DoorsOpen:Image",
+                "doorsClose": "DrivingInterface/Status/Icons/DoorsClosed:Image",
+                "leftBlinker": "DrivingInterface/Status/Icons/LeftBlinker:Image",
+                "rightBlinker": "DrivingInterface/Status/Icons/RightBlinker:Image"}]),
+    ], components=[dict(image((0.05, 0.06, 0.08, 0.78), raycast=False), enabled=False)])
+    # Right of the pause button.
+    frame_rate = ui("FrameRate", rt((0.5, 1), (0.5, 1), (0, 1), (48, -24), (90, 40)),
+                    components=[dict(label("", 22, align="MiddleLeft")[0], enabled=False)])
+    # The windows the "Windows" toggle lists, under it at the top right; a map's fleet
+    # windows add their buttons below (FleetWindows/Buttons).
+    windows = ui("WindowsList", rt((1, 1), (1, 1), (1, 1), (-16, -88), (240, 64)), active=False, children=[
+        click_button("DrivingInterface/WindowsList", "Repaint", stretch(), "Перекраска", "перекраска",
+                     [{"target": "DrivingInterface/RepaintPicker", "component": "GameObject", "method": "SetActive",
+                       "argument": True}], color=(0.22, 0.28, 0.38, 0.95), size=17)])
+    lists = ["DrivingInterface/WindowsList"]
+    if any(e.get("name") == "FleetWindows" for e in extra):
+        lists.append("DrivingInterface/FleetWindows/Buttons")
+    mobile = ui("MobileControls", stretch(), tag="MobileControls", children=[control_panel(), driving_buttons()])
+    return driving_canvas("DrivingInterface", 5, [
+        mobile, status_bar(lists), keys_hint, debug, frame_rate, windows, pause_button(), repaint_picker()] + list(extra),
+        components=[
+        {"component": "ControllerUI", "controller": "DrivingInterface/MobileControls/ControlPanel/Controller",
+         "reversor": "DrivingInterface/MobileControls/ControlPanel/Reversor"},
         {"component": "MobileUISwitcher"},
-    ], children=[mobile, hint, export, pause_button(), repaint_picker()] + list(extra))
+        {"component": "MobileControlsUI", "elements": ["DrivingInterface/MobileControls/ControlPanel"],
+         "switcher": "Switcher", "switchButton": "DrivingInterface/Status/Cars/Next:Button",
+         "switchBackButton": "DrivingInterface/Status/Cars/Previous:Button"},
+    ])
 
 
 def pause_button():
     """Top centre of the driving screen: the on-screen way into the pause menu."""
-    return ui("PauseButton", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -12), (72, 56)), components=[
+    return ui("PauseButton", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -12), (72, 64)), components=[
         image((0.16, 0.18, 0.22, 0.86)),
         {"component": "VirtualButton", "buttonName": "Pause", "targetGraphic": "DrivingInterface/PauseButton:Image"},
+        {"component": "WindowButtonsSound"},
     ], children=[ui("Text", stretch(), components=label("II", 24))])
 
 
@@ -1042,15 +1286,6 @@ def repaint_picker():
 
 
 # ------------------------------------------------------------------ cameras, mirrors, snow
-
-def camera_and_horn_buttons():
-    """The second row of driving buttons: the horn (held, like key H) and the free camera
-    (like key Insert)."""
-    return [
-        control_button("Horn", "Horn", "Гудок", "гудок", 0, 110, y=72),
-        control_button("FreeCam", "FreeCam", "Свободная камера", "свободнаякамера", 118, 200, y=72),
-    ]
-
 
 def camera_touch_area():
     """The whole screen under the interface turns and zooms the cameras: a finger held
@@ -1062,19 +1297,21 @@ def camera_touch_area():
 
 def slider_row(path, name, key, caption, y, lo, hi, value):
     base = f"{path}/{name}"
-    return ui(name, rt((0, 1), (1, 1), (0.5, 1), (0, y), (-24, 44)), children=[
+    return ui(name, rt((0, 1), (1, 1), (0.5, 1), (0, y), (-24, 52)), children=[
         ui("Label", rt((0, 0), (0.38, 1), (0, 0.5), (0, 0), (0, 0)),
-           components=label(caption, 14, align="MiddleLeft", style="Normal", key=key)),
-        ui("Slider", rt((0.4, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 20)), components=[
+           components=label(caption, 16, align="MiddleLeft", style="Normal", key=key)),
+        # The slider's whole rectangle takes the finger, not only its thin track.
+        ui("Slider", rt((0.4, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 48)), components=[
             {"component": "Slider", "minValue": lo, "maxValue": hi, "value": value,
              "fillRect": f"{base}/Slider/Fill Area/Fill", "handleRect": f"{base}/Slider/Handle Area/Handle",
-             "targetGraphic": f"{base}/Slider/Handle Area/Handle:Image"}], children=[
+             "targetGraphic": f"{base}/Slider/Handle Area/Handle:Image"},
+            {"component": "Image", "color": [0, 0, 0, 0]}], children=[
             ui("Background", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 8)),
                components=[image((0.3, 0.33, 0.4, 1))]),
             ui("Fill Area", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (-8, 0), (-16, 8)), children=[
                 ui("Fill", rt((0, 0), (0.5, 1), (0.5, 0.5), (4, 0), (8, 0)), components=[image((0.22, 0.56, 0.92, 1))])]),
             ui("Handle Area", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, 0)), children=[
-                ui("Handle", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (18, 4)), components=[image((0.9, 0.92, 0.95, 1))])]),
+                ui("Handle", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (22, -12)), components=[image((0.9, 0.92, 0.95, 1))])]),
         ]),
     ])
 
@@ -1101,24 +1338,25 @@ def free_camera(bounds_min=(-450, 1, -250), bounds_max=(450, 300, 250), position
          "boundsMax": vec(*bounds_max)}])
     panel_path = "FreeCamInterface/Panel"
     # Below the pause button at the top middle.
-    panel = ui("Panel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -80), (420, 150)), components=[
+    panel = ui("Panel", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -84), (440, 182)), components=[
         image((0.1, 0.11, 0.14, 0.8)),
         {"component": "FreeCamUI", "rotation": f"{panel_path}/Roll/Slider:Slider",
          "FOV": f"{panel_path}/FOV/Slider:Slider"}], children=[
-        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -6), (-24, 28)),
-           components=label("Свободная камера", 16, key="свободнаякамера")),
-        slider_row(panel_path, "Roll", "крен", "Крен", -36, -45, 45, 0),
-        slider_row(panel_path, "FOV", "уголобзора", "Угол обзора", -80, 20, 100, 60),
-        ui("Land", rt((1, 1), (1, 1), (1, 1), (-8, -6), (80, 28)), components=[
+        ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -10), (-24, 40)),
+           components=label("Свободная камера", 18, align="MiddleLeft", key="свободнаякамера")),
+        slider_row(panel_path, "Roll", "крен", "Крен", -62, -45, 45, 0),
+        slider_row(panel_path, "FOV", "уголобзора", "Угол обзора", -120, 20, 100, 60),
+        ui("Land", rt((1, 1), (1, 1), (1, 1), (-8, -6), (110, 52)), components=[
             image((0.22, 0.56, 0.92, 1)),
-            {"component": "VirtualButton", "buttonName": "FreeCam", "targetGraphic": f"{panel_path}/Land:Image"}],
-           children=[ui("Text", stretch(), components=label("Назад", 14, key="назад"))]),
+            {"component": "VirtualButton", "buttonName": "FreeCam", "targetGraphic": f"{panel_path}/Land:Image"},
+            {"component": "WindowButtonsSound"}],
+           children=[ui("Text", stretch(), components=label("Назад", 18, key="назад"))]),
     ])
     sticks = ui("Joysticks", stretch(), children=[
         joystick("Move", (24, 160), (170, 170), "FreeCamHorizontal", "FreeCamVertical"),
         joystick("Lift", (206, 160), (70, 170), "", "FreeCamZ"),
     ])
-    return [cam, canvas("FreeCamInterface", 6, [panel, sticks])]
+    return [cam, canvas("FreeCamInterface", 6, [panel, sticks], smallest_font=16, smallest_target=48)]
 
 
 def mirror_overlay():
@@ -1160,7 +1398,9 @@ def gauges(models=("T3SU", "LMLVS", "ZiU-9", "605", "MTV-82")):
     items, props = [], []
     for m in models:
         base = f"Speedometers/{m}"
-        items.append(ui(m, rt((0.5, 0), (0.5, 0), (0.5, 0), (120, 16), (190, 190)), components=[
+        # Just left of the driving screen's control panel, so the two never meet on a
+        # narrow screen.
+        items.append(ui(m, rt((1, 0), (1, 0), (1, 0), (-(16 + CONTROL_PANEL_WIDTH + 4), 16), (190, 190)), components=[
             image((1, 1, 1, 1), sprite="textures/ui/SpeedDial.png", raycast=False)], children=[
             ui("Needle", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.08), (0, 0), (10, 84)), components=[
                 image((1, 1, 1, 1), sprite="textures/ui/SpeedNeedle.png", raycast=False)]),
@@ -1170,12 +1410,7 @@ def gauges(models=("T3SU", "LMLVS", "ZiU-9", "605", "MTV-82")):
                components=label("0", 20)),
         ]))
         props.append({"tramName": m, "speedometer": base, "arrow": f"{base}/Needle", "label": f"{base}/Number:Text"})
-    return ui("Speedometers", {"component": "RectTransform"}, components=[
-        {"component": "Canvas", "sortingOrder": 4},
-        {"component": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5},
-        {"component": "InMapSpeedometers", "properties": props},
-    ], children=items)
+    return driving_canvas("Speedometers", 4, items, components=[{"component": "InMapSpeedometers", "properties": props}])
 
 
 def fade():
@@ -1198,12 +1433,13 @@ def fade():
 
 def language_objects():
     # The font table is a top-level object of its own, since it survives scene loads;
-    # Lang loads the stored language; the language menu offers the switch (until the
-    # main menu exists).
+    # Lang loads the stored language (the switch is on the settings' language page, in
+    # the pause menu). Beside them the interface sounds and the settings' defaults.
     return [
         {"template": "templates/FontTable.json"},
         {"name": "Lang", "components": [{"component": "Lang"}]},
-        {"template": "templates/LanguageMenu.json"},
+        {"template": "templates/InterfaceSounds.json"},
+        {"name": "StartSettings", "components": [{"component": "StartSettings"}]},
     ]
 
 
@@ -1286,6 +1522,7 @@ def menu_button(name, path, key, caption, on_click, size=(240, 52), color=(0.2, 
         image(color),
         {"component": "Button", "targetGraphic": f"{path}:Image", "onClick": on_click},
         {"component": "LayoutElement", "preferredHeight": size[1], "preferredWidth": size[0]},
+        {"component": "WindowButtonsSound"},
     ] + list(extra), children=[ui("Text", stretch(), components=label(caption, font, key=key))], **fields)
 
 
@@ -1357,6 +1594,10 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
                     [{"target": f"{buttons}/ToMenu", "component": "Scenes", "method": "NextScene"}],
                     extra=[{"component": "Scenes", "_sceneNumber": menu_scene, "waitTimer": 1.0, "nextSceneIsMenu": True}]),
     ] + list(extra_buttons) + [
+        # The settings window (templates/SettingsWindow.json, from make_settings_ui.py).
+        menu_button("Settings", f"{buttons}/Settings", "настройки", "Настройки",
+                    [{"target": f"{panel}/SettingsWindow", "component": "GameObject", "method": "SetActive",
+                      "argument": True}]),
         menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
     ])
     map_view = ui("MapView", rt((1, 0.5), (1, 0.5), (1, 0.5), (-24, -20), (view[0] + 16, view[1] + 16)), components=[
@@ -1373,12 +1614,14 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
                    components=label("Схема карты", 18, align="MiddleLeft", style="Normal", key="схемакарты"))
     panel_obj = ui("Panel", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (view[0] + 360, view[1] + 120)),
                    active=False, components=[image((0.1, 0.11, 0.14, 0.92))],
-                   children=[title, map_title, button_list, map_view, stats_window(panel)])
+                   children=[title, map_title, button_list, map_view, stats_window(panel),
+                             {"template": "templates/SettingsWindow.json"}])
     loading = ui("Loading", stretch(), components=[{"component": "Image", "color": [0.05, 0.06, 0.08, 1]}], children=[
         ui("Text", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)),
            components=label("Загрузка...", 30, key="загрузка"))])
     return canvas(root, 50, [panel_obj, loading], components=[
-        {"component": "PauseMenu", "inGameUI": "DrivingInterface", "pauseMenuUI": panel, "loading": f"{root}/Loading"}])
+        {"component": "PauseMenu", "inGameUI": "DrivingInterface", "pauseMenuUI": panel, "loading": f"{root}/Loading"}],
+        smallest_font=16, smallest_target=48)
 
 
 def write_pause_map_blip():

@@ -51,6 +51,8 @@ class AudioBackend {
   // Once per frame after the voices were updated: housekeeping such as freeing the
   // device copies of clips nothing plays any more.
   virtual void EndFrame() {}
+  // The whole device stops producing sound (the app went to the background) or goes on.
+  virtual void SetDevicePaused(bool paused) {}
   virtual int voicesInUse() const = 0;
   virtual int voiceCapacity() const = 0;
 };

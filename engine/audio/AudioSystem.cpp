@@ -11,6 +11,7 @@
 #include "engine/audio/openal/OpenALAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
@@ -19,9 +20,14 @@ namespace {
 
 AudioBackendKind g_defaultKind = AudioBackendKind::OpenAL;
 
-std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
+AudioBackendKind Resolve(AudioBackendKind kind) {
   if (kind == AudioBackendKind::Default) kind = g_defaultKind;
   if (const char* env = std::getenv("ZELV_AUDIO"); env && std::string(env) == "null") kind = AudioBackendKind::Null;
+  return kind;
+}
+
+std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
+  kind = Resolve(kind);
   if (kind == AudioBackendKind::OpenAL) {
     std::string error;
     if (auto device = OpenALAudioBackend::Open(&error)) return device;
@@ -40,7 +46,16 @@ struct AudioSystem::ListenerPose {
   Quaternion inverseRotation;
 };
 
-AudioSystem::AudioSystem() : backend_(MakeBackend(AudioBackendKind::Default)) {}
+AudioSystem::AudioSystem() : backend_(MakeBackend(AudioBackendKind::Default)) {
+  // A world made while the app is away starts silent too.
+  if (AppLifecycle::inBackground()) SetSuspended(true);
+}
+
+void AudioSystem::SetSuspended(bool suspended) {
+  if (suspended_ == suspended) return;
+  suspended_ = suspended;
+  backend_->SetDevicePaused(suspended);
+}
 
 AudioSystem::~AudioSystem() {
   // Sources are gone before services; anything left only points at us.
@@ -53,6 +68,8 @@ AudioSystem& AudioSystem::Get() { return World::Get().Service<AudioSystem>(); }
 void AudioSystem::SetDefaultBackend(AudioBackendKind kind) {
   g_defaultKind = kind == AudioBackendKind::Default ? AudioBackendKind::OpenAL : kind;
 }
+
+bool AudioSystem::DefaultBackendPlays() { return Resolve(AudioBackendKind::Default) != AudioBackendKind::Null; }
 
 bool AudioSystem::isNullBackend() const { return dynamic_cast<const NullAudioBackend*>(backend_.get()) != nullptr; }
 
@@ -71,12 +88,14 @@ void AudioSystem::DropDevice() {
 void AudioSystem::UseBackend(AudioBackendKind kind) {
   DropDevice();  // the old device goes first: OpenAL works best with one context at a time
   backend_ = MakeBackend(kind);
+  if (suspended_) backend_->SetDevicePaused(true);
 }
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> device) {
   if (!device) device = std::make_unique<NullAudioBackend>();
   DropDevice();
   backend_ = std::move(device);
+  if (suspended_) backend_->SetDevicePaused(true);
 }
 
 void AudioSystem::SetListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }
@@ -128,7 +147,7 @@ void AudioSystem::OnBeginFrame() {
 void AudioSystem::OnEndFrame() { Sync(); }
 
 void AudioSystem::Advance(double seconds) {
-  if (seconds <= 0) return;
+  if (seconds <= 0 || suspended_) return;
   for (AudioSource* s : sources_) {
     if (s->paused_ || (listenerPaused_ && !s->ignoreListenerPause)) continue;
     const double step = seconds * std::clamp(static_cast<double>(s->pitch), 0.0, 3.0);

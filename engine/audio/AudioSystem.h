@@ -36,6 +36,9 @@ class AudioSystem : public EngineService {
   static AudioSystem& Get();
   // What audio systems created from now on use (a headless run asks for Null).
   static void SetDefaultBackend(AudioBackendKind kind);
+  // Whether audio systems made from now on try a real device (not the null twin by
+  // request or ZELV_AUDIO=null): clips worth making ahead of their first play.
+  static bool DefaultBackendPlays();
 
   // Switches the device; playing sounds carry on with the new one where they were.
   void UseBackend(AudioBackendKind kind);
@@ -47,6 +50,9 @@ class AudioSystem : public EngineService {
 
   bool listenerPaused() const { return listenerPaused_; }
   void SetListenerPaused(bool paused) { listenerPaused_ = paused; }
+  // The app is in the background: the device is silent and no sound's clock moves.
+  bool suspended() const { return suspended_; }
+  void SetSuspended(bool suspended);
   float listenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
   AudioListener* currentListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
@@ -84,6 +90,7 @@ class AudioSystem : public EngineService {
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   bool listenerPaused_ = false;
+  bool suspended_ = false;
   float listenerVolume_ = 1;
   bool warnedNoVoices_ = false;
 };

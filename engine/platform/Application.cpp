@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL_locale.h>
+#include <SDL_stdinc.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -233,6 +236,19 @@ NetworkReachability Application::internetReachability() {
 void Application::SetReachabilityOverride(const NetworkReachability* value) {
   reachabilityPinned = value != nullptr;
   if (value) pinnedReachability = *value;
+}
+
+std::vector<std::string> SystemInfo::preferredLocales() {
+  std::vector<std::string> out;
+  SDL_Locale* list = SDL_GetPreferredLocales();
+  if (!list) return out;
+  for (const SDL_Locale* l = list; l->language; ++l) {
+    std::string name = l->language;
+    if (l->country && *l->country) name += std::string("_") + l->country;
+    out.push_back(std::move(name));
+  }
+  SDL_free(list);
+  return out;
 }
 
 }  // namespace zelv

@@ -9,8 +9,10 @@
 #include "engine/core/World.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/GamePads.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/gl/GLRenderDevice.h"
@@ -39,6 +41,8 @@ KeyCode FromScancode(SDL_Scancode sc) {
     case SDL_SCANCODE_TAB: return KeyCode::Tab;
     case SDL_SCANCODE_RETURN: return KeyCode::Return;
     case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    // Android's back button does what Escape does on desktop.
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
     case SDL_SCANCODE_DELETE: return KeyCode::Delete;
     case SDL_SCANCODE_INSERT: return KeyCode::Insert;
@@ -71,27 +75,6 @@ KeyCode FromScancode(SDL_Scancode sc) {
   }
 }
 
-// Game pad buttons onto the game's virtual buttons.
-const char* PadButtonName(Uint8 b) {
-  switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return "Doors";
-    case SDL_CONTROLLER_BUTTON_B: return "Camera";
-    case SDL_CONTROLLER_BUTTON_X: return "Avariyka";
-    case SDL_CONTROLLER_BUTTON_Y: return "Next";
-    case SDL_CONTROLLER_BUTTON_START: return "Pause";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "LeftBlinkers";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "RightBlinkers";
-    default: return nullptr;
-  }
-}
-
-float PadAxis(Sint16 v) {
-  float f = static_cast<float>(v) / 32767.0f;
-  // A small dead zone: sticks rarely rest at exactly zero.
-  if (std::fabs(f) < 0.12f) return 0;
-  return std::clamp(f, -1.0f, 1.0f);
-}
-
 int g_sdlUsers = 0;
 
 }  // namespace
@@ -109,7 +92,7 @@ struct Window::Impl {
   bool explicitSize = false;
   int screenW = 0, screenH = 0;
   std::map<SDL_FingerID, int> fingers;
-  std::map<SDL_JoystickID, SDL_GameController*> pads;
+  GamePads pads;
 
   void Drawable(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -145,15 +128,16 @@ Window::~Window() {
     NotifyGLContextDestroyed(impl_->contextId);
     SDL_GL_DeleteContext(impl_->context);
   }
-  for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error) {
   if (s.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  Uint32 systems = SDL_INIT_VIDEO | (s.offscreen ? 0u : static_cast<Uint32>(SDL_INIT_GAMECONTROLLER));
-  if (SDL_InitSubSystem(systems) != 0) {
+  // The back button reaches the game (as Escape) instead of closing the activity.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Game pads start their own subsystem (GamePads::Start) after the window.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL could not start its video system: ") + SDL_GetError();
     return nullptr;
   }
@@ -187,8 +171,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
     im.gles = gles;
     return true;
   };
+#if defined(__ANDROID__)
+  // A phone has OpenGL ES only.
+  const bool gles = true;
+#else
+  const bool gles = s.gles;
+#endif
   // Desktop OpenGL first unless ES was asked for; either serves the renderer.
-  if (!tryContext(s.gles) && !tryContext(!s.gles)) {
+  if (!tryContext(gles) && !tryContext(!gles)) {
     if (error) *error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
     return nullptr;
   }
@@ -206,6 +196,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
   float ddpi = 0;
   if (!s.offscreen && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
   if (!s.offscreen) SDL_StartTextInput();
+  // Pads are for players at a window; an offscreen run has none to read.
+  std::string padError;
+  if (!s.offscreen && !im.pads.Start(&padError)) Debug::LogWarning(padError);
   return w;
 }
 
@@ -270,17 +263,28 @@ void Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: Application::Quit(); break;
+      // Handled at once: after the last of these SDL blocks in the next poll until the
+      // app is back, and Android may end the process meanwhile.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        im.fingers.clear();
+        AppLifecycle::EnterBackground();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND: AppLifecycle::EnterForeground(); break;
+      case SDL_APP_TERMINATING:
+        AppLifecycle::EnterBackground();
+        Application::Quit();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           im.SyncScreen();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // Keys released while another window had the focus would stay held.
-          for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
-            if (in.Key(static_cast<KeyCode>(k))) in.QueueKey(static_cast<KeyCode>(k), false);
-          }
-          for (int b = 0; b < 3; ++b) {
-            if (in.Mouse(b)) in.QueueMouseButton(b, false);
-          }
+          // Keys, buttons and fingers let go while another window had the focus would
+          // stay held; the game pauses as it does in the background.
+          im.fingers.clear();
+          AppLifecycle::EnterBackground();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          AppLifecycle::EnterForeground();
         }
         break;
       case SDL_KEYDOWN:
@@ -331,34 +335,32 @@ void Window::PumpEvents() {
         if (e.type == SDL_FINGERUP) im.fingers.erase(e.tfinger.fingerId);
         break;
       }
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          im.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        }
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = im.pads.find(e.cdevice.which);
-        if (it != im.pads.end()) {
-          SDL_GameControllerClose(it->second);
-          im.pads.erase(it);
-          in.SetVirtualAxis("Vertical", 0);
-        }
-        break;
-      }
-      case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.SetVirtualAxis("Vertical", -PadAxis(e.caxis.value));
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) in.SetVirtualAxis("FreeCamHorizontal", PadAxis(e.caxis.value));
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) in.SetVirtualAxis("FreeCamVertical", -PadAxis(e.caxis.value));
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        if (const char* name = PadButtonName(e.cbutton.button)) {
-          in.QueueVirtualButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
-        }
-        break;
-      default: break;
+      default: im.pads.HandleEvent(e, in); break;
     }
   }
+}
+
+void Window::SimulatePlatformEvent(PlatformEvent event) {
+  SDL_Event e;
+  SDL_zero(e);
+  switch (event) {
+    case PlatformEvent::WillEnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case PlatformEvent::DidEnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case PlatformEvent::FocusLost:
+    case PlatformEvent::FocusGained:
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(impl_->window);
+      e.window.event = event == PlatformEvent::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      break;
+    case PlatformEvent::BackButtonDown:
+    case PlatformEvent::BackButtonUp:
+      e.type = event == PlatformEvent::BackButtonDown ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = SDL_GetWindowID(impl_->window);
+      e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+      e.key.keysym.sym = SDLK_AC_BACK;
+      break;
+  }
+  SDL_PushEvent(&e);
 }
 
 void Window::ApplySettings(int vSyncCount) {

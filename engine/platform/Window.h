@@ -1,7 +1,7 @@
 #pragma once
 // The game's window with its OpenGL context (SDL2): screen size into Screen, platform
 // events into the engine's input (keys, mouse, wheel, text, touches, a game pad),
-// closing into Application::Quit. With `offscreen` it runs on SDL's offscreen driver
+// background and focus changes into AppLifecycle, closing into Application::Quit. With `offscreen` it runs on SDL's offscreen driver
 // (EGL, no display needed): the renderer draws into its own images and screenshots
 // read them back. Nothing of SDL shows in this header.
 #include <memory>
@@ -12,6 +12,9 @@
 namespace zelv {
 
 class RenderDevice;
+
+// Platform events a test can send through the window's own event handling.
+enum class PlatformEvent { WillEnterBackground, DidEnterForeground, FocusLost, FocusGained, BackButtonDown, BackButtonUp };
 
 struct WindowSettings {
   std::string title = "Zelv";
@@ -34,8 +37,12 @@ class Window {
   // A renderer device on this window's context (null with the reason on failure).
   std::unique_ptr<RenderDevice> CreateRenderDevice(std::string* error = nullptr);
 
-  // Hands pending platform events to the current world's input.
+  // Hands pending platform events to the current world's input; the app going to the
+  // background or the window losing the focus goes to AppLifecycle, and Android's back
+  // button arrives as Escape.
   void PumpEvents();
+  // Queues `event` as the platform would; the next PumpEvents handles it.
+  void SimulatePlatformEvent(PlatformEvent event);
   // Carries out Screen's resolution requests and the vertical sync count; call once
   // per frame before drawing.
   void ApplySettings(int vSyncCount);

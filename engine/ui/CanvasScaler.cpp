@@ -16,7 +16,11 @@ void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
       .Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI)
       .Field("defaultSpriteDPI", &CanvasScaler::defaultSpriteDPI)
-      .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+      .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit)
+      .Field("smallestFontSize", &CanvasScaler::smallestFontSize)
+      .Field("minFontPixels", &CanvasScaler::minFontPixels)
+      .Field("smallestTarget", &CanvasScaler::smallestTarget)
+      .Field("minTargetMillimetres", &CanvasScaler::minTargetMillimetres);
 }
 
 float CanvasScaler::ComputeScaleFactor(int w, int h) const {
@@ -41,10 +45,14 @@ float CanvasScaler::ComputeScaleFactor(int w, int h) const {
           f = std::max(sx, sy);
           break;
       }
+      if (smallestFontSize > 0 && minFontPixels > 0) f = std::max(f, minFontPixels / smallestFontSize);
+      if (smallestTarget > 0 && minTargetMillimetres > 0 && Screen::dpiReported()) {
+        f = std::max(f, minTargetMillimetres / 25.4f * Screen::dpi() / smallestTarget);
+      }
       break;
     }
     case ScaleMode::ConstantPhysicalSize: {
-      float dpi = Screen::dpi() > 0 ? Screen::dpi() : fallbackScreenDPI;
+      float dpi = Screen::dpiReported() ? Screen::dpi() : fallbackScreenDPI;
       f = defaultSpriteDPI > 0 ? dpi / defaultSpriteDPI : 1.0f;
       break;
     }

@@ -23,6 +23,16 @@ class CanvasScaler : public Component {
   float fallbackScreenDPI = 96;  // constant physical size when the screen reports none
   float defaultSpriteDPI = 96;
   float referencePixelsPerUnit = 100;
+  // Floors of the scale with screen size, for small and dense screens: the layout's
+  // smallest text (`smallestFontSize`, reference units) never lands below
+  // `minFontPixels` screen pixels, and, where the platform reports the screen's
+  // density, its smallest control (`smallestTarget`, reference units) never below
+  // `minTargetMillimetres` on the glass. 0 leaves a floor out. A raised scale leaves
+  // fewer reference units on the screen, so such a layout is anchored to the edges.
+  float smallestFontSize = 0;
+  float minFontPixels = 12;
+  float smallestTarget = 0;
+  float minTargetMillimetres = 9;
 
   // The canvas scale factor for a screen of this size in pixels.
   float ComputeScaleFactor(int screenWidth, int screenHeight) const;

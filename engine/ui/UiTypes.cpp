@@ -30,6 +30,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/VirtualAxisButton.h"
 #include "engine/ui/VirtualButton.h"
 #include "engine/ui/VirtualJoystick.h"
 
@@ -60,6 +61,7 @@ void RegisterUiTypes() {
   ComponentRegistry::Register<Toggle>();
   ComponentRegistry::Register<ToggleGroup>();
   ComponentRegistry::Register<VerticalLayoutGroup>();
+  ComponentRegistry::Register<VirtualAxisButton>();
   ComponentRegistry::Register<VirtualButton>();
   ComponentRegistry::Register<VirtualJoystick>();
   Sprite::RegisterLoader();

@@ -48,6 +48,9 @@ void Switcher::Update() {
       SwitchBack();
     } else if ((tab || VirtualInput::GetButtonDown("Next")) && !shift) {
       Switch();
+    } else if (VirtualInput::GetButtonDown("Previous") && !shift) {
+      // The on-screen and pad way back (keys: Left Shift with Tab).
+      SwitchBack();
     }
   }
   if (currentTram == -1 && !trams.empty()) {

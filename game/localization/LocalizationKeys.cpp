@@ -90,6 +90,23 @@ constexpr LocalizationKey kCodeKeys[] = {
     {"маршруттроллейбуса", "DebugInfo"},
     {"координаты", "DebugInfo"},
     {"сборка", "MenuGameVersion"},
+    {"чувствительностьконтроллера", "ControlSettings"},
+    {"геймпад", "ControlSettings"},
+    {"клавишаконтроллер", "ControlSettings"},
+    {"клавишаконтроллерноль", "ControlSettings"},
+    {"клавишаследующийвагон", "ControlSettings"},
+    {"клавишапредыдущийвагон", "ControlSettings"},
+    {"клавишалевыйповоротник", "ControlSettings"},
+    {"клавишаправыйповоротник", "ControlSettings"},
+    {"клавишаэкранныекнопки", "ControlSettings"},
+    {"клавишапауза", "ControlSettings"},
+    {"клавишаинтерфейс", "ControlSettings"},
+    {"клавишаотладка", "ControlSettings"},
+    {"клавишаполныйэкран", "ControlSettings"},
+    {"почемуавтопилот", "DrivingNotice"},
+    {"почемуприцеп", "DrivingNotice"},
+    {"почемутокоприёмник", "DrivingNotice"},
+    {"почемуреверсор", "DrivingNotice"},
 };
 
 // Keys that scene data gives: labels, dropdown options, map names and descriptions,
@@ -215,6 +232,13 @@ constexpr LocalizationKey kSceneKeys[] = {
     {"применить", "settings screens"},
     {"сбросить", "settings screens"},
     {"экспортироватьжурнал", "settings screens"},
+    {"вкладкауправление", "settings screens"},
+    {"языкижурнал", "settings screens"},
+    {"журнал", "settings screens"},
+    {"тормоз", "driving interface"},
+    {"маршрут", "driving interface"},
+    {"кнопкатокоприёмник", "driving interface"},
+    {"окна", "driving interface"},
 };
 
 }  // namespace

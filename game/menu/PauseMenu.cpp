@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "game/menu/SceneLoading.h"
@@ -30,11 +31,25 @@ void PauseMenu::Reflect(TypeBuilder<PauseMenu>& t) {
 
 void PauseMenu::Awake() { Time::SetTimeScale(1); }
 
+void PauseMenu::OnEnable() {
+  lifecycleListener_ = AppLifecycle::AddListener([this](bool away) {
+    // Leaving mid-drive: the map waits in the pause menu, as if the player had opened it.
+    if (away && !GameIsPaused && !restarting_ && !SceneChangeUnderWay()) Pause();
+  });
+}
+
+void PauseMenu::OnDisable() {
+  AppLifecycle::RemoveListener(lifecycleListener_);
+  lifecycleListener_ = 0;
+}
+
 void PauseMenu::Start() {
   speedometers = FindObjectOfType<InMapSpeedometers>();
   RecordSources(false);
   StartCoroutine(HideLoading(), "HideLoading");
   Resume();
+  // A map that finished loading while the app was away opens paused.
+  if (AppLifecycle::inBackground()) Pause();
 }
 
 void PauseMenu::OnDestroy() {

@@ -3,7 +3,9 @@
 // time scale 0, so fixed steps and game-time waits stand still while the interface
 // goes on; the game's sounds hold where they are. From the menu the player resumes,
 // restarts the map or leaves to the main menu (a Scenes button). F1 hides and shows
-// the driving interface without pausing.
+// the driving interface without pausing. The app going to the background (or the
+// window losing the focus) pauses through the same Pause, and the game stays paused
+// when it comes back, until the player resumes.
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -30,6 +32,8 @@ class PauseMenu : public Component {
   std::vector<float> initialAudioSourceVolumes;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -49,6 +53,7 @@ class PauseMenu : public Component {
   // Which recorded sources this pause paused (they were playing).
   std::vector<bool> pausedHere_;
   bool restarting_ = false;
+  int lifecycleListener_ = 0;
 };
 
 }  // namespace zelv

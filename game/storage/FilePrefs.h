@@ -10,10 +10,11 @@
 // Keys in use (the full catalogue, with value forms and defaults):
 //   "RenderDistance", "FOV", "Sensitivity" (whole numbers; 500, 60, 10 written
 //   by the camera settings when absent), "SteerType", "SteerAngle",
-//   "SteerSpeed", "DisableVegetation" (3 written when absent),
+//   "SteerSpeed", "HandleSensitivity" (per cent, read default 100),
+//   "DisableVegetation" (3 written when absent),
 //   "Volume_" + name (floats), "language" (text), "vSync", "aliasing",
 //   "texRes", "shadowQuality" and "shadowRes" (texts), "aniso" (read default
-//   16), "Resolution", "OriginalWidth", "OriginalHeight", "ChangelogReaded",
+//   16), "QualityLevel", "Resolution", "OriginalWidth", "OriginalHeight", "ChangelogReaded",
 //   "AndroidPermissionsGranted", and the flags of the settings toggle list
 //   "EnableFPS", "Markers", "Mirrors", "SmoothMove", "UseJoy",
 //   "AutoBotSwitch", "ApplyRandomRepaints", "DisableTrollCollisions".

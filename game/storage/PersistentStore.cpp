@@ -189,12 +189,22 @@ void PersistentStore::Save() {
   try {
     std::string bytes = codec_->Encode(root_, prefs_.entries(), &skipped);
     ReportUnsavable(skipped);
-    if (AtomicFile::Write(path_, bytes, &error)) return;
+    if (AtomicFile::Write(path_, bytes, &error)) {
+      unsaved_ = false;
+      return;
+    }
   } catch (const std::exception& e) {
     ReportUnsavable(skipped);
     error = e.what();
   }
+  unsaved_ = true;
   Debug::LogError(messages_.saveError + error);
+}
+
+bool PersistentStore::Flush() {
+  if (!loaded_ || savingOff_) return !unsaved_;
+  if (unsaved_) Save();
+  return !unsaved_;
 }
 
 void PersistentStore::ReportUnsavable(const std::vector<std::string>& keys) {

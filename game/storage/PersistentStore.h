@@ -69,6 +69,12 @@ class PersistentStore {
   // Saves also when no key matched; an empty substring removes every key.
   void DeleteKeysBySubstring(std::string_view substring);
 
+  // Writes what a failed save left only in memory; nothing when the file already holds
+  // every value (the usual case: every change is saved at once). True when the file is
+  // up to date. Called when the app goes to the background, where it may be ended
+  // without another word.
+  bool Flush();
+
   // The absolute, normalised path of the file (loads the store).
   const std::string& FilePath();
   const StoreCodec& codec() const { return *codec_; }
@@ -91,6 +97,7 @@ class PersistentStore {
   PrefsMap prefs_;
   bool loaded_ = false;
   bool savingOff_ = false;  // the damaged file could not be moved aside
+  bool unsaved_ = false;    // the last save failed: the map holds values the file lacks
   std::set<std::string> reportedKeys_;
 };
 
@@ -114,6 +121,8 @@ class StaticStore {
   static void DeleteAll() { Store().DeleteAll(); }
   static void DeleteKeysBySubstring(std::string_view substring) { Store().DeleteKeysBySubstring(substring); }
   static const std::string& FilePath() { return Store().FilePath(); }
+  // Writes what a failed save left unwritten; a store never used stays untouched.
+  static bool Flush() { return !Slot() || Slot()->Flush(); }
 
   // Forgets the store, so that the next use makes it again from the persistent data
   // folder (and whatever else it reads) as they are then: a new process, for tests.

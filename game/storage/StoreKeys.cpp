@@ -20,9 +20,10 @@ constexpr StoreKey kSettings[] = {
     {"FOV", K::Int, "0", "60", "StartSettings, CamSettings; CamGame (field of view, degrees)"},
     {"Sensitivity", K::Int, "0", "10", "StartSettings, CamSettings; CamGame (turning, value / 10)"},
     // Driving controls.
-    {"SteerType", K::Int, "0", nullptr, "settings toggle list; PlayerControl (0 arrows, 1 wheel, 2 second brake)"},
-    {"SteerAngle", K::Int, "absent: not applied", nullptr, "-; PlayerControl (steering wheel angle)"},
-    {"SteerSpeed", K::Int, "absent: not applied", nullptr, "-; PlayerControl (steering wheel return speed)"},
+    {"SteerType", K::Int, "0", nullptr, "ControlSettings; SteerGameSettings (0 arrows, 1 wheel, 2 brake only)"},
+    {"SteerAngle", K::Int, "absent: not applied", nullptr, "-; SteerGameSettings (steering wheel angle)"},
+    {"SteerSpeed", K::Int, "absent: not applied", nullptr, "-; SteerGameSettings (steering wheel return speed)"},
+    {"HandleSensitivity", K::Int, "100", nullptr, "ControlSettings; Controller (per cent of the handle's speed)"},
     // Sound: "Volume_" + a vehicle model (0.75 on the sound screen) or a sound group (1).
     {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume, RollingSound, CollectorSound", true},
     {"Volume_T3SU", K::Float, "0", "0.75", "Volume; TramSound"},
@@ -37,20 +38,24 @@ constexpr StoreKey kSettings[] = {
     {"DisableVegetation", K::Int, "0", "3", "VegParam; GameManager (vegetation level)"},
     {"language", K::Text, "\"\" (\"Russian\" for fonts; Russian.xml loaded)", nullptr,
      "Lang.SetLanguage; Lang, LocalizedFont, LocalizedWindow"},
-    // Graphics quality screen: absent reads the engine's current value.
-    {"vSync", K::Int, "engine's current", nullptr, "GraphicsSettings; GraphicsSettings"},
-    {"aliasing", K::Int, "engine's current", nullptr, "GraphicsSettings; GraphicsSettings"},
-    {"texRes", K::Int, "engine's current", nullptr, "GraphicsSettings; GraphicsSettings"},
-    {"shadowQuality", K::Text, "engine's current", nullptr, "GraphicsSettings; GraphicsSettings"},
-    {"shadowRes", K::Text, "engine's current", nullptr, "GraphicsSettings; GraphicsSettings"},
-    {"aniso", K::Int, "16", nullptr, "GraphicsSettings; GraphicsSettings"},
-    {"Resolution", K::Int, "0", nullptr, "GraphicsSettings; GraphicsSettings (index of the scale)"},
-    {"OriginalWidth", K::Int, "0", nullptr, "FirstStart (every start-up); GraphicsSettings"},
-    {"OriginalHeight", K::Int, "0", nullptr, "FirstStart (every start-up); GraphicsSettings"},
+    // Graphics quality screen: absent reads the engine's current value. Applied at every
+    // start of the game (GameStart) and of the screen.
+    {"vSync", K::Int, "engine's current", nullptr, "QualitySettingsMenu (apply); QualitySettingsMenu"},
+    {"aliasing", K::Int, "engine's current", nullptr, "QualitySettingsMenu (apply); QualitySettingsMenu"},
+    {"texRes", K::Int, "engine's current", nullptr, "QualitySettingsMenu (apply); QualitySettingsMenu"},
+    {"shadowQuality", K::Text, "engine's current", nullptr, "QualitySettingsMenu (apply); QualitySettingsMenu"},
+    {"shadowRes", K::Text, "engine's current", nullptr, "QualitySettingsMenu (apply); QualitySettingsMenu"},
+    {"aniso", K::Int, "16", nullptr, "QualitySettingsMenu (apply); QualitySettingsMenu"},
+    {"QualityLevel", K::Int, "absent: the engine's default level", nullptr,
+     "QualitySettingsMenu (apply); QualitySettingsMenu (the preset under the detailed values)"},
+    {"Resolution", K::Int, "0", nullptr, "QualitySettingsMenu; QualitySettingsMenu (index of the scale, render scale)"},
+    {"OriginalWidth", K::Int, "0", nullptr, "FirstStart (every start-up); QualitySettingsMenu"},
+    {"OriginalHeight", K::Int, "0", nullptr, "FirstStart (every start-up); QualitySettingsMenu"},
     // Markers of the game's own.
     {"ChangelogReaded", K::Int, "0", nullptr, "Changelog; Changelog"},
     {"AndroidPermissionsGranted", K::Flag, "0 (on when not 0)", nullptr, "-; AndroidPermissions"},
     {"RepaintsUrl", K::Text, "the built-in archive address", nullptr, "-; RepaintsManager"},
+    {"GLES", K::Flag, "0 (on when not 0)", nullptr, "-; the window runner at start (OpenGL ES 3.0, not OpenGL 3.3)"},
     {"MigayshiyZeleniy", K::Flag, "0 (on when not 0)", nullptr, "-; TrafficLight (flashing green)"},
     {"StopHint", K::Flag, "0", nullptr, "StopHint (1 once served at a stop); StopHint (first-approach hint)"},
     // The settings screen's toggle list (defaults are scene data).
@@ -62,7 +67,8 @@ constexpr StoreKey kSettings[] = {
     {"UseJoy", K::Flag, "0", nullptr, "OtherSettings; Switcher (1: the joystick axis switches cars, not the keys)"},
     {"AutoBotSwitch", K::Flag, "0", nullptr, "OtherSettings; Tram"},
     {"ApplyRandomRepaints", K::Flag, "0", nullptr, "OtherSettings; TramRepaint"},
-    {"DisableTrollCollisions", K::Flag, "0", nullptr, "OtherSettings; OtherSettings (layer 6 collisions)"},
+    {"DisableTrollCollisions", K::Flag, "0", nullptr,
+     "OtherSettings; OtherSettings, GameStart (layer 6, the vehicles' bodies: CollisionGuard)"},
 };
 
 // Statistics (Statistic.xml); every key is absent on a fresh install and read as 0.

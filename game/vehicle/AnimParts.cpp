@@ -27,7 +27,7 @@ void AnimParts::Init(Tram* tram) {
 void AnimParts::Update() {
   if (!main || !main->playerHere) return;
   if (Input::GetKeyDown(KeyCode::Q) || VirtualInput::GetButtonDown("Doors")) OpenCloseDoors();
-  if (Input::GetKeyDown(KeyCode::T)) PantUpDown();
+  if (Input::GetKeyDown(KeyCode::T) || VirtualInput::GetButtonDown("Collector")) PantUpDown();
 }
 
 void AnimParts::ApplyDoors() {

@@ -174,6 +174,11 @@ void CollisionGuard::Step(Tram& lead, bool player) {
                                               QueryTriggerInteraction::Ignore)) {
       if (c->isTrigger() || std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
       if (!c->CompareTag("Tram")) continue;
+      // The options can switch off collisions between layers (the vehicles' bodies).
+      if (Physics::AnyLayerCollisionIgnored() &&
+          Physics::GetIgnoreLayerCollision(body->gameObject()->layer, c->gameObject()->layer)) {
+        continue;
+      }
       Tram* car = VehicleOf(*c);
       Tram* theirLead = LeadOf(car);
       if (!car || theirLead == &lead) continue;

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/storage/FilePrefs.h"
 
 namespace zelv {
 
@@ -39,11 +40,13 @@ void Controller::Update() {
     const float axis = VirtualInput::GetAxis("Vertical");
     if (std::fabs(axis) > kAxisDeadZone) {
       const float target = minAngle + Mathf::Clamp01((axis + 1) * 0.5f) * (maxAngle - minAngle);
-      currentAngle += (target - currentAngle) * Mathf::Clamp01(Time::deltaTime());
+      // The player's handle sensitivity (per cent) scales how fast it follows.
+      const float speed = Mathf::Clamp(static_cast<float>(FilePrefs::GetInt("HandleSensitivity", 100)) / 100.0f, 0.25f, 4.0f);
+      currentAngle += (target - currentAngle) * Mathf::Clamp01(Time::deltaTime() * speed);
       SetHandleRotation(currentAngle, false);
     }
   }
-  if (Input::GetKeyDown(KeyCode::X) && !isResetting) StartCoroutine(ResetController(), "ResetController");
+  if ((Input::GetKeyDown(KeyCode::X) || VirtualInput::GetButtonDown("HandleZero")) && !isResetting) StartCoroutine(ResetController(), "ResetController");
 }
 
 void Controller::OnPointerDown(PointerEventData& e) {

@@ -24,7 +24,7 @@ void MobileUISwitcher::Awake() {
 }
 
 void MobileUISwitcher::Update() {
-  if (Input::GetKeyDown(KeyCode::O) && mobileUI) mobileUI->SetActive(!mobileUI->activeSelf());
+  if ((Input::GetKeyDown(KeyCode::O) || VirtualInput::GetButtonDown("MobileControls")) && mobileUI) mobileUI->SetActive(!mobileUI->activeSelf());
 }
 
 }  // namespace zelv

@@ -101,7 +101,7 @@ void Tram::Update() {
       if (c && c.get() != inUse) c->SetEnabled(false);
     }
     if (inUse) inUse->SetEnabled(true);
-    if (Input::GetKeyDown(KeyCode::M)) AI = !AI;
+    if (Input::GetKeyDown(KeyCode::M) || VirtualInput::GetButtonDown("Bot")) AI = !AI;
   } else if (!AllCamerasDisactive()) {
     DisableAllCameras();
   }

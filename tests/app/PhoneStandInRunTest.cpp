@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/platform/Application.h"
+#include "engine/render/Texture.h"
 #include "support/ProgramRun.h"
 
 namespace zelv {
@@ -47,6 +48,37 @@ TEST_F(PhoneStandInRunTest, TheGameRunsFromTheArchiveWithItsOwnFontsOnly) {
     EXPECT_EQ(r.err.find("[ERROR]"), std::string::npos) << r.err;
   }
   EXPECT_GT(fs::file_size(shot), 10000u) << "a picture of the menu, texts included";
+}
+
+// A phone draws through OpenGL ES 3.0: `--gles` takes that path on the desktop, and
+// the first map looks the same through it as through OpenGL 3.3.
+TEST_F(PhoneStandInRunTest, TheEsPathDrawsTheFirstMapAsDesktopGLDoes) {
+  std::shared_ptr<Texture> pictures[2];
+  for (int es = 0; es < 2; ++es) {
+    SCOPED_TRACE(es ? "OpenGL ES" : "OpenGL");
+    const std::string shot = (dir / (es ? "es.png" : "gl.png")).string();
+    std::vector<std::string> args = {"--offscreen", "--scene", "FirstMap", "--frames", "34", "--frame-time", "0.1", "--seed", "7",
+                                     "--size", "480x270", "--stats", "--screenshot", shot,
+                                     "--data-dir", (dir / (es ? "es" : "gl")).string()};
+    if (es) args.push_back("--gles");
+    auto r = testing::RunProgram(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("(OpenGL ES 3") != std::string::npos, es == 1) << r.out;
+    std::string error;
+    pictures[es] = Texture::LoadPNG(shot, &error);
+    ASSERT_NE(pictures[es], nullptr) << error;
+  }
+  ASSERT_EQ(pictures[0]->width(), pictures[1]->width());
+  ASSERT_EQ(pictures[0]->height(), pictures[1]->height());
+  int differ = 0;
+  const int w = pictures[0]->width(), h = pictures[0]->height();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color32 a = pictures[0]->GetPixel(x, y), b = pictures[1]->GetPixel(x, y);
+      differ += std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8;
+    }
+  }
+  EXPECT_LT(differ, w * h / 200) << differ << " of " << w * h << " pixels differ";
 }
 
 TEST_F(PhoneStandInRunTest, AnArchiveThatCannotBeReadEndsTheRunWithStatus2) {

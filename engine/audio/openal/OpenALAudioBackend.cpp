@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -23,6 +24,7 @@ struct OpenALAudioBackend::Impl {
     std::shared_ptr<AudioClip> clip = nullptr;
     AudioVoiceParams applied = {};
     bool appliedValid = false;
+    bool heldByDevice = false;  // paused with the whole device, resumed with it
   };
   std::vector<Voice> voices;
   struct Buffer {
@@ -31,6 +33,7 @@ struct OpenALAudioBackend::Impl {
   };
   std::unordered_map<uint64_t, Buffer> buffers;
   bool reportedError = false;
+  bool voicesHeld = false;  // the device is paused voice by voice (no ALC_SOFT_pause_device)
 
   // Another world's audio system may have made its own context current.
   void MakeCurrent() const {
@@ -117,6 +120,34 @@ OpenALAudioBackend::~OpenALAudioBackend() {
   alcCloseDevice(m.device);
 }
 
+void OpenALAudioBackend::SetDevicePaused(bool paused) {
+  Impl& m = *impl_;
+  m.MakeCurrent();
+  // OpenAL Soft can hold the whole device (its mixer thread and the output stream, as
+  // a phone wants of an app in the background); elsewhere every voice is paused.
+  if (alcIsExtensionPresent(m.device, "ALC_SOFT_pause_device")) {
+    auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m.device, "alcDevicePauseSOFT"));
+    auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m.device, "alcDeviceResumeSOFT"));
+    if (pause && resume) {
+      paused ? pause(m.device) : resume(m.device);
+      return;
+    }
+  }
+  m.voicesHeld = paused;
+  for (auto& v : m.voices) {
+    if (!v.used) continue;
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) {
+      alSourcePause(v.source);
+      v.heldByDevice = true;
+    } else if (!paused && v.heldByDevice) {
+      alSourcePlay(v.source);
+      v.heldByDevice = false;
+    }
+  }
+}
+
 std::string OpenALAudioBackend::deviceName() const {
   const ALCchar* n = alcGetString(impl_->device, ALC_DEVICE_SPECIFIER);
   return n ? n : "";
@@ -190,6 +221,11 @@ void OpenALAudioBackend::SetPaused(int voice, bool paused) {
   ALint state = 0;
   alGetSourcei(v->source, AL_SOURCE_STATE, &state);
   if (paused && state == AL_PLAYING) alSourcePause(v->source);
+  // While the whole device is held voice by voice, a resumed voice waits for it.
+  if (!paused && state == AL_PAUSED && m.voicesHeld) {
+    v->heldByDevice = true;
+    return;
+  }
   // Only a paused source resumes: playing a stopped one would start it over.
   if (!paused && state == AL_PAUSED) alSourcePlay(v->source);
 }

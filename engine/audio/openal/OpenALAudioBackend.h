@@ -23,6 +23,7 @@ class OpenALAudioBackend : public AudioBackend {
   void Seek(int voice, float offset) override;
   bool QueryVoice(int voice, AudioVoiceState& out) const override;
   void EndFrame() override;
+  void SetDevicePaused(bool paused) override;
   int voicesInUse() const override;
   int voiceCapacity() const override;
   // The name OpenAL gives the output device.

@@ -9,6 +9,11 @@
 
 namespace zelv::test {
 
+bool TestsRunOnGLES() {
+  const char* v = std::getenv("ZELV_TEST_GLES");
+  return v && std::string(v) == "1";
+}
+
 Window* OffscreenWindow(std::string* error) {
   // Kept to the end of the process on purpose: closing it at exit unloads the GL
   // driver, whose own small leaks would then show up in sanitizer runs without names
@@ -22,7 +27,14 @@ Window* OffscreenWindow(std::string* error) {
     s.offscreen = true;
     s.width = 160;
     s.height = 120;
+    // The render tests run twice: on OpenGL 3.3 and, with ZELV_TEST_GLES=1, on the
+    // OpenGL ES 3.0 path a phone takes. A fallback to the other would test nothing new.
+    s.gles = TestsRunOnGLES();
     window = Window::Open(s, &why).release();
+    if (window && window->gles() != s.gles) {
+      why = std::string("asked for ") + (s.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " and got the other";
+      window = nullptr;
+    }
   }
   if (error) *error = why;
   if (window) window->MakeCurrent();
@@ -36,6 +48,7 @@ void OffscreenRenderTest::SetUp() {
   Screen::SetSize(width, height);
   std::unique_ptr<RenderDevice> device = w->CreateRenderDevice(&why);
   ASSERT_NE(device, nullptr) << why;
+  ASSERT_EQ(device->caps().gles, TestsRunOnGLES()) << device->caps().version;
   renderer().SetDevice(std::move(device));
 }
 

@@ -15,8 +15,10 @@
 
 namespace zelv::test {
 
-// The process-wide offscreen window, or null with the reason.
+// The process-wide offscreen window, or null with the reason: an OpenGL 3.3 context,
+// or an OpenGL ES 3.0 one when ZELV_TEST_GLES=1 (ctest runs the render tests both ways).
 Window* OffscreenWindow(std::string* error = nullptr);
+bool TestsRunOnGLES();
 
 class OffscreenRenderTest : public ::testing::Test {
  protected:

@@ -74,5 +74,45 @@ TEST_F(CanvasScalerTest, AReferenceLayoutLandsScaledOnTheScreenAndTakesClicksThe
   EXPECT_FLOAT_EQ(canvas->rectTransform()->rect().height, 360);
 }
 
+// The floors for small and dense screens: text never under 12 px, and where the
+// screen reports its density, a control never under 9 mm.
+TEST_F(CanvasScalerTest, FloorsKeepTextAndControlsReadableOnSmallAndDenseScreens) {
+  struct Case {
+    int w, h;
+    float dpi;  // 0: not reported
+    float smallestFont, smallestTarget;
+    float expected;
+  };
+  const float phone = 9.0f / 25.4f * 400.0f / 64.0f;  // 64 units make 9 mm at 400 dpi
+  const Case cases[] = {
+      {1280, 720, 0, 16, 64, 1},
+      {800, 480, 0, 0, 0, std::sqrt(0.625f * 480.0f / 720.0f)},  // no floors: 0.645, 10 px text
+      {800, 480, 0, 16, 64, 0.75f},                             // 16 units stay 12 px
+      {2400, 1080, 0, 16, 64, std::sqrt(1.875f * 1.5f)},        // density unknown: by size only
+      {2400, 1080, 400, 16, 64, phone},                         // a phone: 9 mm controls
+      {2400, 1080, 400, 16, 0, std::sqrt(1.875f * 1.5f)},       // no target floor asked for
+      {1280, 720, 96, 16, 48, 1},                               // a desktop: 48 units are 12.7 mm already
+  };
+  auto* s = GameObject::Create("scaler")->AddComponent<CanvasScaler>();
+  s->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  s->referenceResolution = {1280, 720};
+  s->matchWidthOrHeight = 0.5f;
+  for (const Case& c : cases) {
+    Screen::SetDpi(c.dpi);
+    s->smallestFontSize = c.smallestFont;
+    s->smallestTarget = c.smallestTarget;
+    const float f = s->ComputeScaleFactor(c.w, c.h);
+    EXPECT_NEAR(f, c.expected, 1e-4f) << c.w << "x" << c.h << " at " << c.dpi << " dpi";
+    if (c.smallestFont > 0) {
+      EXPECT_GE(c.smallestFont * f, 12 - 1e-3f);
+    }
+    if (c.smallestTarget > 0 && c.dpi > 0) {
+      EXPECT_GE(c.smallestTarget * f / c.dpi * 25.4f, 9 - 1e-3f);
+    }
+  }
+  Screen::SetDpi(0);
+  EXPECT_FALSE(Screen::dpiReported());
+}
+
 }  // namespace
 }  // namespace zelv::test

@@ -1,0 +1,165 @@
+#include "game/ui/DebugInfo.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/formats/Culture.h"
+#include "engine/formats/NumberFormat.h"
+#include "engine/input/Input.h"
+#include "game/fleet/Switcher.h"
+#include "game/settings/ScreenText.h"
+#include "game/storage/FilePrefs.h"
+#include "game/ui/FPS.h"
+#include "game/vehicle/Tram.h"
+
+namespace zelv {
+
+namespace {
+
+const Color kGreen(0, 1, 0, 1);
+const Color kYellow(1, 0.92156863f, 0.015686275f, 1);
+const Color kRed(1, 0, 0, 1);
+const Color kBlack(0, 0, 0, 1);
+const Color kWhite(1, 1, 1, 1);
+
+void Tint(Image* icon, const Color& c) {
+  if (icon) icon->color = c;
+}
+
+void Show(Image* icon, bool on) {
+  if (icon) icon->SetEnabled(on);
+}
+
+}  // namespace
+
+void DebugInfo::Reflect(TypeBuilder<DebugInfo>& t) {
+  t.Field("text", &DebugInfo::text)
+      .Field("routeLabel", &DebugInfo::routeLabel)
+      .Field("fps", &DebugInfo::fps)
+      .Field("switcher", &DebugInfo::switcher)
+      .Field("tramName", &DebugInfo::tramName)
+      .Field("tramstatus", &DebugInfo::tramstatus)
+      .Field("doorsStatus", &DebugInfo::doorsStatus)
+      .Field("controls", &DebugInfo::controls)
+      .Field("blinkers", &DebugInfo::blinkers)
+      .Field("route", &DebugInfo::route)
+      .Field("speed", &DebugInfo::speed)
+      .Field("position", &DebugInfo::position)
+      .Field("AI", &DebugInfo::AI)
+      .Field("control", &DebugInfo::control)
+      .Field("shtangi", &DebugInfo::shtangi)
+      .Field("doorsOpen", &DebugInfo::doorsOpen)
+      .Field("doorsClose", &DebugInfo::doorsClose)
+      .Field("leftBlinker", &DebugInfo::leftBlinker)
+      .Field("rightBlinker", &DebugInfo::rightBlinker)
+      .Field("_FPS", &DebugInfo::_FPS)
+      .Field("carLabel", &DebugInfo::carLabel)
+      .Field("textPanel", &DebugInfo::textPanel);
+}
+
+Color DebugInfo::FpsColor(int f) {
+  if (f >= 59) return kGreen;
+  if (f >= 29) return kYellow;
+  return kRed;
+}
+
+Tram* DebugInfo::Car() const {
+  Switcher* s = switcher.get();
+  return s && !s->trams.empty() ? s->current() : nullptr;
+}
+
+void DebugInfo::Start() {
+  switcher = FindObjectOfType<Switcher>();
+  text = GetComponent<Text>();
+  if (text) text->SetEnabled(false);
+  if (textPanel) textPanel->SetEnabled(false);
+  FPS::EnsureStarted();
+  StartCoroutine(RefreshFps(), "RefreshFps");
+  ScreenText::Style(text.get());
+}
+
+Task DebugInfo::RefreshFps() {
+  while (true) {
+    if (Text* label = fps.get(); label && label->enabled()) {
+      label->text = std::to_string(_FPS);
+      label->color = FpsColor(_FPS);
+    }
+    co_await WaitForSeconds(0.33);
+  }
+}
+
+void DebugInfo::FixedUpdate() {
+  Switcher* s = switcher.get();
+  if (!s || s->trams.empty()) return;
+  if (Text* label = fps.get()) label->SetEnabled(FilePrefs::HasKey("EnableFPS") && FilePrefs::GetInt("EnableFPS", 0) == 1);
+  if (Tram* car = Car()) speed = car->speed * 3.6f * 2.2f;
+}
+
+void DebugInfo::Update() {
+  Tram* car = Car();
+  if (!car) return;
+  AI = car->AI;
+  if (Input::system().KeyDown(KeyCode::F2) && text) {
+    text->SetEnabled(!text->enabled());
+    if (textPanel) textPanel->SetEnabled(text->enabled());
+  }
+  position = car->transform()->position();
+  tramName = car->gameObject()->name;
+  if (Text* label = carLabel.get()) label->text = car->prefab ? car->prefab->name : tramName;
+
+  const bool up = car->animParts.pantUp;
+  tramstatus = ScreenText::LocalizedValue(up ? "штангиподключены" : "штангинеподключены");
+  Tint(shtangi.get(), up ? kGreen : kRed);
+
+  const bool open = car->animParts.doorsOpened;
+  doorsStatus = ScreenText::LocalizedValue(open ? "двериоткрыты" : "дверизакрыты");
+  Show(doorsOpen.get(), open);
+  Show(doorsClose.get(), !open);
+  Tint(doorsClose.get(), kWhite);
+
+  controls = ScreenText::LocalizedValue(car->AI ? "автоматическое" : "ручное");
+  Tint(control.get(), car->AI ? kRed : kGreen);
+
+  const Lights& l = car->lights;
+  const bool left = l.LeftBlinkerOn && !l.RightBlinkerOn && !l.avariyka;
+  const bool right = !l.LeftBlinkerOn && l.RightBlinkerOn && !l.avariyka;
+  const bool hazard = !l.LeftBlinkerOn && !l.RightBlinkerOn && l.avariyka;
+  if (left) {
+    blinkers = ScreenText::LocalizedValue("левые");
+  } else if (right) {
+    blinkers = ScreenText::LocalizedValue("правые");
+  } else if (hazard) {
+    // The language tables have no word for this state of the blinker line: the hazard
+    // lights' own name says it.
+    blinkers = ScreenText::LocalizedValue("аварийка");
+  } else {
+    blinkers = ScreenText::LocalizedValue("выключены");
+  }
+  Tint(leftBlinker.get(), left || hazard ? kGreen : kBlack);
+  Tint(rightBlinker.get(), right || hazard ? kGreen : kBlack);
+
+  route = car->route.empty() ? "-" : car->route;
+  _FPS = FPS::fps;
+  if (Text* t = text.get()) t->text = DebugText();
+  if (Text* label = routeLabel.get()) label->text = route;
+}
+
+std::string DebugInfo::DebugText() const {
+  const Culture& inv = Culture::Invariant();
+  std::string s = "FPS: " + std::to_string(_FPS) + "\n\n";
+  s += ScreenText::LocalizedValue("модель") + ": " + tramName + "\n";
+  s += ScreenText::LocalizedValue("скорость") + ": " + std::to_string(static_cast<int>(std::trunc(speed))) + " " +
+       ScreenText::LocalizedValue("кмч") + "\n";
+  s += ScreenText::LocalizedValue("состояниештанг") + ": " + tramstatus + "\n";
+  s += ScreenText::LocalizedValue("состояниедверей") + ": " + doorsStatus + "\n";
+  s += ScreenText::LocalizedValue("управление") + ": " + controls + "\n";
+  s += ScreenText::LocalizedValue("поворотники") + ": " + blinkers + "\n";
+  s += ScreenText::LocalizedValue("маршруттроллейбуса") + ": " + route + "\n";
+  s += ScreenText::LocalizedValue("координаты") + ": (" + NumberFormat::FormatFixed(position.x, 2, inv) + ", " +
+       NumberFormat::FormatFixed(position.y, 2, inv) + ", " + NumberFormat::FormatFixed(position.z, 2, inv) + ")";
+  return s;
+}
+
+}  // namespace zelv
