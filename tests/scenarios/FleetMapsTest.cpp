@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/Toggle.h"
 #include "game/GameStart.h"
 #include "game/fleet/RoutesMenu.h"
 #include "game/fleet/SaveLoadManager.h"
@@ -50,6 +51,10 @@ class FleetMapsTest : public ::testing::TestWithParam<const char*> {
     spawner = FindObjectOfType<SpawnerRemover>();
     loader = FindObjectOfType<SaveLoadManager>();
     ASSERT_TRUE(switcher && spawner && loader);
+    // The fleet's buttons are in the driving screen's list of windows, behind its toggle.
+    GameObject* windows = GameObject::Find("DrivingInterface/Status/Tools/Windows");
+    ASSERT_NE(windows, nullptr);
+    windows->GetComponent<Toggle>()->SetIsOn(true);
   }
   void TearDown() override { fs::remove_all(fs::path(Application::persistentDataPath()) / "Saves"); }
 
