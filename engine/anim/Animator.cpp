@@ -27,15 +27,30 @@ const std::string kNoState;
 
 }  // namespace
 
+bool* Animator::FindParameter(const std::string& name) {
+  for (auto& [key, value] : parameters_) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
 void Animator::SetBool(const std::string& name, bool value) {
-  bool& slot = parameters_[name];
-  if (value && !slot) rises_.push_back(name);
-  slot = value;
+  bool* slot = FindParameter(name);
+  if (!slot) {
+    parameters_.emplace_back(name, false);
+    slot = &parameters_.back().second;
+  }
+  if (value == *slot) return;
+  if (value) rises_.push_back(name);
+  *slot = value;
+  stateDirty_ = true;
 }
 
 bool Animator::GetBool(const std::string& name) const {
-  auto it = parameters_.find(name);
-  return it != parameters_.end() && it->second;
+  for (const auto& [key, value] : parameters_) {
+    if (key == name) return value;
+  }
+  return false;
 }
 
 void Animator::SetController(AnimatorController c) {
@@ -46,6 +61,7 @@ void Animator::SetController(AnimatorController c) {
 void Animator::Rebind() {
   bound_ = false;
   current_ = -1;
+  stateDirty_ = true;
 }
 
 void Animator::BindFloat(const std::string& name, std::function<void(float)> set, std::function<float()> get) {
@@ -80,24 +96,29 @@ void Animator::Play(const std::string& stateName) {
   }
   Enter(index);
   Apply();
+  stateDirty_ = true;
 }
 
 void Animator::Bind() {
   bound_ = true;
+  boundStates_ = controller.states.data();
+  boundStateCount_ = controller.states.size();
   channels_.clear();
+  channelNames_.clear();
   trackChannels_.assign(controller.states.size(), {});
   for (size_t s = 0; s < controller.states.size(); ++s) {
     for (const AnimTrack& t : controller.states[s].tracks) {
-      auto same = [&](const Channel& c) {
-        return c.property == t.property && (t.property == AnimProperty::Float ? c.floatName == t.floatName
-                                                                               : c.path == t.path);
-      };
-      auto it = std::find_if(channels_.begin(), channels_.end(), same);
-      if (it == channels_.end()) {
+      size_t found = 0;
+      while (found < channels_.size() &&
+             !(channels_[found].property == t.property &&
+               (t.property == AnimProperty::Float ? channelNames_[found].floatName == t.floatName
+                                                  : channelNames_[found].path == t.path))) {
+        ++found;
+      }
+      if (found == channels_.size()) {
         Channel c;
-        c.path = t.path;
         c.property = t.property;
-        c.floatName = t.floatName;
+        channelNames_.push_back({t.path, t.floatName});
         if (t.property != AnimProperty::Float) {
           Transform* target = t.path.empty() ? transform() : transform()->Find(t.path);
           c.target = target;
@@ -108,16 +129,15 @@ void Animator::Bind() {
           }
         }
         channels_.push_back(std::move(c));
-        it = channels_.end() - 1;
       }
-      trackChannels_[s].push_back(static_cast<int>(it - channels_.begin()));
+      trackChannels_[s].push_back(static_cast<int>(found));
     }
   }
 }
 
 Vector3 Animator::ReadCurrent(Channel& c, const AnimTrack& track) {
   if (c.property == AnimProperty::Float) {
-    auto it = floats_.find(c.floatName);
+    auto it = floats_.find(channelNames_[static_cast<size_t>(&c - channels_.data())].floatName);
     if (it != floats_.end() && it->second.get) return {it->second.get(), 0, 0};
     return c.written ? c.value : track.from;
   }
@@ -149,7 +169,7 @@ void Animator::Write(Channel& c, const Vector3& value) {
   c.value = value;
   c.written = true;
   if (c.property == AnimProperty::Float) {
-    FloatTarget& f = floats_[c.floatName];
+    FloatTarget& f = floats_[channelNames_[static_cast<size_t>(&c - channels_.data())].floatName];
     f.value = value.x;
     if (f.set) f.set(value.x);
     return;
@@ -253,6 +273,7 @@ void Animator::ResolveState() {
     if (GetBool(*it)) next = controller.StateForParameter(*it);
   }
   rises_.clear();
+  stateDirty_ = false;
   if (next < 0) {
     const bool held = current_ >= 0 && (controller.states[current_].parameter.empty() ||
                                         GetBool(controller.states[current_].parameter));
@@ -277,6 +298,12 @@ bool Animator::BindingFitsController() const {
 }
 
 void Animator::Evaluate(float seconds) {
+  // At rest, with nothing new since: the pose holds. (A crowd standing about costs a
+  // glance at each animator.)
+  if (settled_ && !stateDirty_ && bound_ && controller.states.data() == boundStates_ &&
+      controller.states.size() == boundStateCount_) {
+    return;
+  }
   // The controller is a plain field: code may have replaced it without SetController.
   if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();

@@ -9,9 +9,14 @@
 // at the point of its own run that pose matches, so a door told to close while still
 // opening turns back from where it is rather than jumping. Time is game time (a
 // paused game holds the pose) unless updateMode says otherwise.
+//
+// An animator whose state has run to its end and holds its pose costs next to
+// nothing per frame until a parameter changes, Play or Rebind is called, or the
+// controller gets a new list of states.
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -29,6 +34,15 @@ ZELV_ENUM_NAMES(AnimatorUpdateMode,
                 {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}})
 
 class Animator : public Component {
+  // What a frame at rest reads, together at the front (beside `controller.states`).
+  bool settled_ = false;
+  // A parameter changed, or Play or Rebind was called, since the state was last decided.
+  bool stateDirty_ = true;
+  bool bound_ = false;
+  // The list of states the binding was made for.
+  const AnimState* boundStates_ = nullptr;
+  size_t boundStateCount_ = 0;
+
  public:
   ZELV_COMPONENT(Animator)
   static void Reflect(TypeBuilder<Animator>& t);
@@ -38,7 +52,8 @@ class Animator : public Component {
 
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
-  const std::map<std::string, bool>& parameters() const { return parameters_; }
+  // Every parameter set so far, in the order of first use.
+  const std::vector<std::pair<std::string, bool>>& parameters() const { return parameters_; }
 
   // Replaces the controller; the new states start from the pose the objects are in.
   // (Assigning `controller` directly works too; call Rebind if only its paths changed.)
@@ -69,14 +84,18 @@ class Animator : public Component {
   void Update() override;
 
  private:
+  // What a frame reads and writes of one animated property; the names it was bound
+  // by are in channelNames_.
   struct Channel {
-    std::string path;
-    AnimProperty property = AnimProperty::Position;
-    std::string floatName;
     Ref<Transform> target;
-    bool missing = false;
     Vector3 value{0, 0, 0};  // last value written
+    AnimProperty property = AnimProperty::Position;
+    bool missing = false;
     bool written = false;
+  };
+  struct ChannelName {
+    std::string path;
+    std::string floatName;
   };
   struct FloatTarget {
     std::function<void(float)> set;
@@ -92,18 +111,19 @@ class Animator : public Component {
   Vector3 ReadCurrent(Channel& c, const AnimTrack& track);
   void Write(Channel& c, const Vector3& value);
   double Phase() const;
+  bool* FindParameter(const std::string& name);
 
-  std::map<std::string, bool> parameters_;
+  // A handful per animator: a plain list beats a tree.
+  std::vector<std::pair<std::string, bool>> parameters_;
   std::vector<std::string> rises_;  // parameters that turned true since the last step
   std::map<std::string, FloatTarget> floats_;
   std::vector<Channel> channels_;
+  std::vector<ChannelName> channelNames_;
   std::vector<std::vector<int>> trackChannels_;  // per state, per track
-  bool bound_ = false;
   int current_ = -1;
   double time_ = 0;  // normalized, unwrapped
   std::vector<Vector3> offsets_;  // per track: start pose minus the state's own curve
   double blendTime_ = 0, blendElapsed_ = 0;
-  bool settled_ = false;
 };
 
 }  // namespace zelv

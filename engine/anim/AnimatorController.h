@@ -74,8 +74,9 @@ struct AnimState {
 };
 
 struct AnimatorController {
-  std::string name;
+  // First, so that an animator at rest finds it beside its own flags.
   std::vector<AnimState> states;
+  std::string name;
   // Entered when the animator starts and no state's parameter is true.
   std::string defaultState;
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/platform/Application.h"
+
 namespace zelv {
 
 namespace {
@@ -62,13 +64,28 @@ std::optional<Culture>& FromEnvironment() {
   return c;
 }
 
-std::string EnvLocaleName() {
-  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return v;
-  }
-  return {};
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
 }
+
+}  // namespace
+
+// LC_ALL and LC_NUMERIC are how a desktop user sets the number conventions apart from
+// the language, and SDL does not read them, so either one, when set, decides alone.
+// Then the player's preferred languages as SDL reports them (a phone's language list),
+// the first one the table knows; then LANG, for a platform where SDL says nothing.
+const Culture* Culture::FromSystem(const std::string& lcAll, const std::string& lcNumeric,
+                                   const std::vector<std::string>& preferred, const std::string& lang) {
+  if (!lcAll.empty()) return Find(lcAll);
+  if (!lcNumeric.empty()) return Find(lcNumeric);
+  for (const std::string& name : preferred) {
+    if (const Culture* c = Find(name)) return c;
+  }
+  return Find(lang);
+}
+
+namespace {
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -114,7 +131,8 @@ const Culture& Culture::Current() {
   if (Override()) return *Override();
   auto& env = FromEnvironment();
   if (!env) {
-    const Culture* found = Find(EnvLocaleName());
+    const Culture* found =
+        FromSystem(Env("LC_ALL"), Env("LC_NUMERIC"), SystemInfo::preferredLocales(), Env("LANG"));
     env = found ? *found : Invariant();
   }
   return *env;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelv {
 
@@ -31,16 +32,20 @@ struct Culture {
   // The culture-neutral conventions (decimal point, month/day/year).
   static const Culture& Invariant();
 
-  // The culture of the process. Taken on first use from LC_ALL, then
-  // LC_NUMERIC, then LANG ("de_DE.UTF-8" gives de-DE); C, POSIX, an empty
-  // or an unknown name give the invariant culture.
+  // The culture of the process, taken on first use from the system (FromSystem);
+  // nothing known gives the invariant culture.
   static const Culture& Current();
+  // The culture a system's locale settings choose: LC_ALL, else LC_NUMERIC, when set
+  // (a C, POSIX or unknown name there gives nullptr: the invariant culture); else the
+  // first of the preferred languages ("ru_RU", "de") the table knows; else LANG.
+  static const Culture* FromSystem(const std::string& lcAll, const std::string& lcNumeric,
+                                   const std::vector<std::string>& preferred, const std::string& lang);
   // Replaces the current culture (tests, or a launcher that knows better).
   static void SetCurrent(const Culture& culture);
   // Looks the name up ("ru_RU.UTF-8", "ru-RU" or "ru"); false if unknown,
   // in which case the current culture is left as it was.
   static bool SetCurrentByName(std::string_view localeName);
-  // Forgets any replacement: the next Current() reads the environment again.
+  // Forgets any replacement: the next Current() asks the system again.
   static void ResetCurrent();
 
   // The culture for a POSIX locale name or a culture name; nullptr if the

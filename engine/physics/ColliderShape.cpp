@@ -196,21 +196,91 @@ Vector3 ColliderShape::ClosestPoint(const Vector3& p) const {
   return core + d * (radius / std::sqrt(len2));
 }
 
+void ColliderShape::Segment(Vector3& a, Vector3& b) const {
+  const Vector3 half = rotation * AxisVector(axis) * halfSegment;
+  a = center - half;
+  b = center + half;
+}
+
+namespace {
+
+// A ray that begins inside a solid passes out of it unseen, so a sensor standing in a
+// trigger zone (or in its own body) looks through it. On the surface it counts as
+// outside when it heads inwards. `core` is the point of the sphere's centre or the
+// capsule's segment nearest to the origin.
+bool StartsInside(const Vector3& o, const Vector3& d, const Vector3& core, float radius) {
+  Vector3 n = o - core;
+  float len2 = glm::dot(n, n);
+  float r2 = radius * radius;
+  if (len2 < r2 * (1 - 1e-5f)) return true;
+  return len2 <= r2 && glm::dot(n, d) >= 0;
+}
+
+}  // namespace
+
+bool ColliderShape::RaycastSphere(const Vector3& o, const Vector3& d, float maxDistance, const Vector3& center,
+                                  float radius, float& tHit, Vector3& normal) {
+  if (StartsInside(o, d, center, radius)) return false;
+  float t;
+  if (!RaySphere(o, d, center, radius, t) || t > maxDistance) return false;
+  tHit = t;
+  normal = Vec3::Normalized(o + d * t - center);
+  return true;
+}
+
+bool ColliderShape::RaycastCapsule(const Vector3& o, const Vector3& d, float maxDistance, const Vector3& a,
+                                   const Vector3& b, float radius, float& tHit, Vector3& normal) {
+  if (StartsInside(o, d, ClosestOnSegment(o, a, b), radius)) return false;
+  // The capsule is the union of its two cap spheres and the cylinder between them;
+  // from outside, the first entry into the union is the first entry into any part.
+  float best = std::numeric_limits<float>::infinity();
+  Vector3 bestNormal(0);
+  float t;
+  for (const Vector3& c : {a, b}) {
+    if (RaySphere(o, d, c, radius, t) && t < best) {
+      best = t;
+      bestNormal = Vec3::Normalized(o + d * t - c);
+    }
+  }
+  Vector3 ba = b - a;
+  float baba = glm::dot(ba, ba);
+  if (baba > 1e-12f) {
+    Vector3 oc = o - a;
+    float bard = glm::dot(ba, d);
+    float baoc = glm::dot(ba, oc);
+    float k2 = baba - bard * bard;
+    if (k2 > 1e-9f * baba) {
+      float k1 = baba * glm::dot(oc, d) - baoc * bard;
+      float k0 = baba * glm::dot(oc, oc) - baoc * baoc - radius * radius * baba;
+      float h = k1 * k1 - k2 * k0;
+      if (h >= 0) {
+        t = (-k1 - std::sqrt(h)) / k2;
+        float y = baoc + t * bard;
+        if (t >= 0 && y > 0 && y < baba && t < best) {
+          best = t;
+          bestNormal = Vec3::Normalized(oc + d * t - ba * (y / baba));
+        }
+      }
+    }
+  }
+  if (best > maxDistance) return false;
+  tHit = best;
+  normal = bestNormal;
+  return true;
+}
+
 bool ColliderShape::Raycast(const Vector3& o, const Vector3& d, float maxDistance, float& tHit,
                             Vector3& normal) const {
-  // A ray that begins inside a solid passes out of it unseen, so a sensor standing in
-  // a trigger zone (or in its own body) looks through it. On the surface it counts as
-  // outside when it heads inwards. The box test below gets this from its slabs.
-  if (kind != Kind::Box) {
-    Vector3 core = kind == Kind::Sphere ? center : ClosestOnSegment(o, SegmentA(), SegmentB());
-    Vector3 n = o - core;
-    float len2 = glm::dot(n, n);
-    float r2 = radius * radius;
-    if (len2 < r2 * (1 - 1e-5f)) return false;
-    if (len2 <= r2 && glm::dot(n, d) >= 0) return false;
-  }
   switch (kind) {
+    case Kind::Sphere:
+      return RaycastSphere(o, d, maxDistance, center, radius, tHit, normal);
+    case Kind::Capsule: {
+      Vector3 a, b;
+      Segment(a, b);
+      return RaycastCapsule(o, d, maxDistance, a, b, radius, tHit, normal);
+    }
     case Kind::Box: {
+      // A ray from inside gets an entry behind its origin from the slabs, which is no hit.
       Quaternion inv = glm::inverse(rotation);
       Vector3 lo = inv * (o - center);
       Vector3 ld = inv * d;
@@ -241,52 +311,6 @@ bool ColliderShape::Raycast(const Vector3& o, const Vector3& d, float maxDistanc
       n[enterAxis] = enterSign;
       tHit = tmin;
       normal = rotation * n;
-      return true;
-    }
-    case Kind::Sphere: {
-      float t;
-      if (!RaySphere(o, d, center, radius, t) || t > maxDistance) return false;
-      tHit = t;
-      normal = Vec3::Normalized(o + d * t - center);
-      return true;
-    }
-    case Kind::Capsule: {
-      // The capsule is the union of its two cap spheres and the cylinder between them;
-      // from outside, the first entry into the union is the first entry into any part.
-      Vector3 a = SegmentA(), b = SegmentB();
-      float best = std::numeric_limits<float>::infinity();
-      Vector3 bestNormal(0);
-      float t;
-      for (const Vector3& c : {a, b}) {
-        if (RaySphere(o, d, c, radius, t) && t < best) {
-          best = t;
-          bestNormal = Vec3::Normalized(o + d * t - c);
-        }
-      }
-      Vector3 ba = b - a;
-      float baba = glm::dot(ba, ba);
-      if (baba > 1e-12f) {
-        Vector3 oc = o - a;
-        float bard = glm::dot(ba, d);
-        float baoc = glm::dot(ba, oc);
-        float k2 = baba - bard * bard;
-        if (k2 > 1e-9f * baba) {
-          float k1 = baba * glm::dot(oc, d) - baoc * bard;
-          float k0 = baba * glm::dot(oc, oc) - baoc * baoc - radius * radius * baba;
-          float h = k1 * k1 - k2 * k0;
-          if (h >= 0) {
-            t = (-k1 - std::sqrt(h)) / k2;
-            float y = baoc + t * bard;
-            if (t >= 0 && y > 0 && y < baba && t < best) {
-              best = t;
-              bestNormal = Vec3::Normalized(oc + d * t - ba * (y / baba));
-            }
-          }
-        }
-      }
-      if (best > maxDistance) return false;
-      tHit = best;
-      normal = bestNormal;
       return true;
     }
   }

@@ -20,6 +20,8 @@ struct ColliderShape {
   // Capsule cap centres.
   Vector3 SegmentA() const;
   Vector3 SegmentB() const;
+  // Both at once (the same values).
+  void Segment(Vector3& a, Vector3& b) const;
 
   Bounds Aabb() const;
   // True when the point lies inside or on the surface.
@@ -29,6 +31,12 @@ struct ColliderShape {
   // First entry of the ray origin + t * dir (dir of unit length) with 0 <= t <= maxDistance.
   // A ray that starts inside the solid does not hit it.
   bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, float& t, Vector3& normal) const;
+  // The same tests for a sphere or a capsule given by its cap centres, for callers that
+  // keep those apart from the shape.
+  static bool RaycastSphere(const Vector3& origin, const Vector3& dir, float maxDistance, const Vector3& center,
+                            float radius, float& t, Vector3& normal);
+  static bool RaycastCapsule(const Vector3& origin, const Vector3& dir, float maxDistance, const Vector3& a,
+                             const Vector3& b, float radius, float& t, Vector3& normal);
   // True when the two solids share at least one point (touching counts).
   bool Overlaps(const ColliderShape& other) const;
 };

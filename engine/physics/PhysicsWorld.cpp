@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/ShortRayGrid.h"
 
 namespace zelv {
 
@@ -30,7 +32,8 @@ struct ColliderAccess {
 // a broadphase proxy leads straight to it), with its world shape cached from the last
 // sync. It watches its transform and puts itself on the world's list of bodies to
 // bring up to date, so a query after a few moves refreshes those few, not every body.
-struct PhysicsBody final : btCollisionObject, TransformWatcher {
+// Short rays find it through the grid, longer ones through Bullet's tree.
+struct PhysicsBody final : btCollisionObject, TransformWatcher, ShortRayGridItem {
   // What the trigger pass and the ray walk read, together.
   bool trigger = false;
   bool moved = false;  // the collider's own flag, kept here too
@@ -114,11 +117,39 @@ struct RayQuery final : btDbvt::ICollide {
 
   void Process(const btDbvtNode* leaf) override {
     PhysicsBody* body = BodyOf(static_cast<const btBroadphaseProxy*>(leaf->data));
-    if (body->trigger && !triggers) return;
-    if (!InMask(mask, body->gameObject->layer)) return;
+    Consider(body, body->trigger, body->shape);
+  }
+  // From the grid: spheres and capsules are tested on the entry's copy of the shape.
+  void Consider(const ShortRayGrid::Entry& e) {
+    PhysicsBody* body = static_cast<PhysicsBody*>(e.item);
+    if (e.trigger && !triggers) return;
+    const float limit = all ? reach : best;
     float t;
     Vector3 n;
-    if (!body->shape.Raycast(origin, dir, all ? reach : best, t, n)) return;
+    bool hit;
+    switch (e.kind) {
+      case ColliderShape::Kind::Sphere: hit = ColliderShape::RaycastSphere(origin, dir, limit, e.a, e.radius, t, n); break;
+      case ColliderShape::Kind::Capsule:
+        hit = ColliderShape::RaycastCapsule(origin, dir, limit, e.a, e.b, e.radius, t, n);
+        break;
+      default: hit = body->shape.Raycast(origin, dir, limit, t, n);
+    }
+    if (hit) Take(body, t, n);
+  }
+
+  void Consider(PhysicsBody* body, bool trigger, const ColliderShape& shape) {
+    if (trigger && !triggers) return;
+    float t;
+    Vector3 n;
+    if (shape.Raycast(origin, dir, all ? reach : best, t, n)) Take(body, t, n);
+  }
+
+  // The shape is tested first: most candidates are missed (a sensor starts inside its
+  // own body), and only a hit visits the collider's object for its layer. Among ties
+  // the collider that joined first wins, whichever way it was found.
+  void Take(PhysicsBody* body, float t, const Vector3& n) {
+    if (!all && bestBody && (t > best || (t == best && body->id >= bestBody->id))) return;
+    if (!InMask(mask, body->gameObject->layer)) return;
     if (all) {
       RaycastHit h;
       h.collider = body->collider;
@@ -126,7 +157,7 @@ struct RayQuery final : btDbvt::ICollide {
       h.point = origin + dir * t;
       h.normal = n;
       all->push_back(std::move(h));
-    } else if (!bestBody || t < best) {
+    } else {
       best = t;
       bestBody = body;
       bestNormal = n;
@@ -211,6 +242,7 @@ struct PhysicsWorld::Impl {
   std::vector<Leaving> leaving;
   std::vector<uint64_t> entering;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
+  ShortRayGrid grid;
 
   Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
 
@@ -289,6 +321,7 @@ struct PhysicsWorld::Impl {
     // Also when unchanged: it keeps a moving body among Bullet's moving ones, which costs
     // nothing while the box stays.
     broadphase.setAabb(proxy, ToBt(b.treeMin), ToBt(b.treeMax), &dispatcher);
+    grid.Place(b, b.aabb, b.shape, b.trigger);
   }
 
   void UpdatePose(PhysicsBody& b) {
@@ -369,6 +402,7 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
     }
   }
   im.world.removeCollisionObject(b);
+  im.grid.Remove(*b);
   b->Unlist();
   size_t idx = b->index;
   std::unique_ptr<PhysicsBody> dying = std::move(im.bodies[idx]);
@@ -428,14 +462,29 @@ void PhysicsWorld::SyncTransforms() {
 
 namespace {
 
-// Walks the broadphase tree leaves that a ray's box meets, feeding them to the query.
-void WalkRay(btDbvtBroadphase& broadphase, btAlignedObjectArray<const btDbvtNode*>& stack, RayQuery& q,
-             const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, bool hitTriggers) {
+// Feeds the query every collider whose box the ray's box meets: for a short ray the
+// grid's few cells, else the broadphase tree leaves along the ray. The grid may name a
+// collider twice (it spans two of the ray's cells); the nearest hit does not mind and
+// RaycastAll drops the second.
+void WalkRay(btDbvtBroadphase& broadphase, const ShortRayGrid& grid, btAlignedObjectArray<const btDbvtNode*>& stack,
+             RayQuery& q, const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+             bool hitTriggers) {
   q.origin = origin;
   q.dir = direction;
   q.reach = maxDistance;
   q.mask = layerMask;
   q.triggers = hitTriggers;
+  const Vector3 end = origin + direction * maxDistance;
+  Vector3 lo = glm::min(origin, end), hi = glm::max(origin, end);
+  if (ShortRayGrid::Covers(lo, hi)) {
+    // Rounding of the end point must not lose a shape the ray just reaches.
+    const float pad =
+        1e-4f + 1e-6f * (std::abs(origin.x) + std::abs(origin.y) + std::abs(origin.z) + maxDistance);
+    lo -= Vector3(pad);
+    hi += Vector3(pad);
+    grid.Visit(lo, hi, [&q](const ShortRayGrid::Entry& e) { q.Consider(e); });
+    return;
+  }
   btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
   btVector3 inv;
   unsigned signs[3];
@@ -457,7 +506,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   Impl& im = *impl_;
   RayQuery q;
   q.best = maxDistance;
-  WalkRay(im.broadphase, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
+  WalkRay(im.broadphase, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
   if (!q.bestBody) {
     if (hit) *hit = RaycastHit{};
     return false;
@@ -477,9 +526,14 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
   Impl& im = *impl_;
   RayQuery q;
   q.all = &out;
-  WalkRay(im.broadphase, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+  WalkRay(im.broadphase, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
+  auto id = [](const RaycastHit& h) { return ColliderAccess::body(*h.collider.get())->id; };
+  std::sort(out.begin(), out.end(), [&id](const RaycastHit& x, const RaycastHit& y) {
+    return x.distance < y.distance || (x.distance == y.distance && id(x) < id(y));
+  });
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const RaycastHit& x, const RaycastHit& y) { return x.collider == y.collider; }),
+            out.end());
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers,

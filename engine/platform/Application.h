@@ -73,6 +73,10 @@ class SystemInfo {
   static std::string graphicsDeviceVersion();
   static void SetGraphicsDeviceVersion(const std::string& version);
   static std::string operatingSystem();
+  // The player's languages, most preferred first, as SDL reports them ("ru_RU", "de"):
+  // on Android the device's language list, on desktop LANG and LANGUAGE (or the hint
+  // SDL_PREFERRED_LOCALES). Empty when the platform says nothing. Asked anew each call.
+  static std::vector<std::string> preferredLocales();
 };
 
 }  // namespace zelv

@@ -76,11 +76,13 @@ void Passenger::Brain() {
 }
 
 void Passenger::SetAnimState() {
-  Animator* a = anim.get();
-  if (!a) return;
   const bool walking = target && !isStopped;
   const int idle = walking ? 0 : 1;
   const int walk = walking ? 1 : 0;
+  // Most steps change nothing: the animator is not even looked at then.
+  if (idle == shownIdle_ && walk == shownWalk_) return;
+  Animator* a = anim.get();
+  if (!a) return;
   // Idle before Walk, as a fresh animator would have them set.
   if (idle != shownIdle_) {
     a->SetBool("Idle", idle == 1);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace zelv {
 namespace {
@@ -201,12 +203,41 @@ TEST(NumberFormatTest, RoundHalfToEvenSendsExactHalvesToTheEvenNeighbour) {
   }
 }
 
+TEST(CultureTest, TheSystemsLocaleSettingsChooseTheCulture) {
+  struct Case {
+    const char* lcAll;
+    const char* lcNumeric;
+    std::vector<std::string> preferred;
+    const char* lang;
+    const char* culture;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "en_US.UTF-8", {"ko_KR"}, "ru_RU.UTF-8", "de-DE"},  // LC_ALL decides alone
+      {"", "ru_RU.UTF-8", {"ko_KR"}, "en_US.UTF-8", "ru-RU"},
+      {"C.UTF-8", "", {"ru_RU"}, "ru_RU.UTF-8", ""},  // an explicit C is the invariant culture
+      {"", "", {"ko_KR", "en_US"}, "ru_RU.UTF-8", "ko-KR"},  // the phone's first language
+      {"", "", {"xx_YY", "de_AT", "fr"}, "", "de-AT"},      // the first the table knows
+      {"", "", {"pt"}, "", "pt-BR"},                         // a bare language: its main region
+      {"", "", {"de_LU"}, "", "de-DE"},                      // an unknown region likewise
+      {"", "", {"xx"}, "fr_FR.UTF-8@euro", "fr-FR"},        // nothing known there: LANG
+      {"", "", {}, "C.UTF-8", ""},
+      {"", "", {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    const Culture* found = Culture::FromSystem(c.lcAll, c.lcNumeric, c.preferred, c.lang);
+    EXPECT_EQ(found ? found->name : std::string(), c.culture) << c.lcAll << "|" << c.lcNumeric << "|" << c.lang;
+  }
+}
+
+// The whole way through SDL, whose hint SDL_PREFERRED_LOCALES stands in for a phone's
+// language list.
 class CultureEnvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE", "SDL_PREFERRED_LOCALES"}) {
       const char* old = std::getenv(v);
       saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+      unsetenv(v);
     }
   }
   void TearDown() override {
@@ -216,42 +247,29 @@ class CultureEnvTest : public ::testing::Test {
     }
     Culture::ResetCurrent();
   }
-  static void Env(const char* lcAll, const char* lcNumeric, const char* lang) {
-    auto put = [](const char* n, const char* v) { v ? setenv(n, v, 1) : unsetenv(n); };
-    put("LC_ALL", lcAll);
-    put("LC_NUMERIC", lcNumeric);
-    put("LANG", lang);
+  static void Env(const char* name, const char* value) {
+    value ? setenv(name, value, 1) : unsetenv(name);
     Culture::ResetCurrent();
   }
   std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
-TEST_F(CultureEnvTest, CurrentCultureComesFromTheLocaleEnvironment) {
-  struct Case {
-    const char* lcAll;
-    const char* lcNumeric;
-    const char* lang;
-    const char* culture;
-  };
-  const Case cases[] = {
-      {"de_DE.UTF-8", "en_US.UTF-8", "ru_RU.UTF-8", "de-DE"},
-      {nullptr, "ru_RU.UTF-8", "en_US.UTF-8", "ru-RU"},
-      {"", "", "fr_FR.UTF-8@euro", "fr-FR"},
-      {nullptr, nullptr, "de_LU.UTF-8", "de-DE"},  // unknown region: the language's main one
-      {nullptr, nullptr, "C.UTF-8", ""},
-      {nullptr, nullptr, "xx_YY", ""},
-      {nullptr, nullptr, nullptr, ""},
-  };
-  for (const Case& c : cases) {
-    Env(c.lcAll, c.lcNumeric, c.lang);
-    EXPECT_EQ(Culture::Current().name, c.culture) << (c.lang ? c.lang : "(no LANG)");
-  }
-  Env("de_DE.UTF-8", nullptr, nullptr);
+TEST_F(CultureEnvTest, CurrentCultureComesFromThePreferredLanguagesThenTheEnvironment) {
+  Env("LANG", "ru_RU.UTF-8");
+  EXPECT_EQ(Culture::Current().name, "ru-RU");
+  Env("SDL_PREFERRED_LOCALES", "xx_YY,ko_KR,en_US");
+  EXPECT_EQ(Culture::Current().name, "ko-KR");
+  Env("LC_NUMERIC", "de_DE.UTF-8");
+  EXPECT_EQ(Culture::Current().name, "de-DE");
   EXPECT_EQ(NumberFormat::FormatFloat(0.5f), "0,5");
   EXPECT_TRUE(Culture::SetCurrentByName("en_US"));
   EXPECT_EQ(NumberFormat::FormatFloat(0.5f), "0.5");
   EXPECT_FALSE(Culture::SetCurrentByName("xx_YY"));
   EXPECT_EQ(Culture::Current().name, "en-US");
+  Env("LC_NUMERIC", nullptr);
+  Env("SDL_PREFERRED_LOCALES", nullptr);
+  Env("LANG", nullptr);
+  EXPECT_EQ(Culture::Current().name, "");
 }
 
 TEST(CultureTest, GeneralDateTimeIsShortDateThenLongTime) {

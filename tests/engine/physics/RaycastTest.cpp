@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,120 @@ TEST_F(RaycastTest, QueriesSeeTheLastPlaceAfterAnyMixOfMovesAndReads) {
       EXPECT_NEAR(hit.distance, step.distance, 1e-4f);
     }
   }
+}
+
+// Short rays (a walker's look-ahead) are answered from a grid of cells, long ones from
+// Bullet's tree. Either way the answer is the one each collider gives when tried in
+// turn: a field of mixed shapes, sizes from a pebble to a plain, triggers and layers,
+// is changed between rounds (moved near and far, resized, switched off and on, made a
+// trigger, moved to another layer) and each round casts rays from a few centimetres to
+// a few metres, from outside and from inside the shapes, under three masks.
+TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
+  std::mt19937 rng(5);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto place = [&] { return Vector3(uniform(-12, 12), uniform(-2, 3), uniform(-12, 12)); };
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 150; ++i) {
+    GameObject* g = GameObject::Create("c" + std::to_string(i));
+    g->transform()->SetPositionAndRotation(place(), Quat::Euler({uniform(-40, 40), uniform(0, 360), 0}));
+    g->layer = pick(4) == 0 ? 8 : 0;
+    Collider* c = nullptr;
+    switch (i % 3) {
+      case 0: {
+        auto* box = g->AddComponent<BoxCollider>();
+        box->SetSize(Vector3(uniform(0.05f, 3), uniform(0.05f, 3), uniform(0.05f, 3)));
+        c = box;
+        break;
+      }
+      case 1: {
+        auto* sphere = g->AddComponent<SphereCollider>();
+        sphere->SetRadius(uniform(0.05f, 1.5f));
+        c = sphere;
+        break;
+      }
+      default: {
+        auto* capsule = g->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(uniform(0.1f, 0.5f));
+        capsule->SetHeight(uniform(0.5f, 3));
+        capsule->SetDirection(pick(3));
+        c = capsule;
+      }
+    }
+    c->SetIsTrigger(pick(5) == 0);
+    colliders.push_back(c);
+  }
+  // Wider than the coarsest cells of the grid.
+  auto* plain = Box("plain", {0, -3, 0}, {2e7f, 0.5f, 2e7f});
+  colliders.push_back(plain->GetComponent<Collider>());
+
+  const int masks[] = {Physics::DefaultRaycastLayers, 1 << 8, ~(1 << 8)};
+  const QueryTriggerInteraction triggerModes[] = {QueryTriggerInteraction::Collide, QueryTriggerInteraction::Ignore};
+  int hits = 0, shortRays = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int k = 0; k < 25; ++k) {
+      Collider* c = colliders[pick(150)];
+      Transform* t = c->transform();
+      switch (pick(6)) {
+        case 0: t->SetPosition(t->position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f))); break;
+        case 1: t->SetPosition(place()); break;
+        case 2: t->SetLocalScale(Vector3(uniform(0.5f, 8))); break;
+        case 3: c->SetEnabled(!c->enabled()); break;
+        case 4: c->SetIsTrigger(!c->isTrigger()); break;
+        default: c->gameObject()->layer = c->gameObject()->layer == 8 ? 0 : 8;
+      }
+    }
+    if (round == 6) world.RunFrames(2, 0.02f);  // moved bodies have settled in Bullet's trees
+    for (int r = 0; r < 300; ++r) {
+      Vector3 origin = place();
+      // Every fourth ray starts inside a collider, where it does not see that one.
+      if (r % 4 == 0) origin = colliders[pick(150)]->transform()->position();
+      Vector3 dir = glm::normalize(Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+      if (r % 10 == 0) dir = Vector3(0, r % 20 == 0 ? -1 : 1, 0);
+      const float reach = r % 3 == 0 ? uniform(3, 30) : uniform(0.02f, 2);
+      shortRays += reach < 2;
+      const int mask = masks[r % 3];
+      const QueryTriggerInteraction q = triggerModes[r / 3 % 2];
+
+      const Collider* expected = nullptr;
+      float nearest = 0;
+      std::vector<std::pair<float, const Collider*>> every;
+      for (const Collider* c : colliders) {
+        RaycastHit h;
+        if (!c->isActiveAndEnabled() || (c->isTrigger() && q == QueryTriggerInteraction::Ignore) ||
+            !((mask >> c->gameObject()->layer) & 1) || !c->Raycast(origin, dir, h, reach)) {
+          continue;
+        }
+        every.push_back({h.distance, c});
+        if (!expected || h.distance < nearest) {
+          expected = c;
+          nearest = h.distance;
+        }
+      }
+      RaycastHit hit;
+      const bool any = Physics::Raycast(origin, dir, hit, reach, mask, q);
+      SCOPED_TRACE("ray " + std::to_string(r) + " reach " + std::to_string(reach));
+      ASSERT_EQ(any, expected != nullptr);
+      hits += any;
+      if (any) {
+        EXPECT_EQ(hit.collider.get(), expected);
+        EXPECT_EQ(hit.distance, nearest);
+      }
+      std::sort(every.begin(), every.end());
+      std::vector<RaycastHit> all = Physics::RaycastAll(origin, dir, reach, mask, q);
+      ASSERT_EQ(all.size(), every.size());
+      for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].distance, every[i].first);
+        if (i + 1 < all.size()) {
+          EXPECT_NE(all[i].collider.get(), all[i + 1].collider.get());
+        }
+      }
+    }
+  }
+  // The field is dense enough that the rays meet something often, short ones too.
+  EXPECT_GT(hits, 600);
+  EXPECT_GT(shortRays, 1500);
 }
 
 TEST_F(RaycastTest, BadRaysHitNothingAndClearTheHit) {

@@ -1,0 +1,170 @@
+#pragma once
+// Every collider's box in a layered grid over the ground plane, for the short rays
+// game code casts by the thousand each step (a walker's look-ahead of half a metre):
+// such a ray looks into one to four cells of each layer in use instead of walking
+// Bullet's tree down from its root, which for a small ray among ten thousand
+// colliders means dozens of scattered nodes.
+//
+// Layer k has square cells 2 * 4^k metres wide in x and z (height does not count). A
+// collider sits on the finest layer on which its box spans at most two cells each
+// way; a box too large for every layer goes on a short list that every walk reads.
+// Cells are found by a hash of their coordinates, so the grid holds only the cells
+// something stands in. An entry is one cache line: the box, and for a sphere or a
+// capsule the shape itself, so a ray tests those without visiting the collider.
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/core/Math.h"
+#include "engine/physics/ColliderShape.h"
+
+namespace zelv {
+
+class ShortRayGrid;
+
+// A collider's place in the grid; the physics body derives from it.
+class ShortRayGridItem {
+ public:
+  bool inGrid() const { return level_ != kNone; }
+
+ private:
+  friend class ShortRayGrid;
+  static constexpr int8_t kNone = -1;
+  int8_t level_ = kNone;  // a layer, or ShortRayGrid::kOversize
+  int32_t x0_ = 0, z0_ = 0, x1_ = 0, z1_ = 0;  // its cells on its layer
+  uint32_t slots_[4] = {};  // its place in each cell's list, x-major (the oversize list: [0])
+};
+
+class ShortRayGrid {
+ public:
+  static constexpr float kBaseCell = 2.0f;  // metres: the finest layer's cells
+  static constexpr int kLevels = 12;         // each four times as coarse as the last
+  static constexpr int8_t kOversize = kLevels;
+
+  // What a ray sees of a collider without visiting it.
+  struct alignas(64) Entry {
+    Vector3 lo, hi;  // the box
+    ShortRayGridItem* item;
+    ColliderShape::Kind kind;
+    bool trigger;
+    // A sphere's centre (a) or a capsule's cap centres, and the radius; a box's shape
+    // is the caller's to look up.
+    float radius;
+    Vector3 a, b;
+  };
+
+  ShortRayGrid();
+
+  // Puts the item in the cells its box covers (or refreshes its entries where they
+  // are, which is what happens to a walker most steps).
+  void Place(ShortRayGridItem& item, const Bounds& box, const ColliderShape& shape, bool trigger);
+  void Remove(ShortRayGridItem& item);
+
+  // Whether a ray whose box is lo..hi is short enough to be cheaper here than in a
+  // tree: it spans at most two cells each way on every layer.
+  static bool Covers(const Vector3& lo, const Vector3& hi) {
+    return hi.x - lo.x <= kBaseCell && hi.z - lo.z <= kBaseCell;
+  }
+
+  // Calls visit(entry) for every entry whose exact box meets lo..hi. An item listed in
+  // two of the cells the box covers comes once from each.
+  template <class F>
+  void Visit(const Vector3& lo, const Vector3& hi, F&& visit) const;
+
+  size_t cellCount() const { return used_; }
+
+ private:
+  struct Slot {
+    uint64_t key;  // kFree when the slot is free
+    std::vector<Entry> entries;
+  };
+  static constexpr uint64_t kFree = ~uint64_t{0};
+
+  static float CellSize(int level);
+  // 1 / CellSize(level), exact (the sizes are powers of two).
+  static float InverseCellSize(int level) { return kInverseCellSizes[level]; }
+  static constexpr auto kInverseCellSizes = [] {
+    std::array<float, kLevels> out{};
+    for (int k = 0; k < kLevels; ++k) out[k] = 1.0f / (kBaseCell * static_cast<float>(uint64_t{1} << (2 * k)));
+    return out;
+  }();
+  static int32_t Coord(float v, float inverseSize);
+  static uint64_t Key(int level, int32_t x, int32_t z);
+  size_t Home(uint64_t key) const;
+  const Slot* Find(uint64_t key) const;
+  Slot& FindOrMake(uint64_t key);
+  void Drop(uint64_t key);
+  void Grow();
+  void Unlist(ShortRayGridItem& item, int32_t x, int32_t z, uint32_t slot);
+  static bool Meets(const Entry& e, const Vector3& lo, const Vector3& hi) {
+    return e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.z <= hi.z && e.hi.z >= lo.z && e.lo.y <= hi.y &&
+           e.hi.y >= lo.y;
+  }
+
+  std::vector<Slot> table_;  // open addressing, linear probing; a power of two long
+  unsigned bits_ = 0;        // log2(table size)
+  size_t used_ = 0;          // cells in the table
+  std::vector<Entry> oversize_;
+  uint32_t levelItems_[kLevels] = {};
+  uint32_t usedLevels_ = 0;  // bit k: layer k holds something
+};
+
+inline float ShortRayGrid::CellSize(int level) {
+  return kBaseCell * static_cast<float>(uint64_t{1} << (2 * level));
+}
+
+inline int32_t ShortRayGrid::Coord(float v, float inverseSize) {
+  // Far out (or not a number) the coordinates pile up at the edge: cells there hold
+  // more than they would, which only costs time, and the box tests stay exact.
+  constexpr float kEdge = 1 << 28;
+  const float c = v * inverseSize;
+  if (!(c > -kEdge)) return -(1 << 28);
+  if (!(c < kEdge)) return (1 << 28) - 1;
+  const int32_t i = static_cast<int32_t>(c);  // rounds towards zero; floor below
+  return i - (c < static_cast<float>(i));
+}
+
+inline uint64_t ShortRayGrid::Key(int level, int32_t x, int32_t z) {
+  const uint64_t ux = static_cast<uint64_t>(static_cast<int64_t>(x) + (1 << 28));
+  const uint64_t uz = static_cast<uint64_t>(static_cast<int64_t>(z) + (1 << 28));
+  return (static_cast<uint64_t>(level) << 58) | (ux << 29) | uz;
+}
+
+inline size_t ShortRayGrid::Home(uint64_t key) const {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+}
+
+inline const ShortRayGrid::Slot* ShortRayGrid::Find(uint64_t key) const {
+  const size_t mask = table_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    const Slot& s = table_[i];
+    if (s.key == key) return &s;
+    if (s.key == kFree) return nullptr;
+  }
+}
+
+template <class F>
+void ShortRayGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) const {
+  for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
+    const int level = std::countr_zero(levels);
+    const float inverse = InverseCellSize(level);
+    const int32_t x0 = Coord(lo.x, inverse), x1 = Coord(hi.x, inverse);
+    const int32_t z0 = Coord(lo.z, inverse), z1 = Coord(hi.z, inverse);
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        const Slot* cell = Find(Key(level, x, z));
+        if (!cell) continue;
+        for (const Entry& e : cell->entries) {
+          if (Meets(e, lo, hi)) visit(e);
+        }
+      }
+    }
+  }
+  for (const Entry& e : oversize_) {
+    if (Meets(e, lo, hi)) visit(e);
+  }
+}
+
+}  // namespace zelv
