@@ -1,9 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/ContentFile.h"
@@ -54,6 +57,55 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, std::vec
   if (frequency <= 0) throw std::invalid_argument("audio clip needs a positive frequency");
   // A trailing half frame would shift the channels of everything after it.
   data_.resize(data_.size() - data_.size() % channels_);
+  frames_ = static_cast<int>(data_.size() / channels_);
+}
+
+struct AudioClip::Pending {
+  std::mutex mutex;
+  std::function<std::vector<int16_t>()> make;
+  std::future<std::vector<int16_t>> worker;
+  bool done = false;
+};
+
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
+                     std::function<std::vector<int16_t>()> make)
+    : name(std::move(clipName)), channels_(channels), frequency_(frequency), frames_(std::max(0, frames)),
+      pending_(std::make_unique<Pending>()), id_(g_nextClipId++) {
+  if (channels != 1 && channels != 2) throw std::invalid_argument("audio clip needs 1 or 2 channels");
+  if (frequency <= 0) throw std::invalid_argument("audio clip needs a positive frequency");
+  if (!make) throw std::invalid_argument("a deferred audio clip needs its maker");
+  pending_->make = std::move(make);
+}
+
+// A worker still making the samples is waited for (its future does that).
+AudioClip::~AudioClip() = default;
+
+const std::vector<int16_t>& AudioClip::data() const {
+  if (!pending_) return data_;
+  std::lock_guard<std::mutex> lock(pending_->mutex);
+  if (!pending_->done) {
+    std::vector<int16_t> made = pending_->worker.valid() ? pending_->worker.get() : pending_->make();
+    const size_t want = static_cast<size_t>(frames_) * channels_;
+    if (made.size() != want) {
+      Debug::LogError("Audio clip '" + name + "' made " + std::to_string(made.size()) + " samples instead of " +
+                      std::to_string(want));
+      made.resize(want);  // the length everyone was told
+    }
+    data_ = std::move(made);
+    pending_->done = true;
+  }
+  return data_;
+}
+
+void AudioClip::MakeInBackground() {
+  if (!pending_) return;
+  std::lock_guard<std::mutex> lock(pending_->mutex);
+  if (pending_->done || pending_->worker.valid()) return;
+  try {
+    pending_->worker = std::async(std::launch::async, pending_->make);
+  } catch (const std::system_error&) {
+    // No thread to spare: the samples are made when first needed.
+  }
 }
 
 std::shared_ptr<AudioClip> AudioClip::DecodeWAV(const std::vector<uint8_t>& bytes, const std::string& name,
@@ -127,7 +179,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path, std::stri
 }
 
 std::vector<uint8_t> AudioClip::EncodeWAV() const {
-  const uint32_t dataBytes = static_cast<uint32_t>(data_.size() * 2);
+  const std::vector<int16_t>& samples = data();
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
   PutTag(out, "RIFF");
@@ -143,13 +196,16 @@ std::vector<uint8_t> AudioClip::EncodeWAV() const {
   PutU16(out, 16);
   PutTag(out, "data");
   PutU32(out, dataBytes);
-  for (int16_t s : data_) PutU16(out, static_cast<uint16_t>(s));
+  for (int16_t s : samples) PutU16(out, static_cast<uint16_t>(s));
   return out;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
+  // Keyed by the content root too: another folder or archive may hold other recordings.
   static std::unordered_map<std::string, std::weak_ptr<AudioClip>> cache;
-  if (auto hit = cache[nameOrPath].lock()) return hit;
+  static std::unordered_map<std::string, std::shared_ptr<AudioClip>> synthesised;
+  const std::string key = ContentFile::rootDescription() + '\n' + nameOrPath;
+  if (auto hit = cache[key].lock()) return hit;
 
   // Content names (or a file's absolute path), looked up through the content files.
   std::vector<std::string> candidates;
@@ -172,12 +228,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
     }
     break;
   }
-  if (!clip) clip = SoundSynth::ByName(nameOrPath);
+  if (!clip) {
+    // Made once a process (a map switch keeps them), and ahead of their first play
+    // when there is a device to play them.
+    std::shared_ptr<AudioClip>& made = synthesised[key];
+    if (!made) {
+      made = SoundSynth::ByName(nameOrPath);
+      if (made && AudioSystem::DefaultBackendPlays()) made->MakeInBackground();
+    }
+    clip = made;
+  }
   if (!clip) {
     Debug::LogError("Audio clip '" + nameOrPath + "' not found (no such sound file or synthesised sound).");
     return nullptr;
   }
-  cache[nameOrPath] = clip;
+  cache[key] = clip;
   return clip;
 }
 

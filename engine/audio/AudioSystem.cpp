@@ -20,9 +20,14 @@ namespace {
 
 AudioBackendKind g_defaultKind = AudioBackendKind::OpenAL;
 
-std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
+AudioBackendKind Resolve(AudioBackendKind kind) {
   if (kind == AudioBackendKind::Default) kind = g_defaultKind;
   if (const char* env = std::getenv("ZELV_AUDIO"); env && std::string(env) == "null") kind = AudioBackendKind::Null;
+  return kind;
+}
+
+std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
+  kind = Resolve(kind);
   if (kind == AudioBackendKind::OpenAL) {
     std::string error;
     if (auto device = OpenALAudioBackend::Open(&error)) return device;
@@ -63,6 +68,8 @@ AudioSystem& AudioSystem::Get() { return World::Get().Service<AudioSystem>(); }
 void AudioSystem::SetDefaultBackend(AudioBackendKind kind) {
   g_defaultKind = kind == AudioBackendKind::Default ? AudioBackendKind::OpenAL : kind;
 }
+
+bool AudioSystem::DefaultBackendPlays() { return Resolve(AudioBackendKind::Default) != AudioBackendKind::Null; }
 
 bool AudioSystem::isNullBackend() const { return dynamic_cast<const NullAudioBackend*>(backend_.get()) != nullptr; }
 

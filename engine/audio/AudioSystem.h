@@ -36,6 +36,9 @@ class AudioSystem : public EngineService {
   static AudioSystem& Get();
   // What audio systems created from now on use (a headless run asks for Null).
   static void SetDefaultBackend(AudioBackendKind kind);
+  // Whether audio systems made from now on try a real device (not the null twin by
+  // request or ZELV_AUDIO=null): clips worth making ahead of their first play.
+  static bool DefaultBackendPlays();
 
   // Switches the device; playing sounds carry on with the new one where they were.
   void UseBackend(AudioBackendKind kind);

@@ -370,15 +370,32 @@ std::shared_ptr<AudioClip> SoundSynth::Compressor() {
 }
 
 std::shared_ptr<AudioClip> SoundSynth::ByName(const std::string& name) {
-  static const std::pair<const char*, std::shared_ptr<AudioClip> (*)()> table[] = {
-      {"MotorHum", &MotorHum}, {"Horn", &Horn},           {"DoorChime", &DoorChime},
-      {"Click", &Click},       {"HoverTick", &HoverTick}, {"PassengersMurmur", &PassengersMurmur},
-      {"TramBell", &TramBell}, {"InverterWhine", &InverterWhine}, {"TrolleyMotor", &TrolleyMotor},
-      {"RailRolling", &RailRolling}, {"TyreRolling", &TyreRolling}, {"PantographClunk", &PantographClunk},
-      {"TrolleyPolesClunk", &TrolleyPolesClunk}, {"Compressor", &Compressor},
+  struct Entry {
+    const char* name;
+    std::shared_ptr<AudioClip> (*make)();
+    double seconds;  // as the maker makes it
   };
-  for (const auto& [key, make] : table) {
-    if (name == key) return make();
+  static const Entry table[] = {
+      {"MotorHum", &MotorHum, 2.0},
+      {"Horn", &Horn, 1.0},
+      {"DoorChime", &DoorChime, 1.2},
+      {"Click", &Click, 0.04},
+      {"HoverTick", &HoverTick, 0.02},
+      {"PassengersMurmur", &PassengersMurmur, 4.0},
+      {"TramBell", &TramBell, 1.0},
+      {"InverterWhine", &InverterWhine, 2.0},
+      {"TrolleyMotor", &TrolleyMotor, 2.0},
+      {"RailRolling", &RailRolling, 2.0},
+      {"TyreRolling", &TyreRolling, 2.0},
+      {"PantographClunk", &PantographClunk, 0.6},
+      {"TrolleyPolesClunk", &TrolleyPolesClunk, 0.7},
+      {"Compressor", &Compressor, 10.0},
+  };
+  for (const Entry& e : table) {
+    if (name != e.name) continue;
+    auto make = e.make;
+    return std::make_shared<AudioClip>(e.name, 1, kSampleRate, Frames(e.seconds),
+                                       [make] { return make()->data(); });
   }
   return nullptr;
 }

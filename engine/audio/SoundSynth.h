@@ -49,7 +49,8 @@ class SoundSynth {
   static std::shared_ptr<AudioClip> Compressor();
 
   // One of the above by its name ("MotorHum", "Horn", ..., "Compressor"); null for
-  // any other name.
+  // any other name. The clip knows its length at once and is made when its samples
+  // are first needed (AudioClip::data, MakeInBackground).
   static std::shared_ptr<AudioClip> ByName(const std::string& name);
   static const std::vector<std::string>& Names();
 };

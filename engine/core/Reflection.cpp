@@ -131,8 +131,9 @@ std::shared_ptr<void> AssetLoaders::LoadErased(std::type_index type, const Json&
   auto& s = Assets();
   auto it = s.loaders.find(type);
   if (it == s.loaders.end()) ctx.Fail("this asset kind cannot be read from scene files");
-  // Shared: the same value in any file gives the same asset.
-  auto key = std::make_pair(type, v.dump());
+  // Shared: the same value in any file gives the same asset. A name (most are) is
+  // its own key; other values are keyed by their text, which never starts with '"'.
+  auto key = std::make_pair(type, v.is_string() ? '"' + v.get_ref<const std::string&>() : v.dump());
   if (auto c = s.cache.find(key); c != s.cache.end()) return c->second;
   std::shared_ptr<void> asset = it->second(v, ctx);
   if (!asset) ctx.Fail("asset " + v.dump() + " could not be loaded");

@@ -33,6 +33,17 @@ std::shared_ptr<const Json> ReadJsonFile(const std::string& path, std::string* e
   return SceneFile::ParseJson(text, path, error);
 }
 
+// Whether a parsed value nests arrays and objects more than `limit` levels deep;
+// looks no deeper than that.
+bool DeeperThan(const Json& v, int limit) {
+  if (!v.is_structured()) return false;
+  if (limit <= 0) return true;
+  for (const Json& child : v) {
+    if (child.is_structured() && DeeperThan(child, limit - 1)) return true;
+  }
+  return false;
+}
+
 // Follows the parser through the document, so a value nested too deeply can be
 // named by its place ("objects[0].components[2].mesh").
 class DepthGuard {
@@ -341,6 +352,15 @@ class Builder {
 }  // namespace
 
 std::shared_ptr<Json> SceneFile::ParseJson(std::string_view text, const std::string& fileName, std::string* error) {
+  // Content is far shallower than the limit: it is parsed without following the
+  // parser's every step (neither the parser nor a value's destructor needs stack for
+  // depth), and only a text that is too deep or faulty is parsed again with the
+  // guard, which names the place of a value too deep before any later fault.
+  try {
+    auto parsed = std::make_shared<Json>(Json::parse(text, nullptr, true, true));
+    if (!DeeperThan(*parsed, kMaxJsonDepth)) return parsed;
+  } catch (const Json::exception&) {
+  }
   try {
     DepthGuard guard;
     return std::make_shared<Json>(Json::parse(text, std::ref(guard), true, true));

@@ -17,7 +17,23 @@ ParticleSystem::ParticleSystem() {
 }
 
 void ParticleSystem::Awake() {
-  if (playOnAwake) Play();
+  if (!playOnAwake) return;
+  // The prewarm waits for Start, before the first step and the first picture: an
+  // emitter switched off or removed while its scene wakes (the snow of a summer
+  // map) never spends it.
+  deferPrewarm_ = true;
+  Play();
+  deferPrewarm_ = false;
+}
+
+void ParticleSystem::Start() {
+  if (!prewarmPending_) return;
+  prewarmPending_ = false;
+  Prewarm();
+}
+
+void ParticleSystem::Prewarm() {
+  for (float t = 0; t < duration; t += 1.0f / 30.0f) Step(1.0f / 30.0f);
 }
 
 void ParticleSystem::Seed() {
@@ -36,12 +52,17 @@ void ParticleSystem::Play() {
   time_ = 0;
   emitDebt_ = 0;
   if (prewarm && looping) {
-    for (float t = 0; t < duration; t += 1.0f / 30.0f) Step(1.0f / 30.0f);
+    if (deferPrewarm_) {
+      prewarmPending_ = true;
+    } else {
+      Prewarm();
+    }
   }
 }
 
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
+  prewarmPending_ = false;
   paused_ = false;
   if (clear) Clear();
 }

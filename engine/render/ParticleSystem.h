@@ -47,7 +47,9 @@ class ParticleSystem : public Renderer {
   bool playOnAwake = true;
   bool looping = true;
   float duration = 5;  // seconds of emission when not looping
-  bool prewarm = false;  // a looping system starts as if it had run for `duration`
+  // A looping system starts as if it had run for `duration` (playing on awake: from
+  // its Start, so an emitter removed as its scene wakes costs nothing).
+  bool prewarm = false;
   ParticleRange startLifetime{5};
   ParticleRange startSpeed{5};
   ParticleRange startSize{1};
@@ -95,11 +97,13 @@ class ParticleSystem : public Renderer {
   RendererKind kind() const override { return RendererKind::Particles; }
 
   void Awake() override;
+  void Start() override;
   void FixedUpdate() override;
   void Update() override;
 
  private:
   void Step(float dt);
+  void Prewarm();
   void EmitOne();
   void Seed();
   std::vector<Particle> particles_;
@@ -107,6 +111,8 @@ class ParticleSystem : public Renderer {
   bool seeded_ = false;
   bool playing_ = false;
   bool paused_ = false;
+  bool deferPrewarm_ = false;
+  bool prewarmPending_ = false;
   float time_ = 0;
   float emitDebt_ = 0;
   Bounds bounds_;

@@ -87,13 +87,8 @@ std::shared_ptr<Texture> LoadTexture(const Json& v, ReadContext& ctx) {
   }
   if (file.empty()) ctx.Fail("a texture needs a file");
   std::string error;
-  std::shared_ptr<Texture> t = Texture::LoadPNG(file, &error);
+  std::shared_ptr<Texture> t = Texture::LoadPNGDeferred(file, mipmaps, &error);
   if (!t) ctx.Fail("texture \"" + file + "\" could not be read: " + error);
-  if (!mipmaps) {
-    auto flat = std::make_shared<Texture>(t->width(), t->height(), false);
-    flat->SetPixels(t->pixels());
-    t = flat;
-  }
   t->name = file;
   if (filter == "Point") t->filterMode = FilterMode::Point;
   else if (filter == "Bilinear") t->filterMode = FilterMode::Bilinear;

@@ -103,6 +103,8 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::SetDevice(std::unique_ptr<RenderDevice> device) {
   device_ = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+  // A device that draws wants the content's pixels soon: decode them beside the load.
+  Texture::SetDecodeAhead(dynamic_cast<NullRenderDevice*>(device_.get()) == nullptr);
 }
 
 // ------------------------------------------------------------------ registries

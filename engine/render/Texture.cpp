@@ -6,21 +6,62 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <system_error>
 
 #include "engine/platform/ContentFile.h"
+#include "engine/platform/Debug.h"
 
 namespace zelv {
+
+namespace {
+
+std::atomic<bool> g_decodeAhead{false};
+
+}  // namespace
+
+// Pixels still to be decoded: the decoder, and its worker once started.
+struct Texture::Pending {
+  std::function<std::vector<Color32>(std::string*)> decode;
+  std::future<std::pair<std::vector<Color32>, std::string>> worker;
+};
 
 Texture::Texture(int width, int height, bool mipmaps)
     : width_(std::max(0, width)), height_(std::max(0, height)), mipmaps_(mipmaps) {
   pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
 }
 
+// A worker still decoding is waited for (its future does that).
 Texture::~Texture() = default;
+
+void Texture::SetDecodeAhead(bool ahead) { g_decodeAhead = ahead; }
+
+// Main thread only, like every other use of a texture; the worker touches nothing
+// but its own copy of the file's bytes.
+void Texture::ResolvePending() const {
+  std::unique_ptr<Pending> pending = std::move(pending_);
+  std::string error;
+  std::vector<Color32> decoded;
+  if (pending->worker.valid()) {
+    auto result = pending->worker.get();
+    decoded = std::move(result.first);
+    error = std::move(result.second);
+  } else {
+    decoded = pending->decode(&error);
+  }
+  if (decoded.size() == static_cast<size_t>(width_) * height_) {
+    pixels_ = std::move(decoded);
+  } else {
+    Debug::LogError("Texture " + name + " could not be decoded: " + (error.empty() ? "wrong size" : error));
+    pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
+  }
+}
 
 Color32 Texture::GetPixel(int x, int y) const {
   if (width_ == 0 || height_ == 0) return {};
+  if (pending_) ResolvePending();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   return pixels_[static_cast<size_t>(y) * width_ + x];
@@ -28,12 +69,14 @@ Color32 Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (pending_) ResolvePending();
   pixels_[static_cast<size_t>(y) * width_ + x] = c;
   ++version_;
 }
 
 void Texture::SetPixels(const std::vector<Color32>& p) {
-  if (p.size() != pixels_.size()) return;
+  if (p.size() != static_cast<size_t>(width_) * height_) return;
+  pending_.reset();  // replaced whole: nothing left to decode
   pixels_ = p;
   ++version_;
 }
@@ -56,6 +99,7 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 }
 
 void Texture::Resize(int width, int height) {
+  pending_.reset();
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
@@ -64,25 +108,49 @@ void Texture::Resize(int width, int height) {
 
 namespace {
 
-// Decodes through libpng's simplified API into RGBA8, flipping rows so that row 0 is
-// the bottom of the image.
-std::shared_ptr<Texture> FromImage(png_image& image, std::string* error) {
+// Reads the header of a PNG in memory and checks its size; on success `image` is
+// ready for FinishImage (or png_image_free).
+bool BeginImage(png_image& image, const uint8_t* bytes, size_t count, std::string* error) {
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (count == 0 || !png_image_begin_read_from_memory(&image, bytes, count)) {
+    if (error) *error = count == 0 ? std::string("empty file") : std::string(image.message);
+    png_image_free(&image);
+    return false;
+  }
+  if (image.width > static_cast<png_uint_32>(Texture::kMaxImageSize) ||
+      image.height > static_cast<png_uint_32>(Texture::kMaxImageSize)) {
+    if (error) {
+      *error = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+               " pixels; the largest accepted is " + std::to_string(Texture::kMaxImageSize) + " x " +
+               std::to_string(Texture::kMaxImageSize);
+    }
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+bool BeginImage(png_image& image, const std::string& bytes, std::string* error) {
+  return BeginImage(image, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+}
+
+// Decodes through libpng's simplified API into RGBA8, rows flipped so that row 0 is
+// the bottom of the image, straight into the pixel rows (no second buffer).
+bool FinishImage(png_image& image, std::vector<Color32>& out, std::string* error) {
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
-  int ok = png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr);
+  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  out.resize(static_cast<size_t>(w) * h);
+  // A negative row stride writes the rows from the last one up.
+  const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  int ok = png_image_finish_read(&image, nullptr, out.data(), stride, nullptr);
   if (!ok) {
     if (error) *error = image.message;
     png_image_free(&image);
-    return nullptr;
+    out.clear();
+    return false;
   }
-  auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
-  auto& px = tex->mutablePixels();
-  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = buffer.data() + static_cast<size_t>(h - 1 - y) * w * 4;
-    std::memcpy(&px[static_cast<size_t>(y) * w], row, static_cast<size_t>(w) * 4);
-  }
-  return tex;
+  return true;
 }
 
 }  // namespace
@@ -103,22 +171,50 @@ std::shared_ptr<Texture> Texture::DecodePNG(const std::vector<uint8_t>& bytes, s
 
 std::shared_ptr<Texture> Texture::DecodePNG(const uint8_t* bytes, size_t count, std::string* error) {
   png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (count == 0 || !png_image_begin_read_from_memory(&image, bytes, count)) {
-    if (error) *error = count == 0 ? std::string("empty file") : std::string(image.message);
-    png_image_free(&image);
+  if (!BeginImage(image, bytes, count, error)) return nullptr;
+  std::vector<Color32> pixels;
+  if (!FinishImage(image, pixels, error)) return nullptr;
+  auto tex = std::make_shared<Texture>(0, 0);
+  tex->width_ = static_cast<int>(image.width);
+  tex->height_ = static_cast<int>(image.height);
+  tex->pixels_ = std::move(pixels);
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadPNGDeferred(const std::string& path, bool mipmaps, std::string* error) {
+  std::string why;
+  auto bytes = std::make_shared<std::string>();
+  png_image image;
+  if (!ContentFile::ReadAll(path, *bytes, &why, kMaxFileBytes) || !BeginImage(image, *bytes, &why)) {
+    if (error) *error = why;
     return nullptr;
   }
-  if (image.width > static_cast<png_uint_32>(kMaxImageSize) || image.height > static_cast<png_uint_32>(kMaxImageSize)) {
-    if (error) {
-      *error = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-               " pixels; the largest accepted is " + std::to_string(kMaxImageSize) + " x " + std::to_string(kMaxImageSize);
+  png_image_free(&image);
+  // The size is known now; the pixel memory is taken only when the pixels arrive.
+  auto tex = std::make_shared<Texture>(0, 0, mipmaps);
+  tex->width_ = static_cast<int>(image.width);
+  tex->height_ = static_cast<int>(image.height);
+  tex->name = path;
+  tex->pending_ = std::make_unique<Pending>();
+  tex->pending_->decode = [bytes](std::string* err) {
+    png_image again;
+    std::vector<Color32> pixels;
+    if (BeginImage(again, *bytes, err)) FinishImage(again, pixels, err);
+    return pixels;
+  };
+  if (g_decodeAhead) {
+    try {
+      auto decode = tex->pending_->decode;
+      tex->pending_->worker = std::async(std::launch::async, [decode] {
+        std::string err;
+        std::vector<Color32> pixels = decode(&err);
+        return std::make_pair(std::move(pixels), std::move(err));
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: decoded when first needed.
     }
-    png_image_free(&image);
-    return nullptr;
   }
-  return FromImage(image, error);
+  return tex;
 }
 
 std::vector<uint8_t> Texture::EncodePNG() const {
@@ -131,7 +227,7 @@ std::vector<uint8_t> Texture::EncodePNG() const {
   std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
   for (int y = 0; y < height_; ++y) {
     std::memcpy(rows.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4,
-                &pixels_[static_cast<size_t>(y) * width_], static_cast<size_t>(width_) * 4);
+                &pixels()[static_cast<size_t>(y) * width_], static_cast<size_t>(width_) * 4);
   }
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) return {};

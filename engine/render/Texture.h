@@ -3,6 +3,7 @@
 // graphics device by the renderer when they change. Repaints, previews, font atlases
 // and render targets are all textures.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,13 @@ class Texture : public Object {
   int anisoLevel = 1;
 
   // Pixels row by row from the bottom row up (texture coordinate v = 0 at the bottom).
-  const std::vector<Color32>& pixels() const { return pixels_; }
+  // A deferred texture decodes them here (or waits for its worker).
+  const std::vector<Color32>& pixels() const {
+    if (pending_) ResolvePending();
+    return pixels_;
+  }
   std::vector<Color32>& mutablePixels() {
+    if (pending_) ResolvePending();
     ++version_;
     return pixels_;
   }
@@ -62,6 +68,16 @@ class Texture : public Object {
   static std::shared_ptr<Texture> LoadPNG(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<Texture> DecodePNG(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
   static std::shared_ptr<Texture> DecodePNG(const uint8_t* bytes, size_t count, std::string* error = nullptr);
+  // A PNG file of the game's own content: the file and its header are read and
+  // checked now (size known at once); the pixels are decoded when first needed, or
+  // ahead on a worker thread while a drawing device is in use (SetDecodeAhead), so a
+  // headless run never decodes them and a drawing one decodes them beside the load.
+  // Pixels that then fail to decode are logged as an error and read as transparent
+  // black. Outside files (repaints) go through LoadPNG, which refuses them at once.
+  static std::shared_ptr<Texture> LoadPNGDeferred(const std::string& path, bool mipmaps, std::string* error = nullptr);
+  // Whether LoadPNGDeferred starts decoding at once on a worker thread; the renderer
+  // sets it when it is given a device that draws.
+  static void SetDecodeAhead(bool ahead);
   // Encodes as PNG (for screenshots and previews).
   bool SavePNG(const std::string& path, std::string* error = nullptr) const;
   std::vector<uint8_t> EncodePNG() const;
@@ -70,9 +86,12 @@ class Texture : public Object {
   std::shared_ptr<void> deviceData;
 
  private:
+  struct Pending;
+  void ResolvePending() const;
   int width_ = 0, height_ = 0;
   bool mipmaps_ = true;
-  std::vector<Color32> pixels_;
+  mutable std::vector<Color32> pixels_;
+  mutable std::unique_ptr<Pending> pending_;
   uint64_t version_ = 1;
 };
 

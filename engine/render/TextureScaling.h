@@ -1,6 +1,6 @@
 #pragma once
 // Backend-free image reduction for texture uploads: the quality setting's
-// texture size reduction and the device's largest texture size.
+// texture size reduction, the device's largest texture size and the mipmap levels.
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -11,7 +11,9 @@ class TextureScaling {
  public:
   TextureScaling() = delete;
 
-  // Halves an RGBA8 image (2 x 2 box filter), keeping at least one pixel on each side.
+  // Halves an RGBA8 image (a box filter: each pixel the rounded mean of the source
+  // area it covers, odd sides included), keeping at least one pixel on each side.
+  // Also makes the device's mipmap levels, one from the other.
   static std::vector<Color32> Halve(const std::vector<Color32>& src, int w, int h, int& nw, int& nh);
 
   // The image as a device should receive it: halved `mipLimit` times, then

@@ -20,7 +20,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class FreeCam : public Component {
+class FreeCam final : public Component {
  public:
   ZELV_COMPONENT(FreeCam)
   static void Reflect(TypeBuilder<FreeCam>& t);

@@ -9,7 +9,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class FreeCamUI : public Component {
+class FreeCamUI final : public Component {
  public:
   ZELV_COMPONENT(FreeCamUI)
   static void Reflect(TypeBuilder<FreeCamUI>& t);

@@ -14,7 +14,7 @@ class TypeBuilder;
 
 class Tram;
 
-class Switcher : public Component {
+class Switcher final : public Component {
  public:
   ZELV_COMPONENT(Switcher)
   static void Reflect(TypeBuilder<Switcher>& t);

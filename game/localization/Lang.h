@@ -8,7 +8,7 @@
 
 namespace zelv {
 
-class Lang : public Component {
+class Lang final : public Component {
  public:
   ZELV_COMPONENT(Lang)
 

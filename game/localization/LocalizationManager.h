@@ -18,7 +18,7 @@ namespace zelv {
 
 // One per process (ProcessSingleton): `instance`, and Instance() finds or makes it.
 // Finding or making it loads nothing.
-class LocalizationManager : public Component, public ProcessSingleton<LocalizationManager> {
+class LocalizationManager final : public Component, public ProcessSingleton<LocalizationManager> {
  public:
   ZELV_COMPONENT(LocalizationManager)
 

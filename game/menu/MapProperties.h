@@ -8,7 +8,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class MapProperties : public Component {
+class MapProperties final : public Component {
  public:
   ZELV_COMPONENT(MapProperties)
   static void Reflect(TypeBuilder<MapProperties>& t);

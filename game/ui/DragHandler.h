@@ -9,7 +9,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class DragHandler : public Component {
+class DragHandler final : public Component {
  public:
   ZELV_COMPONENT(DragHandler)
   static void Reflect(TypeBuilder<DragHandler>& t);

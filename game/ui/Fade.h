@@ -11,7 +11,7 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Fade : public Component {
+class Fade final : public Component {
  public:
   ZELV_COMPONENT(Fade)
   static void Reflect(TypeBuilder<Fade>& t);

@@ -107,7 +107,20 @@ GLuint GLTextureCache::Bind(int unit, const Texture* t, int mipLimit) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->data());
     d->hasMips = t->mipmaps();
-    if (d->hasMips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (d->hasMips) {
+      // The levels are made here rather than by glGenerateMipmap: a software driver
+      // (llvmpipe) compiles a blit shader for every new size and format it is asked
+      // to reduce, some 60-90 ms each, while the box filter costs about a millisecond.
+      std::vector<Color32> level;
+      int lw = w, lh = h;
+      for (int i = 1; lw > 1 || lh > 1; ++i) {
+        int nw = 0, nh = 0;
+        level = TextureScaling::Halve(i == 1 ? *src : level, lw, lh, nw, nh);
+        lw = nw;
+        lh = nh;
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+      }
+    }
     d->width = w;
     d->height = h;
     d->version = t->version();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -178,6 +179,34 @@ TEST_F(ClipFilesTest, NamesResolveToRecordingsFirstThenSynthesisedSounds) {
   EXPECT_NE(errors[1].find("broken"), std::string::npos);
 }
 
+// A deferred clip makes its samples once, on first need or on its worker, and a
+// maker that disagrees with the length it announced is held to that length.
+TEST(AudioClipTest, DeferredClipMakesItsSamplesOnceWhenFirstNeeded) {
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "made on a worker" : "made on first need");
+    std::atomic<int> made{0};
+    AudioClip clip("Tone", 2, 8000, 3, [&made] {
+      ++made;
+      return std::vector<int16_t>{1, -1, 2, -2, 3, -3};
+    });
+    EXPECT_EQ(clip.samples(), 3);
+    EXPECT_FLOAT_EQ(clip.length(), 3.0f / 8000);
+    if (background) clip.MakeInBackground();
+    if (!background) {
+      EXPECT_EQ(made.load(), 0) << "nothing made before it is needed";
+    }
+    EXPECT_EQ(clip.data(), (std::vector<int16_t>{1, -1, 2, -2, 3, -3}));
+    clip.MakeInBackground();  // has them already: nothing more
+    EXPECT_EQ(clip.data().size(), 6u);
+    EXPECT_EQ(made.load(), 1);
+  }
+  Debug::SetStderrSink(false);
+  AudioClip wrong("Short", 1, 8000, 4, [] { return std::vector<int16_t>{5, 5}; });
+  EXPECT_EQ(wrong.data(), (std::vector<int16_t>{5, 5, 0, 0}));
+  Debug::SetStderrSink(true);
+  EXPECT_EQ(wrong.EncodeWAV().size(), 44u + 8u);
+}
+
 TEST(SoundSynthTest, EverySoundHasItsLengthAndLoopsWithoutAClick) {
   struct Case {
     const char* name;
@@ -199,6 +228,7 @@ TEST(SoundSynthTest, EverySoundHasItsLengthAndLoopsWithoutAClick) {
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_NEAR(clip->length(), c.seconds, 1.0f / SoundSynth::kSampleRate);
     const auto& d = clip->data();
+    EXPECT_EQ(d.size(), static_cast<size_t>(clip->samples())) << "the length told before the samples were made";
     int peak = 0, maxStep = 0;
     for (size_t i = 0; i < d.size(); ++i) {
       peak = std::max(peak, std::abs(static_cast<int>(d[i])));

@@ -280,6 +280,28 @@ TEST_F(SceneFileTest, DeeplyNestedValuesAreRefusedWithFileAndField) {
   Write("fits.json", R"({"objects": [{"name": "A", "components": [{"component": "Part", "label": "x"}]}], "comment": )" +
                          std::string(fits, '[') + std::string(fits, ']') + "}");
   EXPECT_TRUE(SceneFile::Load(Path("fits.json"), &error)) << error;
+  // Brackets inside texts and comments are no nesting; a quote escaped before them
+  // does not end the text (nor does a backslash that escapes itself).
+  const std::string many(400, '[');
+  const struct {
+    std::string comment;
+    bool loads;
+  } texts[] = {
+      {"\"" + many + "\"", true},
+      {"\"a \\\" " + many + "\"", true},
+      {"[\"\\\\\", " + std::string(300, '[') + std::string(300, ']') + "]", false},
+      {"/* " + many + " */ 1", true},
+      {"// " + many + "\n 1", true},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.comment.substr(0, 24));
+    Write("texts.json", R"({"objects": [], "comment": )" + t.comment + "}");
+    error.clear();
+    EXPECT_EQ(SceneFile::Load(Path("texts.json"), &error), t.loads) << error;
+    if (!t.loads) {
+      EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST_F(SceneFileTest, SceneFromTheBuildListLoadsByName) {

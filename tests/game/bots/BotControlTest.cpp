@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "game/signals/TrafficLight.h"
+#include "game/track/Strelka.h"
+#include "game/vehicle/CollisionGuard.h"
 #include "tests/game/bots/BotWorld.h"
 #include "tests/support/LogCapture.h"
 
@@ -277,6 +281,46 @@ TEST_F(BotControlTest, ACarThatIsRemovedIsForgottenByTheBotThatSawIt) {
   EXPECT_FALSE(bot.tram->botControl.whoISee);
   EXPECT_FALSE(bot.tram->botControl.useBrake);
   EXPECT_GE(Until([&] { return bot.tram->speed > 0; }, 5), 0);
+  EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+TEST_F(BotControlTest, TwoBotsReachingAConvergingSwitchTogetherPassItOneAfterTheOtherWithoutTouching) {
+  // A branch joins the main line at 37 degrees where both run on as one exit track; the
+  // converging switch zone at each approach's end hands over the exit. Both cars reach
+  // the join at once, at cruising speed, where neither sees the other straight ahead.
+  const Vector3 join(0, 0, 100), along(0.6f, 0, 0.8f);
+  WaypointContainer* main = testing::StraightSegment("Main", 21, 5);
+  WaypointContainer* branch = testing::StraightSegment("Branch", 15, 5, join - along * 70.0f, along);
+  WaypointContainer* exit = testing::StraightSegment("Exit", 41, 5, join);
+  for (auto [approach, at] : {std::pair{main, join - Vector3(0, 0, 10)}, std::pair{branch, join - along * 10.0f}}) {
+    GameObject* zone = GameObject::Create(approach->gameObject()->name + "Switch");
+    zone->layer = 2;
+    zone->transform()->SetPosition(at + Vector3(0, 1, 0));
+    zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->GetComponent<BoxCollider>()->SetSize({3, 4, 2});
+    auto* strelka = zone->AddComponent<Strelka>();
+    strelka->type = Strelka::Type::Сходная;
+    strelka->shodnaya.route = exit;
+  }
+  Car a = BuildBotCar("A", main, 48);
+  Car b = BuildBotCar("B", branch, 18);
+  a.Start();
+  b.Start();
+  std::vector<Collider*> bodies[] = {CollisionGuard::Bodies(*a.tram), CollisionGuard::Bodies(*b.tram)};
+  int overlaps = 0;
+  for (int i = 0; i < 60 / 0.02f; ++i) {
+    world.RunFrame(0.02f);
+    for (Collider* x : bodies[0]) {
+      for (Collider* y : bodies[1]) overlaps += x->worldShape().Overlaps(y->worldShape()) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(overlaps, 0);
+  for (Car* c : {&a, &b}) {
+    SCOPED_TRACE(c->prefab->name);
+    EXPECT_EQ(c->rear->waypointContainer.get(), exit) << "both bogies run on onto the exit";
+    EXPECT_GT(c->rear->transform()->position().z, 110.0f);
+    EXPECT_LT(std::fabs(c->rear->transform()->position().x), 0.01f);
+  }
   EXPECT_EQ(world.loopExceptions(), 0);
 }
 

@@ -1,6 +1,8 @@
 // Trip statistics: mileage sampled while the player drives and written at standstill.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/game/bots/StopWorld.h"
 
 namespace zelv {
@@ -46,6 +48,26 @@ TEST_F(TramStatisticTest, MileageIsAddedAtStandstillUnderTheCarsName) {
   Handle(0);
   RunSeconds(1.5f);
   EXPECT_GT(StatisticSystem::GetFloat(key, 0), km + 0.025f);
+}
+
+// A standing car adds nothing: its mileage key is written when it is new, and a
+// file that holds it already is left alone (a map's first frame would otherwise
+// rewrite the file once for every car standing on it).
+TEST_F(TramStatisticTest, StandingCarRewritesNoStoredMileage) {
+  StatisticSystem::SetFloat("Probeg_T3SU", 5.5f);
+  const std::string file = StatisticSystem::FilePath();
+  const auto before = std::filesystem::last_write_time(file);
+  // One car with a stored mileage, one without: neither has driven.
+  Car standing = MakeCar("T3SU");
+  Car fresh = MakeCar("ZiU", 100, false, true);
+  fresh.tram->gameObject()->name = "ZiU-9";
+  standing.Start();
+  fresh.Start();
+  RunSeconds(1.5f);
+  EXPECT_EQ(std::filesystem::last_write_time(file), before) << "nothing new to save";
+  EXPECT_FALSE(StatisticSystem::HasKey("Probeg_ZiU-9"));
+  StatisticSystem::ResetForTests();
+  EXPECT_FLOAT_EQ(StatisticSystem::GetFloat("Probeg_T3SU", 0), 5.5f);
 }
 
 }  // namespace

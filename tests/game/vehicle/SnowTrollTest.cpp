@@ -44,9 +44,19 @@ TEST_F(SnowTrollTest, OnlyAWinterMapKeepsItsSnow) {
   } cases[] = {{1, true}, {0, false}, {-1, false}};
   for (const Case& c : cases) {
     GameObject* map = MakeMap(c.winter);
+    ParticleSystem* ps = snow->GetComponent<ParticleSystem>();
     map->SetActive(true);
+    // Awake is over: a removed emitter has not spent its prewarm.
+    if (!c.snows) {
+      EXPECT_EQ(ps->particleCount(), 0) << c.winter;
+      EXPECT_EQ(ps->time(), 0.0f) << c.winter;
+    }
     // What the renderer drew in the first frame (the snow is the only renderer).
     world.RunFrame(0.02f);
+    if (c.snows) {
+      EXPECT_GE(ps->time(), ps->duration) << "prewarmed before its first picture";
+      EXPECT_GT(ps->particleCount(), 100);
+    }
     EXPECT_EQ(world.Service<RenderSystem>().stats().visibleRenderers, c.snows ? 1 : 0) << c.winter;
     EXPECT_EQ(FindObjectOfType<SnowTroll>(true) != nullptr, c.snows) << c.winter;
     if (c.snows) {
