@@ -132,8 +132,9 @@ void SaveLoadManager::InitializeSaveSystem() {
       const fs::path& p = it->path();
       const std::string file = p.filename().string();
       // A save cut off by a crash before its rename leaves its temporary file behind;
-      // the save itself is whole (the old one or none).
-      if (file.find(".xml.tmp-") != std::string::npos) {
+      // the save itself is whole (the old one or none). A save whose own name holds the
+      // same letters still ends in ".xml" and stays.
+      if (p.extension() != ".xml" && file.find(".xml.tmp-") != std::string::npos) {
         std::error_code ignored;
         fs::remove(p, ignored);
         continue;

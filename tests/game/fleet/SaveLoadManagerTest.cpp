@@ -306,6 +306,9 @@ TEST_F(SaveLoadManagerTest, TheListHoldsThisVersionsSavesInTheFoldersOrder) {
   Start();
   for (const char* name : {"b", "a", "c"}) SaveAs(name);
   SaveAs("a");  // replaced, listed once
+  // What a crash between writing and renaming leaves goes; a save named like it stays.
+  std::ofstream(fs::path(loader->SaveFolder()) / "a.xml.tmp-77-0") << "<SaveData><obj";
+  SaveAs("c.xml.tmp-1");
   Write("future", Read(SaveFile("a")).replace(Read(SaveFile("a")).find("<FileVersion>1"), 14, "<FileVersion>2"));
   Write("broken", "<SaveData><obj");
   std::ofstream(fs::path(loader->SaveFolder()) / "notes.txt") << "not a save";
@@ -316,9 +319,13 @@ TEST_F(SaveLoadManagerTest, TheListHoldsThisVersionsSavesInTheFoldersOrder) {
   std::vector<std::string> expected;
   for (const auto& e : fs::directory_iterator(loader->SaveFolder())) {
     const std::string stem = e.path().stem().string();
-    if (e.path().extension() == ".xml" && (stem == "a" || stem == "b" || stem == "c")) expected.push_back(stem);
+    if (e.path().extension() == ".xml" && (stem == "a" || stem == "b" || stem == "c" || stem == "c.xml.tmp-1")) {
+      expected.push_back(stem);
+    }
   }
   EXPECT_EQ(Listed(), expected);
+  EXPECT_EQ(expected.size(), 4u);
+  EXPECT_FALSE(fs::exists(fs::path(loader->SaveFolder()) / "a.xml.tmp-77-0"));
   EXPECT_EQ(loader->dropdown->value(), 0);
   ASSERT_EQ(log.Of(LogType::Error).size(), 1u);  // the broken file; a folder is no save file
   EXPECT_TRUE(Logged(LogType::Error, "Ошибка при чтении сохранения " + fs::absolute(SaveFile("broken")).string()));
