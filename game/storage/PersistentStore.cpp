@@ -189,7 +189,9 @@ void PersistentStore::Save() {
   try {
     std::string bytes = codec_->Encode(root_, prefs_.entries(), &skipped);
     ReportUnsavable(skipped);
-    if (AtomicFile::Write(path_, bytes, &error)) {
+    // Written and renamed now, flushed to the disk in the background: a slider
+    // dragged across writes many times a second, and a flush can take tens of ms.
+    if (AtomicFile::Replace(path_, bytes, &error)) {
       unsaved_ = false;
       return;
     }
@@ -202,8 +204,9 @@ void PersistentStore::Save() {
 }
 
 bool PersistentStore::Flush() {
-  if (!loaded_ || savingOff_) return !unsaved_;
-  if (unsaved_) Save();
+  if (loaded_ && !savingOff_ && unsaved_) Save();
+  // The saves made since the last flush of the disk go there now.
+  AtomicFile::FlushPendingReplacements();
   return !unsaved_;
 }
 

@@ -70,9 +70,10 @@ class PersistentStore {
   void DeleteKeysBySubstring(std::string_view substring);
 
   // Writes what a failed save left only in memory; nothing when the file already holds
-  // every value (the usual case: every change is saved at once). True when the file is
-  // up to date. Called when the app goes to the background, where it may be ended
-  // without another word.
+  // every value (the usual case: every change is saved at once). Then puts the saved
+  // files on the disk now rather than within the second the background writer takes.
+  // True when the file is up to date. Called when the app goes to the background,
+  // where it may be ended without another word.
   bool Flush();
 
   // The absolute, normalised path of the file (loads the store).

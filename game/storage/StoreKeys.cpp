@@ -27,6 +27,8 @@ constexpr StoreKey kSettings[] = {
     // Sound: "Volume_" + a vehicle model (0.75 on the sound screen) or a sound group (1).
     {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume, RollingSound, CollectorSound", true},
     {"Volume_T3SU", K::Float, "0", "0.75", "Volume; TramSound"},
+    {"Volume_605", K::Float, "0", "0.75", "Volume; TramSound"},
+    {"Volume_MTV-82", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_LMLVS", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_ZiU-9", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_Doors", K::Float, "0", "1", "Volume; TramSound, TrollVolume"},

@@ -70,13 +70,18 @@ Tram* DebugInfo::Car() const {
   return s && !s->trams.empty() ? s->current() : nullptr;
 }
 
+void DebugInfo::OnEnable() {
+  // The pause menu and F1 hide the driving interface, which stops its tasks: the
+  // frame-rate label's refresh starts again each time the interface comes back.
+  FPS::EnsureStarted();
+  StartCoroutine(RefreshFps(), "RefreshFps");
+}
+
 void DebugInfo::Start() {
   switcher = FindObjectOfType<Switcher>();
   text = GetComponent<Text>();
   if (text) text->SetEnabled(false);
   if (textPanel) textPanel->SetEnabled(false);
-  FPS::EnsureStarted();
-  StartCoroutine(RefreshFps(), "RefreshFps");
   ScreenText::Style(text.get());
 }
 

@@ -27,7 +27,17 @@ float TramSound::PitchAt(float speed, float minPitch, float maxPitch) {
 
 float TramSound::LoudnessAt(float speed) { return Mathf::Clamp01((std::fabs(speed) - 0.35f) / 0.65f); }
 
-std::string TramSound::ModelVolumeKey(const Tram& tram) { return "Volume_" + tram.gameObject()->name; }
+std::string TramSound::ModelName(const std::string& objectName) {
+  // A trailing " (digits)" is the copy's number.
+  const size_t open = objectName.rfind(" (");
+  if (open == std::string::npos || objectName.size() < open + 4 || objectName.back() != ')') return objectName;
+  for (size_t i = open + 2; i + 1 < objectName.size(); ++i) {
+    if (objectName[i] < '0' || objectName[i] > '9') return objectName;
+  }
+  return objectName.substr(0, open);
+}
+
+std::string TramSound::ModelVolumeKey(const Tram& tram) { return "Volume_" + ModelName(tram.gameObject()->name); }
 
 bool TramSound::HornHeld() { return Input::GetKey(KeyCode::H) || VirtualInput::GetButton("Horn"); }
 

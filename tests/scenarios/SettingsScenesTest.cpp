@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -14,12 +15,14 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SteeringWheel.h"
 #include "game/GameStart.h"
+#include "game/fleet/SpawnerRemover.h"
 #include "game/fleet/Switcher.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/menu/MenuScreens.h"
 #include "game/menu/PauseMenu.h"
 #include "game/settings/CamSettings.h"
 #include "game/settings/SettingsTabs.h"
+#include "game/settings/Volume.h"
 #include "game/storage/FilePrefs.h"
 #include "game/ui/WindowsUI.h"
 #include "game/vehicle/Controller.h"
@@ -177,6 +180,32 @@ TEST_F(SettingsScenesTest, TheMapsPauseMenuOpensTheSettingsAndAChangeThereIsStor
   ClickOn(Find("PauseMenu/Panel/SettingsWindow/Close"));
   EXPECT_FALSE(window->activeSelf());
   EXPECT_TRUE(Problems().empty()) << Problems().front();
+}
+
+// The sound screen's model sliders are the volumes the cars read: every car of the map
+// and every model the spawner can place has its volume on the screen.
+TEST_F(SettingsScenesTest, EveryCarAndEverySpawnableModelHasItsVolumeOnTheSoundScreen) {
+  Open("FirstMap");
+  GameObject* window = OpenMapSettings();
+  ASSERT_NE(window, nullptr);
+  ForEachPage(window, [](const std::string&) {});
+  auto* sound = window->GetComponentInChildren<Volume>(true);
+  ASSERT_NE(sound, nullptr);
+  std::set<std::string> onScreen;
+  for (const TrollsVolumeProperties& p : sound->trollsVolumeProperties) onScreen.insert("Volume_" + p.trollName);
+  auto* switcher = FindObjectOfType<Switcher>();
+  ASSERT_NE(switcher, nullptr);
+  ASSERT_FALSE(switcher->trams.empty());
+  for (const Ref<Tram>& car : switcher->trams) {
+    const std::string key = TramSound::ModelVolumeKey(*car);
+    EXPECT_TRUE(onScreen.count(key)) << car->gameObject()->name << " reads " << key;
+    EXPECT_FLOAT_EQ(FilePrefs::GetFloat(key, 0), 0.75f) << key;
+  }
+  auto* spawner = FindObjectOfType<SpawnerRemover>();
+  ASSERT_NE(spawner, nullptr);
+  for (const TramProperties& model : spawner->tramProperties) {
+    EXPECT_TRUE(onScreen.count("Volume_" + model.tramName)) << model.tramName;
+  }
 }
 
 TEST_F(SettingsScenesTest, TheMainMenusSettingsButtonOpensTheSameSettings) {

@@ -191,6 +191,12 @@ TEST_F(DebugOverlayTest, TheFrameRateLabelShowsOnlyWithItsOptionAndStandsStillWh
   for (int i = 0; i < 60; ++i) world.RunFrame(0.01f);  // 100 frames a second, paused
   EXPECT_EQ(debug->fps->text, "50") << "refreshed on game time";
   Time::SetTimeScale(1);
+  // The pause menu hides the driving interface while it is open; back, the label goes on.
+  debug->gameObject()->SetActive(false);
+  Frame();
+  debug->gameObject()->SetActive(true);
+  for (int i = 0; i < 250; ++i) world.RunFrame(0.01f);  // a whole interval at 100 a second
+  EXPECT_EQ(debug->fps->text, "100") << "refreshed after the interface was hidden and shown";
   FilePrefs::SetInt("EnableFPS", 0);
   Frame();
   EXPECT_FALSE(debug->fps->enabled());
