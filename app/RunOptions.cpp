@@ -81,6 +81,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.validateMaps = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--warm-up") {
+      o.warmUp = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {
@@ -175,6 +177,8 @@ const char* RunOptionsHelp() {
          "  --screenshot FILE     write a PNG of the last frame (not with --headless)\n"
          "  --size WxH            window, offscreen or headless screen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --warm-up             on a first start, pick the graphics level by a short measured\n"
+         "                        run as a window does (offscreen runs take the default level)\n"
          "  --frame-times FILE    write each frame's number and time in milliseconds to FILE\n"
          "  --validate-maps       load every map headless, report faults of its track network\n"
          "                        (exit status 1 when there are any)\n"

@@ -36,6 +36,9 @@ int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
   game.seed = o.seed != 0 ? o.seed : std::random_device{}();
   game.openUrls = !o.headless && !o.offscreen;
   if (o.quality >= 0) game.qualityLevel = o.quality;
+  // A window measures its first start's graphics level; offscreen pictures stay
+  // repeatable at the default level unless asked.
+  game.measureGraphics = (!o.headless && !o.offscreen) || o.warmUp;
   // A density for the interface's physical sizes, as a phone would report it.
   if (o.dpi > 0) Screen::SetDpi(o.dpi);
   GameStart::Prepare(game);
