@@ -1586,7 +1586,8 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
     button_list = ui("Buttons", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
-                     components=[column(12), {"component": "ContentSizeFitter", "verticalFit": "PreferredSize"}],
+                     components=[dict(column(12), padding={"left": 0, "right": 0, "top": 32, "bottom": 0}),
+                                 {"component": "ContentSizeFitter", "verticalFit": "PreferredSize"}],
                      children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
         menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
@@ -1604,8 +1605,9 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
                       "argument": True}]),
         menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
     ])
-    # Left column 260 wide, 72 under the panel's top and 32 over its bottom; the map
-    # view beside it takes the rest (at the designed size, view + 16 square).
+    # Left column 260 wide, 72 under the panel's top and 32 over its bottom (the buttons
+    # begin 32 lower, where they stood before they scrolled); the map view beside it takes the rest (at the
+    # designed size, view + 16 square).
     buttons_obj = ui("ButtonsView", rt((0, 0), (0, 1), (0, 1), (28, -72), (260, -104)), components=[
         {"component": "ScrollRect", "content": buttons, "viewport": f"{buttons_view}/Viewport", "horizontal": False,
          "vertical": True, "movementType": "Clamped"}], children=[
