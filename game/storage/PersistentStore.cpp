@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+uint64_t NextStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 std::string FullPath(const std::string& path) {
   std::error_code ec;
   fs::path full = fs::absolute(path, ec);
@@ -113,7 +118,16 @@ std::string PersistentStore::MoveAside(std::string& error) {
 
 PersistentStore::PersistentStore(std::string path, std::string root, std::unique_ptr<StoreCodec> codec,
                                  StoreMessages messages)
-    : path_(std::move(path)), root_(std::move(root)), codec_(std::move(codec)), messages_(std::move(messages)) {}
+    : path_(std::move(path)),
+      root_(std::move(root)),
+      codec_(std::move(codec)),
+      messages_(std::move(messages)),
+      stamp_(NextStamp()) {}
+
+uint64_t PersistentStore::changeStamp() {
+  EnsureLoaded();
+  return stamp_;
+}
 
 void PersistentStore::EnsureLoaded() {
   if (loaded_) return;
@@ -183,6 +197,8 @@ void PersistentStore::Damaged(const std::string& why) {
 }
 
 void PersistentStore::Save() {
+  // Every change of the values ends in a save, kept or not.
+  stamp_ = NextStamp();
   if (savingOff_) return;
   std::vector<std::string> skipped;
   std::string error;

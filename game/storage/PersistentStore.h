@@ -76,6 +76,10 @@ class PersistentStore {
   // where it may be ended without another word.
   bool Flush();
 
+  // Different after every change of the values (and from every other store's), so
+  // that a reader can keep a value until it changes (StoredValue). Loads the store.
+  uint64_t changeStamp();
+
   // The absolute, normalised path of the file (loads the store).
   const std::string& FilePath();
   const StoreCodec& codec() const { return *codec_; }
@@ -99,6 +103,7 @@ class PersistentStore {
   bool loaded_ = false;
   bool savingOff_ = false;  // the damaged file could not be moved aside
   bool unsaved_ = false;    // the last save failed: the map holds values the file lacks
+  uint64_t stamp_;
   std::set<std::string> reportedKeys_;
 };
 
@@ -124,6 +129,7 @@ class StaticStore {
   static const std::string& FilePath() { return Store().FilePath(); }
   // Writes what a failed save left unwritten; a store never used stays untouched.
   static bool Flush() { return !Slot() || Slot()->Flush(); }
+  static uint64_t changeStamp() { return Store().changeStamp(); }
 
   // Forgets the store, so that the next use makes it again from the persistent data
   // folder (and whatever else it reads) as they are then: a new process, for tests.
