@@ -493,7 +493,13 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
       AddParticles(*static_cast<const ParticleSystem*>(r), camRight, camUp, *geo);
     }
   };
-  for (MeshRenderer* r : candidates_) consider(r);
+  // The candidates are scattered in memory: fetch each renderer, then its transform,
+  // a few steps before they are looked at.
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    if (i + 16 < candidates_.size()) __builtin_prefetch(candidates_[i + 16]);
+    if (i + 8 < candidates_.size()) candidates_[i + 8]->transform()->PrefetchWorld();
+    consider(candidates_[i]);
+  }
   for (Renderer* r : dynamic_) consider(r);
   KeepOnly(view.opaque, opaqueUsed);
 
