@@ -118,14 +118,18 @@ std::string Application::assetsPath() {
   if (!S().assetsPath.empty()) return S().assetsPath;
   std::string env = Env("ZELV_ASSETS_DIR");
   if (!env.empty()) return env;
-  // Next to the executable first (an installed game), then the source tree.
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto beside = exe.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
-  }
-  return ZELV_DEFAULT_ASSETS_DIR;
+  // Next to the executable first (an installed game), then the source tree. Looked
+  // up once: every content file read asks for the folder.
+  static const std::string fallback = [] {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      auto beside = exe.parent_path() / "assets";
+      if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
+    }
+    return std::string(ZELV_DEFAULT_ASSETS_DIR);
+  }();
+  return fallback;
 }
 
 void Application::SetAssetsPath(const std::string& path) { S().assetsPath = path; }

@@ -51,10 +51,11 @@ void Texture::ResolvePending() const {
   } else {
     decoded = pending->decode(&error);
   }
-  if (decoded.size() == pixels_.size()) {
+  if (decoded.size() == static_cast<size_t>(width_) * height_) {
     pixels_ = std::move(decoded);
   } else {
     Debug::LogError("Texture " + name + " could not be decoded: " + (error.empty() ? "wrong size" : error));
+    pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
   }
 }
 
@@ -74,7 +75,7 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 }
 
 void Texture::SetPixels(const std::vector<Color32>& p) {
-  if (p.size() != pixels_.size()) return;
+  if (p.size() != static_cast<size_t>(width_) * height_) return;
   pending_.reset();  // replaced whole: nothing left to decode
   pixels_ = p;
   ++version_;
@@ -189,7 +190,10 @@ std::shared_ptr<Texture> Texture::LoadPNGDeferred(const std::string& path, bool 
     return nullptr;
   }
   png_image_free(&image);
-  auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), mipmaps);
+  // The size is known now; the pixel memory is taken only when the pixels arrive.
+  auto tex = std::make_shared<Texture>(0, 0, mipmaps);
+  tex->width_ = static_cast<int>(image.width);
+  tex->height_ = static_cast<int>(image.height);
   tex->name = path;
   tex->pending_ = std::make_unique<Pending>();
   tex->pending_->decode = [bytes](std::string* err) {
