@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/formats/FloatChars.h"
+
 namespace zelv {
 
 namespace {
@@ -16,7 +18,7 @@ bool WholeDouble(const std::string& text, double& out) {
   const char* first = text.data();
   const char* last = first + text.size();
   if (*first == '+') ++first;  // from_chars takes no plus sign; people write one
-  auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
+  auto [end, ec] = FloatChars::Parse(first, last, out);
   return ec == std::errc() && end == last && std::isfinite(out);
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/formats/AtomicFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Screen.h"
@@ -54,6 +55,8 @@ int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
 }
 
 int FinishProcess(const StartupState& state, int status) {
+  // The settings and statistics reach the disk before the process says it is done.
+  AtomicFile::FlushPendingReplacements();
   if (status == 0 && !state.dataFolderWritable) return 6;
   return status;
 }

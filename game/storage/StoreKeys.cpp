@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/formats/FloatChars.h"
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
@@ -105,7 +106,7 @@ void StoreKeys::SeedFreshInstall() {
     const char* last = first + std::strlen(first);
     if (k.kind == StoreValueKind::Float) {
       float v = 0;
-      std::from_chars(first, last, v);
+      FloatChars::Parse(first, last, v);
       FilePrefs::SetFloat(k.name, v);
     } else if (k.kind == StoreValueKind::Text) {
       FilePrefs::SetString(k.name, k.freshInstall);

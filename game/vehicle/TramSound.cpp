@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
@@ -79,15 +80,14 @@ Task TramSound::ChechVolumeSettings() {
   while (true) {
     Tram* car = main.get();
     if (!car) co_return;
-    const std::string motorKey = ModelVolumeKey(*car);
-    const float motor = FilePrefs::GetFloat(motorKey, 0);
-    const float horn = FilePrefs::GetFloat("Volume_Horn", 0);
-    const float doors = FilePrefs::GetFloat("Volume_Doors", 0);
+    StoredFloat<FilePrefs> motorSetting(ModelVolumeKey(*car), 0), hornSetting("Volume_Horn", 0),
+        doorsSetting("Volume_Doors", 0);
+    const float motor = motorSetting.Get();
+    const float horn = hornSetting.Get();
+    const float doors = doorsSetting.Get();
     ApplyVolumes(motor, horn, doors);
-    co_await WaitUntil([&] {
-      return FilePrefs::GetFloat(motorKey, 0) != motor || FilePrefs::GetFloat("Volume_Horn", 0) != horn ||
-             FilePrefs::GetFloat("Volume_Doors", 0) != doors;
-    });
+    co_await WaitUntil(
+        [&] { return motorSetting.Get() != motor || hornSetting.Get() != horn || doorsSetting.Get() != doors; });
     co_await WaitForNextFrame();
   }
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/ui/EventData.h"
@@ -200,6 +202,12 @@ TEST_P(FleetMapsTest, ATrainPlacedRoutedSavedAndRemovedIsLoadedBackAsItStood) {
   ASSERT_TRUE(Find("SaveLoad")->activeSelf());
   loader->inputField->SetText("Депо");
   Press("SaveLoad/Save");
+  // The file is written on a worker; the window shows the result a frame after.
+  for (int i = 0; i < 10000 && loader->IsSaving(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    world.RunFrame(0.001f);
+  }
+  ASSERT_FALSE(loader->IsSaving());
   ASSERT_EQ(loader->dropdown->options.size(), 1u);
   EXPECT_EQ(loader->dropdown->options[0].text, "Депо");
 
