@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/formats/FloatChars.h"
+
 namespace zelv {
 
 namespace {
@@ -16,7 +18,7 @@ bool WholeDouble(const std::string& text, double& out) {
   const char* first = text.data();
   const char* last = first + text.size();
   if (*first == '+') ++first;  // from_chars takes no plus sign; people write one
-  auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
+  auto [end, ec] = FloatChars::Parse(first, last, out);
   return ec == std::errc() && end == last && std::isfinite(out);
 }
 
@@ -81,6 +83,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.validateMaps = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--warm-up") {
+      o.warmUp = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {
@@ -175,6 +179,8 @@ const char* RunOptionsHelp() {
          "  --screenshot FILE     write a PNG of the last frame (not with --headless)\n"
          "  --size WxH            window, offscreen or headless screen size (default 1280x720)\n"
          "  --stats               print frame-time statistics at the end\n"
+         "  --warm-up             on a first start, pick the graphics level by a short measured\n"
+         "                        run as a window does (offscreen runs take the default level)\n"
          "  --frame-times FILE    write each frame's number and time in milliseconds to FILE\n"
          "  --validate-maps       load every map headless, report faults of its track network\n"
          "                        (exit status 1 when there are any)\n"

@@ -21,6 +21,7 @@ struct RunOptions {
   std::string repaintsUrl;  // the repaint archive endpoint for this run
   std::string assetsArchive;  // read the content from this ZIP archive (an APK's layout)
   bool stats = false;       // print frame-time statistics
+  bool warmUp = false;      // offscreen too: a first start measures the graphics level
   std::string frameTimes;   // write each frame's time, one line a frame, into this file
   std::string keys;         // scripted key input, "FRAME:KEY[+|-],..."
   int width = 1280, height = 720;

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/formats/AtomicFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Screen.h"
@@ -36,6 +37,9 @@ int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
   game.seed = o.seed != 0 ? o.seed : std::random_device{}();
   game.openUrls = !o.headless && !o.offscreen;
   if (o.quality >= 0) game.qualityLevel = o.quality;
+  // A window measures its first start's graphics level; offscreen pictures stay
+  // repeatable at the default level unless asked.
+  game.measureGraphics = (!o.headless && !o.offscreen) || o.warmUp;
   // A density for the interface's physical sizes, as a phone would report it.
   if (o.dpi > 0) Screen::SetDpi(o.dpi);
   GameStart::Prepare(game);
@@ -51,6 +55,8 @@ int StartGame(const RunOptions& o, InputScript& script, double* sceneLoadMs) {
 }
 
 int FinishProcess(const StartupState& state, int status) {
+  // The settings and statistics reach the disk before the process says it is done.
+  AtomicFile::FlushPendingReplacements();
   if (status == 0 && !state.dataFolderWritable) return 6;
   return status;
 }

@@ -10,7 +10,9 @@
 #include "engine/platform/ContentFile.h"
 #include "game/content/RepaintsManager.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunZelv(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   zelv::Application::ParseCommandLine(args);
   zelv::RunOptions options = zelv::ParseRunOptions(args);
@@ -34,3 +36,13 @@ int main(int argc, char** argv) {
   if (options.validateMaps) return zelv::RunValidateMaps(options);
   return options.headless ? zelv::RunHeadless(options) : zelv::RunWindowed(options);
 }
+
+}  // namespace
+
+#if defined(__ANDROID__)
+// SDL's Android activity calls SDL_main with what its getArguments() returns: nothing
+// for a normal start, "--view FILE" when a shared repaint file opened the app.
+extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char** argv) { return RunZelv(argc, argv); }
+#else
+int main(int argc, char** argv) { return RunZelv(argc, argv); }
+#endif

@@ -1,13 +1,16 @@
 // Saving and loading a fleet of 100 copies of the real T3SU template running round a
 // loop, coupled in trains of two, with bogies between points and a pending segment.
-// SaveFleet: what the save button costs: the records collected from the scene, the XML
-// written, the file replaced crash-safely (flushed to the disk) and the list of saves
-// read again. SaveFleetDocument: the records and the XML alone. LoadFleetCheck: the
+// SaveFleet: what the save button costs its frame: the records collected from the scene,
+// the XML made and the file's writer started. SaveFleetWritten: until the result is
+// shown, with the file replaced crash-safely (flushed to the disk) and the list of saves
+// read again on the worker (wall time). SaveFleetDocument: the records and the XML alone. LoadFleetCheck: the
 // file read, parsed and checked against the map (templates, segments, track points),
 // everything a load does before it changes the scene. RestoreFleet: placing the cars.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 #include "bench/support/TemplateFleet.h"
@@ -74,13 +77,35 @@ struct FleetScene {
   std::string SavePath() const { return loader->SaveFolder() + "/fleet.xml"; }
 };
 
+// Until the result is shown: the file written and flushed on its worker, the list read.
+void WaitForSave(FleetScene& scene) {
+  while (scene.loader->IsSaving()) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    scene.world.RunFrame(0.001f);
+  }
+}
+
 void BM_SaveFleet(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
-  for (auto _ : state) scene.loader->Save();
+  for (auto _ : state) {
+    scene.loader->Save();
+    state.PauseTiming();
+    WaitForSave(scene);
+    state.ResumeTiming();
+  }
   std::error_code ec;
   state.counters["file_kB"] = static_cast<double>(fs::file_size(scene.SavePath(), ec)) / 1024.0;
 }
 BENCHMARK(BM_SaveFleet)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond);
+
+void BM_SaveFleetWritten(benchmark::State& state) {
+  FleetScene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    scene.loader->Save();
+    WaitForSave(scene);
+  }
+}
+BENCHMARK(BM_SaveFleetWritten)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveFleetDocument(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
@@ -94,6 +119,7 @@ BENCHMARK(BM_SaveFleetDocument)->Arg(100)->ArgName("cars")->Unit(benchmark::kMil
 void BM_LoadFleetCheck(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
   scene.loader->Save();
+  WaitForSave(scene);
   for (auto _ : state) {
     std::string bytes;
     AtomicFile::ReadAll(scene.SavePath(), bytes);
@@ -109,6 +135,7 @@ BENCHMARK(BM_LoadFleetCheck)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillis
 void BM_RestoreFleet(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
   scene.loader->Save();
+  WaitForSave(scene);
   std::string bytes;
   AtomicFile::ReadAll(scene.SavePath(), bytes);
   SaveData save;

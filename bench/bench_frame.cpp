@@ -1,8 +1,11 @@
 // Whole frames of the first map as the game runs it (its fleet, track, interface),
 // on the null device: the frame time, the render system's share, and the heap
-// allocations a steady frame makes (counted by this program's own operator new).
+// allocations a steady frame makes (counted by this program's own operator new); and
+// the draw calls of the first map's view with twenty more cars standing in it (four of
+// each model, on the grass beside the track ahead), scenery included.
 //
 //   allocs_per_frame: calls of operator new in one frame, after a minute of play.
+//   drawCalls: every draw of the frame (scene, shadow map, sky, interface).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,9 +14,16 @@
 #include <new>
 #include <string>
 
+#include <cstdio>
+#include <map>
+
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "game/GameStart.h"
 
 namespace {
@@ -85,6 +95,96 @@ void BM_FirstMapFrame(benchmark::State& state) {
   state.counters["renderers"] = static_cast<double>(rs.renderers().size());
 }
 BENCHMARK(BM_FirstMapFrame)->Unit(benchmark::kMillisecond);
+
+// Draws nothing; keeps the scene draws of the last frame, for the breakdown.
+class KeepingDevice : public RenderDevice {
+ public:
+  struct Draw {
+    std::string mesh, material;
+    size_t instances;
+    bool transparent;
+  };
+  std::vector<Draw> draws;
+  DeviceCaps caps() const override { return DeviceCaps{}; }
+  void BeginFrame(const FrameSetup&) override { draws.clear(); }
+  void RenderView(const ViewSetup& v) override {
+    auto keep = [this](const std::vector<DrawGroup>& groups, bool transparent) {
+      for (const DrawGroup& g : groups) {
+        draws.push_back({g.mesh ? g.mesh->name : "(lines)", g.material ? g.material->name : "", g.instances.size(),
+                         transparent});
+      }
+    };
+    keep(v.opaque, false);
+    keep(v.transparent, true);
+  }
+  void DrawOverlay(const OverlayBatch&) override {}
+  void EndFrame() override {}
+  bool ReadScreen(Texture&) override { return false; }
+  bool ReadRenderTexture(RenderTexture&) override { return false; }
+};
+
+void BM_CarsInView(benchmark::State& state) {
+  World world;
+  Screen::SetSize(1280, 720);
+  auto keeping = std::make_unique<KeepingDevice>();
+  KeepingDevice* device = keeping.get();
+  world.Service<RenderSystem>().SetDevice(std::move(keeping));
+  std::string error;
+  GameStartOptions options = GameStartOptions::ForScene("FirstMap");
+  options.qualityLevel = QualitySettings::DefaultLevel();
+  if (!GameStart::Run(options, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RenderSystem& rs = world.Service<RenderSystem>();
+  world.RunFrames(120, 1.0f / 60);
+  const int extra = static_cast<int>(state.range(0));
+  if (extra > 0) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+      state.SkipWithError("no main camera");
+      return;
+    }
+    const Vector3 at = cam->transform()->position();
+    Vector3 ahead = cam->transform()->forward();
+    ahead.y = 0;
+    ahead = glm::normalize(ahead);
+    const Vector3 right = glm::cross(Vec3::up, ahead);
+    const char* const models[] = {"T3SU", "605", "LMLVS", "MTV-82", "ZiU-9"};
+    for (int i = 0; i < extra; ++i) {
+      TemplateRef t = SceneFile::LoadTemplate(std::string("templates/") + models[i % 5] + ".json");
+      const Vector3 p = at + ahead * (25.0f + 16.0f * static_cast<float>(i / 4)) + right * (6.0f + 5.0f * static_cast<float>(i % 4));
+      Instantiate(t, Vector3(p.x, 0, p.z), Quat::LookRotation(ahead, Vec3::up));
+    }
+  }
+  world.RunFrames(600, 1.0f / 60);  // ten seconds: parts that moved into place have settled
+  double draws = 0, scene = 0, shadow = 0, overlay = 0;
+  for (auto _ : state) {
+    world.RunFrame(1.0f / 60);
+    const RenderStats& s = rs.stats();
+    draws += s.drawCalls;
+    scene += s.sceneDrawCalls;
+    shadow += s.shadowDrawCalls;
+    overlay += s.overlayDrawCalls;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["drawCalls"] = draws / n;
+  state.counters["sceneDraws"] = scene / n;
+  state.counters["shadowDraws"] = shadow / n;
+  state.counters["overlayDraws"] = overlay / n;
+  state.counters["visible"] = rs.stats().visibleRenderers;
+  if (std::getenv("ZELV_BENCH_DRAWS")) {  // the breakdown of the last frame's scene draws by material
+    std::fprintf(stderr, "-- %lld iterations\n", static_cast<long long>(state.iterations()));
+    std::map<std::string, std::pair<int, size_t>> byMaterial;
+    for (const KeepingDevice::Draw& d : device->draws) {
+      auto& e = byMaterial[(d.transparent ? "T " : "O ") + d.material + " | " + d.mesh.substr(0, 30)];
+      ++e.first;
+      e.second += d.instances;
+    }
+    for (const auto& [k, v] : byMaterial) std::fprintf(stderr, "%4d draws %5zu instances  %s\n", v.first, v.second, k.c_str());
+  }
+}
+BENCHMARK(BM_CarsInView)->Arg(0)->Arg(20)->ArgName("cars")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelv

@@ -7,73 +7,16 @@
 // process on one surface, so the figures compare.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "engine/Engine.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RenderSystem.h"
-#include "game/GameStart.h"
-#include "game/fleet/Switcher.h"
+#include "bench/support/OffscreenFirstMap.h"
 #include "game/storage/FilePrefs.h"
-#include "game/vehicle/Tram.h"
 
 namespace zelv {
 namespace {
 
-struct FirstMap {
-  std::unique_ptr<World> world;
-  std::unique_ptr<Window> window;
-  std::string error;
-
-  FirstMap() {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const auto dir = std::filesystem::temp_directory_path() / ("zelv-bench-mirrors-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    Application::SetPersistentDataPath(dir.string());
-    world = std::make_unique<World>();
-    WindowSettings ws;
-    ws.offscreen = true;
-    ws.width = 1280;
-    ws.height = 720;
-    window = Window::Open(ws, &error);
-    if (!window) return;
-    std::unique_ptr<RenderDevice> device = window->CreateRenderDevice(&error);
-    if (!device) {
-      window.reset();
-      return;
-    }
-    Screen::SetSize(1280, 720);
-    world->Service<RenderSystem>().SetDevice(std::move(device));
-    GameStartOptions options;
-    options.scene = "FirstMap";
-    options.seed = 7;
-    if (!GameStart::Run(options, &error)) {
-      window.reset();
-      return;
-    }
-    Frames(120);  // past the fade and the first uploads
-  }
-  void Frame() {
-    world->RunFrame(1.0f / 60.0f);
-    world->Service<RenderSystem>().device().Finish();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  Tram* Player() {
-    Switcher* s = FindObjectOfType<Switcher>();
-    return s ? s->current() : nullptr;
-  }
-  // 0 the outside follow camera, 1 the cab.
-  void View(int camera) {
-    if (Tram* car = Player()) car->camIndex = camera;
-  }
+struct FirstMap : bench::OffscreenFirstMap {
+  FirstMap() : OffscreenFirstMap("zelv-bench-mirrors") {}
   // The player's mirror as it ships (every other frame, no shadows, 150 m), or at full
   // cost (every frame, with shadows, 220 m) for comparison.
   void MirrorCost(bool full) {

@@ -2,6 +2,10 @@
 // (components read settings every frame), a write rewrites the whole file
 // crash-safely (temporary file, flush, rename, folder flush).
 //
+// A write puts the new file in place at once and leaves the disk's flush to a
+// background writer; BM_AtomicFile_Write is the same write flushed on the spot,
+// as the stores did before.
+//
 // The stores work in a private folder below $ZELV_BENCH_DIR, else the system's
 // temporary folder; point ZELV_BENCH_DIR at the disk that matters, since the
 // cost of a write is mostly the disk's flush.
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/formats/AtomicFile.h"
 #include "engine/formats/Crypto.h"
 #include "engine/formats/Culture.h"
 #include "engine/formats/TextEncoding.h"
@@ -102,6 +107,25 @@ void BM_FilePrefs_SetFloat_40Keys(benchmark::State& s) { SetFloat<FilePrefs>(s);
 void BM_StatisticSystem_GetFloat_40Keys(benchmark::State& s) { GetFloat<StatisticSystem>(s); }
 void BM_StatisticSystem_SetFloat_40Keys(benchmark::State& s) { SetFloat<StatisticSystem>(s); }
 
+// A settings file's size (40 keys in UTF-16), replaced over and over.
+template <bool kFlushNow>
+void ReplaceFile(benchmark::State& state) {
+  std::filesystem::create_directories(Application::persistentDataPath());
+  const std::string path = Application::persistentDataPath() + "/replaced.xml";
+  std::string bytes(2400, 'x');
+  int i = 0;
+  for (auto _ : state) {
+    bytes[0] = static_cast<char>('a' + (++i % 26));
+    const bool ok = kFlushNow ? AtomicFile::Write(path, bytes) : AtomicFile::Replace(path, bytes);
+    if (!ok) state.SkipWithError("write failed");
+  }
+  AtomicFile::FlushPendingReplacements();
+}
+void BM_AtomicFile_Write(benchmark::State& s) { ReplaceFile<true>(s); }
+void BM_AtomicFile_Replace(benchmark::State& s) { ReplaceFile<false>(s); }
+BENCHMARK(BM_AtomicFile_Write)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AtomicFile_Replace)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_FilePrefs_GetFloat_40Keys);
 BENCHMARK(BM_FilePrefs_SetFloat_40Keys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatisticSystem_GetFloat_40Keys);
@@ -117,6 +141,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  AtomicFile::FlushPendingReplacements();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return 0;

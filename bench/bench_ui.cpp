@@ -3,6 +3,9 @@
 // out a paragraph of Russian text.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <memory>
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -135,14 +138,25 @@ void BM_TextLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLayout)->Unit(benchmark::kMicrosecond);
 
-// The first use of a size: rendering a Cyrillic alphabet's glyphs into the atlas.
+// The first use of a size: rendering a Cyrillic alphabet's glyphs into the atlas. A
+// font keeps every glyph it rendered, so each iteration draws from a font made afresh
+// (outside the timing), and every repetition renders the same sizes.
 void BM_GlyphRasterise(benchmark::State& state) {
-  auto font = Font::GetDefault();
-  int size = 10;
+  constexpr int kSizes[] = {12, 14, 16, 20, 24, 32, 48, 72};
+  std::shared_ptr<Font> font;
+  size_t glyphs = 0;
+  int i = 0;
   for (auto _ : state) {
-    size = size >= 400 ? 10 : size + 1;
+    state.PauseTiming();
+    Font::SetSystemFontsEnabled(Font::systemFontsEnabled());  // forgets the fonts made so far
+    font = Font::GetDefault();
+    const int size = kSizes[i++ % std::size(kSizes)];
+    state.ResumeTiming();
     for (char32_t c = U'А'; c <= U'я'; ++c) benchmark::DoNotOptimize(font->GetGlyph(c, FontStyle::Normal, size));
+    glyphs = font->glyphCount();
   }
+  // A warm cache would show fewer glyphs rendered than asked for.
+  state.counters["rendered"] = static_cast<double>(glyphs);
   state.SetItemsProcessed(state.iterations() * 64);
 }
 BENCHMARK(BM_GlyphRasterise)->Unit(benchmark::kMicrosecond)->Iterations(300);

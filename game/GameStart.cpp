@@ -13,6 +13,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/QualitySettings.h"
 #include "game/Game.h"
+#include "game/settings/GraphicsWarmUp.h"
 #include "game/settings/OtherSettings.h"
 #include "game/settings/QualitySettingsMenu.h"
 #include "game/storage/FilePrefs.h"
@@ -24,6 +25,7 @@ namespace zelv {
 void GameStart::Prepare(const GameStartOptions& options) {
   RegisterGame();
   StoreKeys::SeedFreshInstall();
+  if (!options.qualityLevel) GraphicsWarmUp::RunOnFirstStart(options.measureGraphics);
   QualitySettingsMenu::RestoreStoredSettings();
   if (options.qualityLevel) QualitySettings::SetQualityLevel(*options.qualityLevel);
   OtherSettings::ApplyCollisionRule();

@@ -20,6 +20,9 @@ struct GameStartOptions {
   // A graphics quality level (0..5) for this run instead of the player's stored
   // graphics settings; none: the stored ones (the engine's defaults on a fresh install).
   std::optional<int> qualityLevel;
+  // On a first start with a graphics device, pick the level by a short measured run
+  // (GraphicsWarmUp); otherwise a first start stores the default level's values.
+  bool measureGraphics = false;
 
   // The options that open one scene of the build list, the rest as they are above.
   static GameStartOptions ForScene(std::string name) {
@@ -34,7 +37,8 @@ class GameStart {
   GameStart() = delete;
 
   // Registers every component type, gives a fresh install the settings screens'
-  // defaults, applies the stored graphics settings (or the run's quality level) and
+  // defaults, on a first start with a graphics device stores its starting graphics
+  // level, applies the stored graphics settings (or the run's quality level) and
   // the stored collision option, installs the default input bindings, seeds the
   // random numbers, sets whether links may open and clears the log's counters.
   static void Prepare(const GameStartOptions& options);

@@ -21,6 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fleetgen import MODELS as FLEET_MODELS  # noqa: E402
 from zelvgen import image, label, rt, stretch, ui, write_json  # noqa: E402
 
 BLUE = (0.22, 0.56, 0.92, 1)
@@ -34,9 +35,9 @@ ROW_HEIGHT = 56
 CONTROL_HEIGHT = 48
 FONT = 18
 
-# The vehicle models with a volume of their own, and the sound groups (volume name,
-# localization key of the label).
-MODELS = ["T3SU", "LMLVS", "ZiU-9"]
+# The vehicle models with a volume of their own (every model of the spawner's catalogue),
+# and the sound groups (volume name, localization key of the label).
+MODELS = [model for model, *_ in FLEET_MODELS]
 SOUND_GROUPS = [("Doors", "громкостьдверей"), ("Horn", "громкостьгудка"), ("Interface", "громкостьинтерфейса"),
                 ("Switch", "громкостьстрелок"), ("Compressor", "громкостькомпрессора")]
 # The on/off options: settings key, label key, default.

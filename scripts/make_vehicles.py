@@ -60,6 +60,8 @@ MATERIALS = {
 UNDER = "materials/VehicleUnderframe.json"
 METAL = "materials/VehicleMetal.json"
 GLASS = "materials/VehicleGlass.json"
+# Every flat pane is this one quad scaled to its size, so a car's panes draw together.
+PANE = {"quad": [1, 1]}
 RUBBER = "materials/VehicleRubber.json"
 DOOR = "materials/VehicleDoor.json"
 HEAD = "materials/VehicleHeadlight.json"
@@ -256,10 +258,10 @@ def door(index, model, z, side_x, width=1.3, height=2.05, floor=0.85):
         children.append(obj(leaf, position=(0, 0, sign * leaf_w / 2), children=[
             obj("Panel", position=(0, floor + height / 2, 0), components=[
                 mesh_renderer(box((0.04, height, leaf_w - 0.03)), DOOR)]),
-            obj("Window", position=(0.026, floor + height * 0.66, 0), rotation=(0, 90, 0), components=[
-                mesh_renderer({"quad": vec(leaf_w - 0.2, height * 0.45)}, GLASS, shadows=False)]),
-            obj("WindowInside", position=(-0.026, floor + height * 0.66, 0), rotation=(0, -90, 0), components=[
-                mesh_renderer({"quad": vec(leaf_w - 0.2, height * 0.45)}, GLASS, shadows=False)]),
+            obj("Window", position=(0.026, floor + height * 0.66, 0), rotation=(0, 90, 0),
+                scale=vec(leaf_w - 0.2, height * 0.45, 1), components=[mesh_renderer(PANE, GLASS, shadows=False)]),
+            obj("WindowInside", position=(-0.026, floor + height * 0.66, 0), rotation=(0, -90, 0),
+                scale=vec(leaf_w - 0.2, height * 0.45, 1), components=[mesh_renderer(PANE, GLASS, shadows=False)]),
         ]))
     return obj(name, position=(side_x + 0.02, 0, z), components=[door_leaf_animator(leaves, leaf_w * 0.95)],
                children=children)
@@ -429,7 +431,7 @@ def end_frame(name, z, hw, floor, roof, shoulder, win_bottom, win_top, lower_mat
         obj("Cap", position=(0, (shoulder + 0.35 + roof) / 2, zc), components=[
             mesh_renderer(box((hw * 1.2, roof - shoulder - 0.35, t)), upper_material)]),
         obj("Glass", position=(0, (win_bottom + win_top) / 2, z + facing * 0.005), rotation=(0, 0 if facing > 0 else 180, 0),
-            components=[mesh_renderer({"quad": vec(hw * 2 - pillar * 2, win_top - win_bottom)}, GLASS, shadows=False)]),
+            scale=vec(hw * 2 - pillar * 2, win_top - win_bottom, 1), components=[mesh_renderer(PANE, GLASS, shadows=False)]),
     ])
 
 
@@ -559,12 +561,13 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
                                                interior_material(model), shadows=False)]),
         obj("Skirt", position=(0, floor * 0.5 + 0.1, (z0 + z1) / 2), components=[
             mesh_renderer(box((hw * 1.7, floor, (z1 - z0) * 0.92)), UNDER)]),
-        obj("SideGlass", components=[mesh_renderer(extrude(
-            [(hw - 0.005, shape["windowBand"][0]), (hw - 0.005, shape["windowBand"][1])], z0 + 0.1, z1 - 0.1, closed=False),
-            GLASS, shadows=False)]),
-        obj("SideGlassL", components=[mesh_renderer(extrude(
-            [(-hw + 0.005, shape["windowBand"][1]), (-hw + 0.005, shape["windowBand"][0])], z0 + 0.1, z1 - 0.1, closed=False),
-            GLASS, shadows=False)]),
+        # The window bands of both sides: panes facing out (a pane faces +Z unturned).
+        obj("SideGlass", position=(hw - 0.005, sum(shape["windowBand"]) / 2, (z0 + z1) / 2), rotation=(0, 90, 0),
+            scale=vec(z1 - z0 - 0.2, shape["windowBand"][1] - shape["windowBand"][0], 1),
+            components=[mesh_renderer(PANE, GLASS, shadows=False)]),
+        obj("SideGlassL", position=(-hw + 0.005, sum(shape["windowBand"]) / 2, (z0 + z1) / 2), rotation=(0, -90, 0),
+            scale=vec(z1 - z0 - 0.2, shape["windowBand"][1] - shape["windowBand"][0], 1),
+            components=[mesh_renderer(PANE, GLASS, shadows=False)]),
     ]
     lower_mat = {"shader": "Standard", "name": f"{model} front lower", "color": [c / 255 for c in shape["colors"]["lower"]] + [1],
                  "floats": {"_Glossiness": 0.5}}
@@ -846,6 +849,26 @@ def articulated(model, shape):
     ])}
 
 
+def unit_boxes(o):
+    """A part that is only a plain box becomes the unit box scaled to its size, so the
+    boxes of one material draw together whatever their sizes (the parts of a car, and
+    every car of a model). Parts with children or other components keep their mesh:
+    a scale would size those too."""
+    comps = o.get("components", [])
+    if (len(comps) == 1 and comps[0].get("component") == "MeshRenderer" and not o.get("children")
+            and "scale" not in o and isinstance(comps[0]["mesh"].get("box"), list)):
+        o["scale"] = comps[0]["mesh"]["box"]
+        comps[0]["mesh"] = {"box": [1, 1, 1]}
+    for c in o.get("children", []):
+        unit_boxes(c)
+    return o
+
+
+def write_template(rel, doc):
+    unit_boxes(doc["root"])
+    print(write_json(rel, doc))
+
+
 def main():
     for rel, mat in MATERIALS.items():
         write_json(rel, mat)
@@ -859,11 +882,11 @@ def main():
     write_icon("ZiU-9", ZIU9, poles=True)
     write_icon("605", M605)
     write_icon("MTV-82", MTV82)
-    print(write_json("templates/T3SU.json", single_car("T3SU", T3SU)))
-    print(write_json("templates/LMLVS.json", articulated("LMLVS", LMLVS)))
-    print(write_json("templates/ZiU-9.json", single_car("ZiU-9", ZIU9, tyre=True, frame=False, wheel_radius=0.5)))
-    print(write_json("templates/605.json", single_car("605", M605)))
-    print(write_json("templates/MTV-82.json", single_car("MTV-82", MTV82)))
+    write_template("templates/T3SU.json", single_car("T3SU", T3SU))
+    write_template("templates/LMLVS.json", articulated("LMLVS", LMLVS))
+    write_template("templates/ZiU-9.json", single_car("ZiU-9", ZIU9, tyre=True, frame=False, wheel_radius=0.5))
+    write_template("templates/605.json", single_car("605", M605))
+    write_template("templates/MTV-82.json", single_car("MTV-82", MTV82))
 
 
 if __name__ == "__main__":

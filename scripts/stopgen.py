@@ -21,7 +21,7 @@ import random
 
 from zelvgen import (ASSETS, POLE_SPACING, clamp8, driving_canvas, image, label, mesh_renderer, obj, point_at, rt, stretch,
                      ui, value_noise,
-                     write_json, write_png)
+                     vec, write_json, write_png)
 
 PLATFORM_EDGE = 1.6    # metres from the track centre to the platform's edge
 PLATFORM_WIDTH = 4.0
@@ -130,8 +130,11 @@ def walker(name, position, yaw, rnd):
         ])
 
     hips = obj("Hips", children=[
-        obj("Pelvis", position=(0, 0.95, 0), components=[mesh_renderer(box((0.36 * wide, 0.16, 0.22)), trousers)]),
-        obj("Torso", position=(0, 1.3, 0), components=[mesh_renderer(box((0.4 * wide, 0.56, 0.24)), shirt)]),
+        # A unit box sized by its scale: walkers of every build share the mesh and draw together.
+        obj("Pelvis", position=(0, 0.95, 0), scale=vec(0.36 * wide, 0.16, 0.22),
+            components=[mesh_renderer(box((1, 1, 1)), trousers)]),
+        obj("Torso", position=(0, 1.3, 0), scale=vec(0.4 * wide, 0.56, 0.24),
+            components=[mesh_renderer(box((1, 1, 1)), shirt)]),
         obj("Neck", position=(0, 1.62, 0), components=[mesh_renderer(box((0.1, 0.08, 0.1)), skin)]),
         obj("Head", position=(0, 1.75, 0.01), components=[
             mesh_renderer({"sphere": {"radius": 0.115, "segments": 10, "rings": 7}}, skin)]),

@@ -251,6 +251,8 @@ void Animator::Apply() {
   const float eased = Ease(state.easing, static_cast<float>(Phase()));
   const float blend = blendTime_ > 0 ? Ease(AnimEasing::EaseInOut, static_cast<float>(blendElapsed_ / blendTime_)) : 1;
   const bool atEnd = state.wrap == AnimWrap::Once && time_ >= 1;
+  // The targets are scattered over memory: asked for all at once, their fetches overlap.
+  for (const Channel& c : channels_) c.target.Prefetch();
   // Moves first, switches last: a track may switch off the animator's own object.
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t k = 0; k < state.tracks.size(); ++k) {

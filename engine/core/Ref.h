@@ -30,6 +30,14 @@ class Ref {
   }
   T& operator*() const { return *operator->(); }
 
+  // Asks the processor for the target and its life record ahead of a use (a loop over
+  // many references fetches them all first); touches nothing.
+  void Prefetch() const {
+    const char* p = reinterpret_cast<const char*>(ptr_);
+    for (size_t at = 0; at < sizeof(T) && at < 512; at += 64) __builtin_prefetch(p + at);
+    __builtin_prefetch(life_.get());
+  }
+
   // True when the reference was set to an object that has since been removed.
   bool expired() const { return life_ && !life_->target; }
 

@@ -64,6 +64,7 @@ void Transform::RemoveWatcher(TransformWatcher* w) {
 void Transform::CountWatchers(uint32_t n, bool add) {
   if (n == 0) return;
   for (Transform* t = this; t; t = t->parent_) {
+    t->notifiedAt_ = UINT64_MAX;  // a new watcher below has not been told anything yet
     const bool had = t->watchersBelow_ > 0;
     t->watchersBelow_ = add ? t->watchersBelow_ + n : t->watchersBelow_ - n;
     const bool has = t->watchersBelow_ > 0;
@@ -221,6 +222,8 @@ void Transform::MarkDirty() {
 }
 
 void Transform::NotifyWatchers() {
+  if (notifiedAt_ == worldStamp_) return;
+  notifiedAt_ = worldStamp_;
   // A watcher may stop watching from its call; it is unlinked then, so step first.
   for (TransformWatcher* w = watchers_; w;) {
     TransformWatcher* next = w->next_;

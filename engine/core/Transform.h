@@ -4,6 +4,7 @@
 // change costs the same whatever hangs below: it marks only the changed transform,
 // and a read finds out by comparing stamps up its parent chain (which costs nothing
 // while no transform at all changed since the last read).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,11 @@ enum class Space { World, Self };
 class Transform;
 
 // Something that keeps a copy of a transform's world values (a collider's place in the
-// physics world) and wants to hear when they go stale, so that it refreshes only what
-// moved instead of checking everything. It hears every change of its transform or of
-// one up the chain (several before it refreshes, too: it refreshes from the latest
-// values). A change walks down only the branches that hold watchers.
+// physics world, a culling group's box) and wants to hear when they go stale, so that it
+// refreshes only what moved instead of checking everything. It hears the first change
+// of its transform or of one up the chain after the transform's world values were last
+// made (by a read); later changes before the next read say nothing new, and it refreshes
+// from the latest values. A change walks down only the branches that hold watchers.
 class TransformWatcher {
  public:
   TransformWatcher() = default;
@@ -55,6 +57,13 @@ class Transform : public Component {
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
+  // Asks the processor to fetch what a world read looks at, ahead of a walk over many
+  // scattered transforms (the culling of a thousand moving cars waits on memory).
+  void PrefetchWorld() const {
+    __builtin_prefetch(&checkedAt_);
+    __builtin_prefetch(&world_);
+    __builtin_prefetch(&localPosition_);
+  }
   // Keeps the world position, rotation and scale by default.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
@@ -173,6 +182,9 @@ class Transform : public Component {
   mutable uint64_t worldStamp_ = 0;     // when world_ was last recomputed (a tick)
   mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ world_ was made from
   mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
+  // worldStamp_ when the watchers at and below were last told: until world_ is made
+  // again (and so, nothing below either), telling them again says nothing new.
+  uint64_t notifiedAt_ = UINT64_MAX;
   static inline uint64_t globalChangeStamp_ = 1;
   static inline uint64_t worldTick_ = 0;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/formats/BackgroundSync.h"
+
 namespace zelv {
 
 namespace {
@@ -44,9 +46,7 @@ std::string TempName(const std::string& path) {
   return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
-}  // namespace
-
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteAndRename(const std::string& path, std::string_view bytes, bool flush, std::string* error) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -67,7 +67,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return false;
   };
   if (!WriteAll(fd, bytes)) return fail("Cannot write");
-  if (::fsync(fd) != 0) return fail("Cannot flush");
+  if (flush && ::fsync(fd) != 0) return fail("Cannot flush");
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail("Cannot close");
@@ -79,9 +79,33 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
   }
   // Make the rename itself durable. The new file is in place either way, so a
   // folder that cannot be flushed is not a failure of the write.
-  SyncFolderOf(path);
+  if (flush) AtomicFile::SyncFolderOf(path);
   return true;
 }
+
+}  // namespace
+
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+  return WriteAndRename(path, bytes, true, error);
+}
+
+bool AtomicFile::Replace(const std::string& path, std::string_view bytes, std::string* error) {
+  // The rename frees the old file, which on ext4 costs more than the whole write
+  // (about 0.1 ms); held open here, it is freed when the background writer closes it.
+  const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!WriteAndRename(path, bytes, false, error)) {
+    if (old >= 0) ::close(old);
+    return false;
+  }
+  BackgroundSync& sync = BackgroundSync::Shared();
+  if (old >= 0) sync.CloseLater(old);
+  sync.Request(path);
+  return true;
+}
+
+void AtomicFile::FlushPendingReplacements() { BackgroundSync::Shared().FlushNow(); }
+
+size_t AtomicFile::PendingFlushes() { return BackgroundSync::Shared().pending(); }
 
 void AtomicFile::SyncFolderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/formats/FloatChars.h"
+
 namespace zelv {
 
 namespace {
@@ -232,7 +234,7 @@ bool ParseSimple(std::string_view text, const Culture& c, T& value) {
     buf[i] = ch;
   }
   if (digits == 0) return false;
-  auto r = std::from_chars(buf, buf + text.size(), value);
+  auto r = FloatChars::Parse(buf, buf + text.size(), value);
   return r.ec == std::errc() && r.ptr == buf + text.size();
 }
 
@@ -251,7 +253,7 @@ std::optional<T> ParseReal(std::string_view text, const Culture& c) {
   T value{};
   const char* first = sc.plain.data();
   const char* last = first + sc.plain.size();
-  auto r = std::from_chars(first, last, value);
+  auto r = FloatChars::Parse(first, last, value);
   if (r.ec == std::errc::result_out_of_range) {
     // Too small to hold is zero; too large to hold is no value.
     if (sc.magnitude < 0) return sc.negative ? -T(0) : T(0);

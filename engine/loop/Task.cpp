@@ -70,6 +70,7 @@ TaskScheduler::~TaskScheduler() {
   shuttingDown_ = true;
   for (auto& s : all_) {
     s->stopped = true;
+    ended_ = true;
     DestroyFrame(*s);
   }
 }
@@ -102,6 +103,7 @@ void TaskScheduler::DestroyFrame(TaskState& s) {
 void TaskScheduler::Stop(const std::shared_ptr<TaskState>& s) {
   if (!s || s->done || s->stopped) return;
   s->stopped = true;
+  ended_ = true;
   if (s->owner) s->owner->ForgetTask(s.get());
   auto waiters = std::move(s->waiters);
   if (!s->running) DestroyFrame(*s);
@@ -145,6 +147,7 @@ void TaskScheduler::Resume(const std::shared_ptr<TaskState>& s) {
 
 void TaskScheduler::Finish(const std::shared_ptr<TaskState>& s) {
   s->done = true;
+  ended_ = true;
   if (auto err = s->root.promise().error) {
     try {
       std::rethrow_exception(err);
@@ -177,9 +180,15 @@ bool TaskScheduler::Ready(const TaskState& s) const {
 }
 
 void TaskScheduler::RunFramePass() {
-  auto list = std::move(frameList_);
-  frameList_.clear();
-  std::vector<std::shared_ptr<TaskState>> keep;
+  // The pass works in lists kept between frames (their room stays), so a frame with
+  // thousands of waiting tasks allocates nothing. Tasks queued while it runs go into
+  // frameList_ and follow those still waiting.
+  std::vector<std::shared_ptr<TaskState>> nestedList, nestedKeep;  // a pass within a pass
+  const bool outer = !inPass_;
+  inPass_ = true;
+  std::vector<std::shared_ptr<TaskState>>& list = outer ? passList_ : nestedList;
+  std::vector<std::shared_ptr<TaskState>>& keep = outer ? keepList_ : nestedKeep;
+  list.swap(frameList_);
   keep.reserve(list.size());
   for (auto& s : list) {
     if (s->stopped || s->done) {
@@ -198,33 +207,39 @@ void TaskScheduler::RunFramePass() {
       s->queued = false;
       Resume(s);
     } else {
-      keep.push_back(s);
+      keep.push_back(std::move(s));
     }
   }
-  keep.insert(keep.end(), frameList_.begin(), frameList_.end());
-  frameList_ = std::move(keep);
+  list.clear();
+  keep.insert(keep.end(), std::make_move_iterator(frameList_.begin()), std::make_move_iterator(frameList_.end()));
+  frameList_.clear();
+  frameList_.swap(keep);
+  if (outer) inPass_ = false;
   Purge();
 }
 
-void TaskScheduler::RunEndOfFramePass() {
-  auto list = std::move(endList_);
-  endList_.clear();
+void TaskScheduler::RunQueued(std::vector<std::shared_ptr<TaskState>>& queue) {
+  std::vector<std::shared_ptr<TaskState>> nested;
+  const bool outer = !inPass_;
+  inPass_ = true;
+  std::vector<std::shared_ptr<TaskState>>& list = outer ? passList_ : nested;
+  list.swap(queue);
   for (auto& s : list) {
     s->queued = false;
     if (!s->stopped && !s->done) Resume(s);
   }
+  list.clear();
+  if (outer) inPass_ = false;
 }
 
-void TaskScheduler::RunFixedPass() {
-  auto list = std::move(fixedList_);
-  fixedList_.clear();
-  for (auto& s : list) {
-    s->queued = false;
-    if (!s->stopped && !s->done) Resume(s);
-  }
-}
+void TaskScheduler::RunEndOfFramePass() { RunQueued(endList_); }
+
+void TaskScheduler::RunFixedPass() { RunQueued(fixedList_); }
 
 void TaskScheduler::Purge() {
+  // Only a task that ended since the last purge leaves something to remove.
+  if (!ended_) return;
+  ended_ = false;
   all_.erase(std::remove_if(all_.begin(), all_.end(), [](const auto& s) { return s->done || s->stopped; }), all_.end());
 }
 

@@ -180,8 +180,14 @@ class TaskScheduler {
   void DestroyFrame(TaskState& s);
   bool Ready(const TaskState& s) const;
   void Purge();
+  // Resumes every task of `queue` (emptied first; tasks queued meanwhile stay there).
+  void RunQueued(std::vector<std::shared_ptr<TaskState>>& queue);
 
   std::vector<std::shared_ptr<TaskState>> frameList_, endList_, fixedList_;
+  // The working lists of a pass, empty between passes.
+  std::vector<std::shared_ptr<TaskState>> passList_, keepList_;
+  bool inPass_ = false;  // passList_ and keepList_ are in use
+  bool ended_ = false;   // a task of all_ has ended since the last purge
   std::vector<std::shared_ptr<TaskState>> all_;
   bool inFramePass_ = false, inEndPass_ = false, inFixedPass_ = false;
   bool shuttingDown_ = false;

@@ -44,16 +44,18 @@ class ShortRayGrid {
   static constexpr int8_t kOversize = kLevels;
 
   // What a ray sees of a collider without visiting it.
+  // One cache line (a ray's test of a walker's capsule reads nothing else).
   struct alignas(64) Entry {
     Vector3 lo, hi;  // the box
-    ShortRayGridItem* item;
-    ColliderShape::Kind kind;
-    bool trigger;
     // A sphere's centre (a) or a capsule's cap centres, and the radius; a box's shape
     // is the caller's to look up.
-    float radius;
     Vector3 a, b;
+    float radius;
+    ColliderShape::Kind kind : 8;
+    bool trigger;
+    ShortRayGridItem* item;
   };
+  static_assert(sizeof(Entry) == 64);
 
   ShortRayGrid();
 
@@ -133,7 +135,12 @@ inline uint64_t ShortRayGrid::Key(int level, int32_t x, int32_t z) {
 }
 
 inline size_t ShortRayGrid::Home(uint64_t key) const {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+  // Each block of 4 x 4 cells hashes to a run of 16 slots, one per cell: neighbouring
+  // cells (those one short ray looks into, or the next walker's) share cache lines.
+  constexpr uint64_t kInBlock = (uint64_t{3} << 29) | 3;
+  const uint64_t block = key & ~kInBlock;
+  const size_t offset = static_cast<size_t>(((key >> 27) & 0xC) | (key & 3));
+  return (static_cast<size_t>((block * 0x9E3779B97F4A7C15ull) >> (64 - bits_)) & ~size_t{15}) | offset;
 }
 
 inline const ShortRayGrid::Slot* ShortRayGrid::Find(uint64_t key) const {
@@ -147,19 +154,61 @@ inline const ShortRayGrid::Slot* ShortRayGrid::Find(uint64_t key) const {
 
 template <class F>
 void ShortRayGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) const {
+  // The cells are gathered first and their slots, then their lists, fetched together:
+  // among ten thousand walkers each is a wait on memory, and waits side by side
+  // overlap where waits one after another add up.
+  constexpr int kMaxCells = 9 * kLevels;
+  uint64_t keys[kMaxCells];
+  size_t homes[kMaxCells];
+  int count = 0;
   for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
     const int level = std::countr_zero(levels);
     const float inverse = InverseCellSize(level);
     const int32_t x0 = Coord(lo.x, inverse), x1 = Coord(hi.x, inverse);
     const int32_t z0 = Coord(lo.z, inverse), z1 = Coord(hi.z, inverse);
-    for (int32_t x = x0; x <= x1; ++x) {
-      for (int32_t z = z0; z <= z1; ++z) {
-        const Slot* cell = Find(Key(level, x, z));
-        if (!cell) continue;
-        for (const Entry& e : cell->entries) {
-          if (Meets(e, lo, hi)) visit(e);
+    // A box that Covers (padded a hair) meets at most three cells each way; a larger
+    // one is walked cell by cell.
+    if (x1 - x0 > 2 || z1 - z0 > 2) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        for (int32_t z = z0; z <= z1; ++z) {
+          const Slot* cell = Find(Key(level, x, z));
+          if (!cell) continue;
+          for (const Entry& e : cell->entries) {
+            if (Meets(e, lo, hi)) visit(e);
+          }
         }
       }
+      continue;
+    }
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        keys[count] = Key(level, x, z);
+        homes[count] = Home(keys[count]);
+        __builtin_prefetch(&table_[homes[count]]);
+        ++count;
+      }
+    }
+  }
+  const Entry* lists[kMaxCells];
+  size_t sizes[kMaxCells];
+  int found = 0;
+  const size_t mask = table_.size() - 1;
+  for (int c = 0; c < count; ++c) {
+    for (size_t i = homes[c];; i = (i + 1) & mask) {
+      const Slot& s = table_[i];
+      if (s.key == keys[c]) {
+        lists[found] = s.entries.data();
+        sizes[found] = s.entries.size();
+        __builtin_prefetch(lists[found]);
+        ++found;
+        break;
+      }
+      if (s.key == kFree) break;
+    }
+  }
+  for (int c = 0; c < found; ++c) {
+    for (const Entry* e = lists[c], *end = lists[c] + sizes[c]; e != end; ++e) {
+      if (Meets(*e, lo, hi)) visit(*e);
     }
   }
   for (const Entry& e : oversize_) {

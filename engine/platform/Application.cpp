@@ -10,6 +10,9 @@
 
 #include <SDL_locale.h>
 #include <SDL_stdinc.h>
+#if defined(__ANDROID__)
+#include <SDL_system.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -70,6 +73,13 @@ void Application::ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string Application::persistentDataPath() {
   if (!S().dataPath.empty()) return S().dataPath;
+#if defined(__ANDROID__)
+  // The app's folder on the shared storage (/storage/emulated/0/Android/data/<package>/files):
+  // four levels below the storage's root, whose "Download" folder takes the log's export;
+  // the internal storage if no shared storage is mounted.
+  if (const char* external = SDL_AndroidGetExternalStoragePath()) return external;
+  if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+#endif
   std::string env = Env("ZELV_DATA_DIR");
   if (!env.empty()) return env;
   std::string xdg = Env("XDG_DATA_HOME");
@@ -108,14 +118,18 @@ std::string Application::assetsPath() {
   if (!S().assetsPath.empty()) return S().assetsPath;
   std::string env = Env("ZELV_ASSETS_DIR");
   if (!env.empty()) return env;
-  // Next to the executable first (an installed game), then the source tree.
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto beside = exe.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
-  }
-  return ZELV_DEFAULT_ASSETS_DIR;
+  // Next to the executable first (an installed game), then the source tree. Looked
+  // up once: every content file read asks for the folder.
+  static const std::string fallback = [] {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      auto beside = exe.parent_path() / "assets";
+      if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
+    }
+    return std::string(ZELV_DEFAULT_ASSETS_DIR);
+  }();
+  return fallback;
 }
 
 void Application::SetAssetsPath(const std::string& path) { S().assetsPath = path; }
@@ -125,8 +139,13 @@ std::string Application::streamingAssetsPath() { return "StreamingAssets"; }
 std::string Application::version() { return ZELV_VERSION; }
 std::string Application::identifier() { return "com.zelv.game"; }
 std::string Application::productName() { return "Zelv"; }
+#if defined(__ANDROID__)
+std::string Application::platformName() { return "Android"; }
+bool Application::isMobilePlatform() { return true; }
+#else
 std::string Application::platformName() { return "Linux"; }
 bool Application::isMobilePlatform() { return false; }
+#endif
 
 std::string Application::downloadsPath() {
   // xdg-user-dirs keeps the user's choice in user-dirs.dirs; fall back to ~/Downloads.

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/World.h"
+#include "engine/formats/AtomicFile.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppLifecycle.h"
@@ -119,6 +120,18 @@ struct Window::Impl {
   }
 };
 
+namespace {
+
+// A phone may end an app in the background without another word: the files written
+// since the last flush go to the disk before it gets there. A watch, not the event
+// loop, since the app can be stopped before the loop sees the event.
+int FlushFilesOnLeaving(void*, SDL_Event* e) {
+  if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING) AtomicFile::FlushPendingReplacements();
+  return 0;
+}
+
+}  // namespace
+
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
@@ -129,7 +142,10 @@ Window::~Window() {
     SDL_GL_DeleteContext(impl_->context);
   }
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (--g_sdlUsers == 0) {
+    SDL_DelEventWatch(FlushFilesOnLeaving, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error) {
@@ -141,7 +157,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s, std::string* error
     if (error) *error = std::string("SDL could not start its video system: ") + SDL_GetError();
     return nullptr;
   }
-  ++g_sdlUsers;
+  if (g_sdlUsers++ == 0) SDL_AddEventWatch(FlushFilesOnLeaving, nullptr);
   std::unique_ptr<Window> w(new Window());
   Impl& im = *w->impl_;
   im.offscreen = s.offscreen;

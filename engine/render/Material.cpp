@@ -85,6 +85,16 @@ bool Material::IsKeywordEnabled(const std::string& k) const { return keywords_.c
 
 int Material::renderQueue() const {
   if (renderQueue_ >= 0) return renderQueue_;
+  // Asked for by the draw sort's comparisons: the "_Mode" look-up is made once per
+  // change of the material.
+  if (queueVersion_ != version_) {
+    derivedQueue_ = DeriveQueue();
+    queueVersion_ = version_;
+  }
+  return derivedQueue_;
+}
+
+int Material::DeriveQueue() const {
   if (shader_->kind == ShaderKind::Sky) return 1000;
   if (shader_->transparent) return 3000;
   float mode = GetFloat("_Mode");

@@ -77,6 +77,7 @@ class Material : public Object {
 
  private:
   void Changed() { ++version_; }
+  int DeriveQueue() const;
   const Shader* shader_;
   std::map<std::string, float> floats_;
   std::map<std::string, Color> colors_;
@@ -87,6 +88,8 @@ class Material : public Object {
   uint64_t version_ = 1;
   mutable uint64_t keyVersion_ = 0;
   mutable uint64_t key_ = 0;
+  mutable uint64_t queueVersion_ = 0;
+  mutable int derivedQueue_ = 2000;
 };
 
 }  // namespace zelv

@@ -12,22 +12,39 @@ constexpr int kDefaultLevel = 3;
 const std::vector<QualityLevel>& QualitySettings::levels() {
   using SQ = ShadowQuality;
   using SR = ShadowResolution;
-  using AF = AnisotropicFiltering;
-  static const std::vector<QualityLevel> table = {
-      {"Very Low", 0, 0, 3, SQ::Disable, SR::Low, AF::Disable, 20, 1},
-      {"Low", 0, 0, 2, SQ::HardOnly, SR::Low, AF::Disable, 40, 1},
-      {"Medium", 0, 0, 1, SQ::All, SR::Medium, AF::Enable, 60, 1},
-      {"High", 0, 0, 0, SQ::All, SR::Medium, AF::Enable, 90, 1},
-      {"Very High", 1, 0, 0, SQ::All, SR::High, AF::ForceEnable, 130, 1},
-      {"Ultra", 1, 0, 0, SQ::All, SR::VeryHigh, AF::ForceEnable, 180, 1},
-  };
+  // Anisotropic filtering is most of a software renderer's frame where the ground fills
+  // the screen (grass, ballast and road at a grazing angle): up to High it is off, and
+  // the levels that only a real graphics processor runs at sixty frames a second force
+  // it on. Soft shadows are four filtered taps, a few percent over hard ones.
+  static const std::vector<QualityLevel> table = [] {
+    std::vector<QualityLevel> t = {
+        {"Very Low", 0, 0, 3, SQ::Disable, SR::Low, 0, 20, 1},
+        {"Low", 0, 0, 2, SQ::HardOnly, SR::Low, 0, 40, 1},
+        {"Medium", 0, 0, 1, SQ::All, SR::Medium, 0, 60, 1},
+        {"High", 0, 0, 0, SQ::All, SR::Medium, 0, 90, 1},
+        {"Very High", 1, 0, 0, SQ::All, SR::High, 4, 130, 1},
+        {"Ultra", 1, 0, 0, SQ::All, SR::VeryHigh, 16, 180, 1},
+    };
+    for (QualityLevel& l : t) {
+      l.anisotropicFiltering = l.anisoLevel > 0 ? AnisotropicFiltering::ForceEnable : AnisotropicFiltering::Disable;
+    }
+    return t;
+  }();
   return table;
 }
 
-QualitySettingsState::QualitySettingsState() {
-  level = kDefaultLevel;
-  current = QualitySettings::levels()[kDefaultLevel];
+namespace {
+void ApplyLevel(QualitySettingsState& s, int index) {
+  s.level = index;
+  s.current = QualitySettings::levels()[static_cast<size_t>(index)];
+  s.anisoMin = std::max(1, s.current.anisoLevel);
+  s.anisoMax = 16;
 }
+}  // namespace
+
+QualitySettingsState::QualitySettingsState() { ApplyLevel(*this, kDefaultLevel); }
+
+int QualitySettings::DefaultLevel() { return kDefaultLevel; }
 
 std::vector<std::string> QualitySettings::names() {
   std::vector<std::string> out;
@@ -39,8 +56,7 @@ int QualitySettings::GetQualityLevel() { return S().level; }
 
 void QualitySettings::SetQualityLevel(int index, bool) {
   index = std::clamp(index, 0, static_cast<int>(levels().size()) - 1);
-  S().level = index;
-  S().current = levels()[static_cast<size_t>(index)];
+  ApplyLevel(S(), index);
 }
 
 ShadowQuality QualitySettings::shadows() { return S().current.shadows; }

@@ -23,9 +23,14 @@ struct QualityLevel {
   int globalTextureMipmapLimit = 0;
   ShadowQuality shadows = ShadowQuality::All;
   ShadowResolution shadowResolution = ShadowResolution::Medium;
-  AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
+  // The anisotropic level a level starts from, as the graphics screen stores it: 0 off,
+  // else forced on every texture with this as the minimum (a texture asking for more
+  // gets more, up to 16). Software renderers pay for it on every ground pixel, so the
+  // levels a slow device runs leave it off.
+  int anisoLevel = 0;
   float shadowDistance = 70;
   float renderScale = 1;
+  AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Disable;  // follows anisoLevel
 };
 
 class QualitySettings {
@@ -34,6 +39,8 @@ class QualitySettings {
   static std::vector<std::string> names();
   static const std::vector<QualityLevel>& levels();
   static int GetQualityLevel();
+  // The level a new world starts at ("High").
+  static int DefaultLevel();
   // Sets every detailed value from the level. Out-of-range indices are clamped.
   static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
 
@@ -55,7 +62,8 @@ class QualitySettings {
   static void SetGlobalTextureMipmapLimit(int halvings);
   static AnisotropicFiltering anisotropicFiltering();
   static void SetAnisotropicFiltering(AnisotropicFiltering a);
-  // With ForceEnable every texture's level is held within [min, max].
+  // With ForceEnable every texture's level is held within [min, max]. A level sets
+  // these from its anisoLevel.
   static void SetGlobalAnisotropicFilteringLimits(int minLevel, int maxLevel);
   static int anisotropicMinLevel();
   static int anisotropicMaxLevel();

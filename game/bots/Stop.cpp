@@ -8,6 +8,7 @@
 #include "engine/platform/Debug.h"
 #include "engine/platform/Random.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 #include "game/vehicle/Pricep.h"
 #include "game/vehicle/Tram.h"
 
@@ -278,9 +279,10 @@ void Stop::CheckMarkerState() { StartCoroutine(MarkerStateTask(), "CheckMarkerSt
 
 Task Stop::MarkerStateTask() {
   while (true) {
-    const bool shown = FilePrefs::GetInt("Markers", 0) == 1;
+    StoredInt<FilePrefs> setting("Markers", 0);
+    const bool shown = setting.Get() == 1;
     if (MeshRenderer* m = marker.get()) m->SetEnabled(shown);
-    co_await WaitUntil([shown] { return (FilePrefs::GetInt("Markers", 0) == 1) != shown; });
+    co_await WaitUntil([&] { return (setting.Get() == 1) != shown; });
   }
 }
 

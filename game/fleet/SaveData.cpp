@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/formats/Culture.h"
+#include "engine/formats/FloatChars.h"
 #include "engine/formats/NumberFormat.h"
 #include "engine/formats/Utf8.h"
 #include "engine/formats/Xml.h"
@@ -182,7 +183,7 @@ std::optional<float> SaveData::ParseFloat(std::string_view text) {
     return std::nullopt;
   }
   float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  auto [end, ec] = FloatChars::Parse(s.data(), s.data() + s.size(), v);
   if (ec == std::errc::result_out_of_range) return std::nullopt;
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;

@@ -1,6 +1,7 @@
 #include "game/fleet/SaveLoadManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -121,41 +122,50 @@ void SaveLoadManager::ShowStatus(const std::string& text, const std::string& nam
   s->fontStyle = style;
 }
 
+SaveLoadManager::SaveList SaveLoadManager::ListSaves(const std::string& folder) {
+  SaveList list;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return list;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    const std::string file = p.filename().string();
+    // A save cut off by a crash before its rename leaves its temporary file behind;
+    // the save itself is whole (the old one or none). A save whose own name holds the
+    // same letters still ends in ".xml" and stays.
+    if (p.extension() != ".xml" && file.find(".xml.tmp-") != std::string::npos) {
+      std::error_code ignored;
+      fs::remove(p, ignored);
+      continue;
+    }
+    if (p.extension() != ".xml" || !it->is_regular_file(ec)) continue;
+    SaveData save;
+    SaveReadError error;
+    if (!ReadSave(p.string(), save, error)) {
+      list.errors.push_back("Ошибка при чтении сохранения " + fs::absolute(p).string() + ": " + error.message);
+      continue;
+    }
+    if (save.FileVersion != saveVersion) continue;
+    list.names.push_back(p.stem().string());
+  }
+  return list;
+}
+
 void SaveLoadManager::InitializeSaveSystem() {
   filePath = SaveFolder();
+  ShowSaves(ListSaves(filePath));
+}
+
+void SaveLoadManager::ShowSaves(const SaveList& list) {
   confirmOpen_ = false;
-  if (dropdown) dropdown->ClearOptions();
-  std::vector<std::string> names;
-  std::error_code ec;
-  if (fs::is_directory(filePath, ec)) {
-    for (fs::directory_iterator it(filePath, ec), end; !ec && it != end; it.increment(ec)) {
-      const fs::path& p = it->path();
-      const std::string file = p.filename().string();
-      // A save cut off by a crash before its rename leaves its temporary file behind;
-      // the save itself is whole (the old one or none).
-      if (file.find(".xml.tmp-") != std::string::npos) {
-        std::error_code ignored;
-        fs::remove(p, ignored);
-        continue;
-      }
-      if (p.extension() != ".xml" || !it->is_regular_file(ec)) continue;
-      SaveData save;
-      SaveReadError error;
-      if (!ReadSave(p.string(), save, error)) {
-        Debug::LogError("Ошибка при чтении сохранения " + fs::absolute(p).string() + ": " + error.message);
-        continue;
-      }
-      if (save.FileVersion != saveVersion) continue;
-      names.push_back(p.stem().string());
-    }
-  }
+  for (const std::string& e : list.errors) Debug::LogError(e);
   if (dropdown) {
-    dropdown->AddOptions(names);
-    if (!names.empty()) dropdown->SetValueWithoutNotify(0);
+    dropdown->ClearOptions();
+    dropdown->AddOptions(list.names);
+    if (!list.names.empty()) dropdown->SetValueWithoutNotify(0);
     dropdown->RefreshShownValue();
   }
   if (warnWindow) warnWindow->SetActive(false);
-  SetControls(true);
+  SetControls(!IsSaving());
 }
 
 std::optional<std::string> SaveLoadManager::SelectedName() const {
@@ -265,7 +275,10 @@ SaveData SaveLoadManager::Collect() const {
   return save;
 }
 
+bool SaveLoadManager::IsSaving() const { return writing_.valid(); }
+
 void SaveLoadManager::Save() {
+  if (IsSaving()) return;
   const std::string name = SaveName::Trim(inputField ? inputField->text() : std::string());
   if (name.empty()) return;
   if (!SaveName::IsUsable(name)) {
@@ -275,24 +288,66 @@ void SaveLoadManager::Save() {
   }
   filePath = SaveFolder();
   const fs::path target = fs::path(filePath) / (name + ".xml");
-  auto failed = [&](const std::string& why) {
-    Debug::LogError("Не удалось записать сохранение " + target.string() + ": " + why);
+  std::string error;
+  std::string bytes = Collect().ToXml(&error);
+  if (bytes.empty()) {
+    Debug::LogError("Не удалось записать сохранение " + target.string() + ": " + error);
     ShowStatus(LocalizedValue("ошибкасохранения"), name);
-  };
+    return;
+  }
+  writing_ = std::async(std::launch::async, &SaveLoadManager::WriteSave, filePath, target.string(), std::move(bytes));
+  writingName_ = name;
+  writingTarget_ = target.string();
+  SetControls(false);
+  finishSave_ = StartCoroutine(FinishSave(name, target.string()), "FinishSave");
+}
+
+SaveLoadManager::WriteResult SaveLoadManager::WriteSave(const std::string& folder, const std::string& target,
+                                                        const std::string& bytes) {
+  WriteResult r;
   std::error_code ec;
-  fs::create_directories(filePath, ec);
-  if (ec) return failed(ec.message());
+  fs::create_directories(folder, ec);
+  if (ec) {
+    r.error = ec.message();
+    return r;
+  }
   // A folder of the save's name is in the way: an empty one goes, anything else stays.
   if (fs::is_directory(target, ec)) {
     fs::remove(target, ec);
-    if (ec) return failed(ec.message());
+    if (ec) {
+      r.error = ec.message();
+      return r;
+    }
   }
-  std::string error;
-  const std::string bytes = Collect().ToXml(&error);
-  if (bytes.empty()) return failed(error);
-  if (!AtomicFile::Write(target.string(), bytes, &error)) return failed(error);
+  if (!AtomicFile::Write(target, bytes, &r.error)) return r;
+  r.ok = true;
+  r.list = ListSaves(folder);
+  return r;
+}
+
+void SaveLoadManager::OnEnable() {
+  // A save whose window went away while its file was written shows its result when
+  // the window is back.
+  if (writing_.valid() && !finishSave_.IsRunning()) {
+    finishSave_ = StartCoroutine(FinishSave(writingName_, writingTarget_), "FinishSave");
+  }
+}
+
+Task SaveLoadManager::FinishSave(std::string name, std::string target) {
+  co_await WaitUntil([this] {
+    return !writing_.valid() || writing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  if (!writing_.valid()) co_return;
+  const WriteResult r = writing_.get();
+  if (!r.ok) {
+    Debug::LogError("Не удалось записать сохранение " + target + ": " + r.error);
+    SetControls(true);
+    ShowStatus(LocalizedValue("ошибкасохранения"), name);
+    co_return;
+  }
   Debug::Log("Сохранение '" + name + "' записано");
-  InitializeSaveSystem();
+  filePath = SaveFolder();
+  ShowSaves(r.list);
   ShowStatus(LocalizedValue("сохранено"), name);
 }
 
@@ -368,6 +423,8 @@ bool SaveLoadManager::Check(SaveData& save, std::string* error, std::string* rea
 }
 
 void SaveLoadManager::Load() {
+  // A save being written is listed once it is whole.
+  if (IsSaving()) return;
   const std::optional<std::string> name = SelectedName();
   if (!name) return;
   // Cars being placed by the spawner would join the restored fleet half coupled.
@@ -542,7 +599,7 @@ Task SaveLoadManager::WaitAndClearList() {
 }
 
 void SaveLoadManager::DeleteSave() {
-  if (!SelectedName()) return;
+  if (IsSaving() || !SelectedName()) return;
   confirmOpen_ = true;
   if (warnWindow) warnWindow->SetActive(true);
   SetControls(false);
@@ -556,7 +613,7 @@ void SaveLoadManager::CancelDeleteSave() {
 
 void SaveLoadManager::ConfirmDeleteSave() {
   // Only an open confirmation deletes: a save is the player's work.
-  if (!confirmOpen_) return;
+  if (!confirmOpen_ || IsSaving()) return;
   const std::optional<std::string> name = SelectedName();
   if (!name) {
     InitializeSaveSystem();

@@ -5,6 +5,12 @@
 // <data folder>/Saves/<map>/<name>.xml, written whole through a temporary file, so a
 // crash or a full disk mid-save leaves the previous save as it was.
 //
+// The save's records and their XML are made in the frame of the button; the file is
+// written, flushed to the disk and the saves listed again on a worker thread, and a
+// timed task shows the result once it is done (a flush can take tens of milliseconds
+// on a busy or slow disk, which the frame does not wait for). While it runs, the
+// window's other actions wait; a map closed meanwhile waits for the file to be whole.
+//
 // Loading reads and checks the whole file first (its form, its version, its counts,
 // the templates and the track points it names); a file that fails is refused with a
 // message naming the file and the record, and the fleet on the map stays as it was.
@@ -14,6 +20,7 @@
 //
 // The window's controls call Save, Load, DeleteSave (which asks first) and
 // ConfirmDeleteSave; whatever opens the window calls InitializeSaveSystem.
+#include <future>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -81,6 +88,8 @@ class SaveLoadManager : public Component {
 
   // A load is placing cars or has still to couple them and seat the player.
   bool IsRestoring() const;
+  // A save's file is being written, or its result has not been shown yet.
+  bool IsSaving() const;
   // The save folder of `mapName` below the persistent data folder.
   std::string SaveFolder() const;
 
@@ -97,7 +106,27 @@ class SaveLoadManager : public Component {
   // The object at a hierarchy path among active objects, or none.
   static GameObject* Resolve(const std::string& path);
 
+  void OnEnable() override;
+
+  // The saves of a folder as the list shows them: the names of the readable saves of
+  // this version in the folder's order, and a log line for each file that is not
+  // readable. Touches no scene object (a worker thread lists the folder after a save).
+  struct SaveList {
+    std::vector<std::string> names;
+    std::vector<std::string> errors;
+  };
+  static SaveList ListSaves(const std::string& folder);
+
  private:
+  struct WriteResult {
+    bool ok = false;
+    std::string error;
+    SaveList list;
+  };
+  static WriteResult WriteSave(const std::string& folder, const std::string& target, const std::string& bytes);
+  Task FinishSave(std::string name, std::string target);
+  // The list in the dropdown, the confirmation closed and the controls usable again.
+  void ShowSaves(const SaveList& list);
   Task RestoreHeadsAndTails();
   Task WaitAndClearList();
   // Shows `text` with {0} replaced by the save's name and {1} by the reason.
@@ -109,6 +138,10 @@ class SaveLoadManager : public Component {
   void SetControls(bool interactive);
 
   TaskHandle handOver_;
+  // The file write of the last save, while it runs or until its result is shown.
+  std::future<WriteResult> writing_;
+  TaskHandle finishSave_;
+  std::string writingName_, writingTarget_;
   // DeleteSave opened the confirmation and nothing closed it since.
   bool confirmOpen_ = false;
   // The hierarchy path of every car the last restore placed, to couple them among

@@ -297,6 +297,7 @@ void QualitySettingsMenu::UpdateResolution(int index) {
 
 void QualitySettingsMenu::ApplyPresets() {
   QualitySettings::SetQualityLevel(Selected(qualityPreset.get()), true);
+  Debug::Log("Уровень качества графики: " + At(qualityNamesList, QualitySettings::GetQualityLevel()));
   // A level brings its own render scale; the player's resolution choice stays.
   ApplyRenderScale(At(scale, resolutionIndex_));
   PresetsSettings();

@@ -36,7 +36,7 @@ void TrafficLight::AllOff() {
 
 void TrafficLight::ReadSetting() {
   // The settings store, where the settings screen keeps its toggle.
-  const int value = FilePrefs::GetInt("MigayshiyZeleniy", 0);
+  const int value = setting_.Get();
   MZ = value != 0;
   newBufferTime = value != 0 ? bufferTime - 2 : bufferTime;
 }

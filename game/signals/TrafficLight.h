@@ -13,6 +13,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/Task.h"
+#include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 
 namespace zelv {
 
@@ -53,6 +55,7 @@ class TrafficLight : public Component {
   void AllOff();
   double phaseEnd_ = 0;
   bool started_ = false;
+  StoredInt<FilePrefs> setting_{"MigayshiyZeleniy", 0};  // read every step
 };
 
 }  // namespace zelv

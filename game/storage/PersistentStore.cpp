@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+uint64_t NextStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 std::string FullPath(const std::string& path) {
   std::error_code ec;
   fs::path full = fs::absolute(path, ec);
@@ -113,7 +118,16 @@ std::string PersistentStore::MoveAside(std::string& error) {
 
 PersistentStore::PersistentStore(std::string path, std::string root, std::unique_ptr<StoreCodec> codec,
                                  StoreMessages messages)
-    : path_(std::move(path)), root_(std::move(root)), codec_(std::move(codec)), messages_(std::move(messages)) {}
+    : path_(std::move(path)),
+      root_(std::move(root)),
+      codec_(std::move(codec)),
+      messages_(std::move(messages)),
+      stamp_(NextStamp()) {}
+
+uint64_t PersistentStore::changeStamp() {
+  EnsureLoaded();
+  return stamp_;
+}
 
 void PersistentStore::EnsureLoaded() {
   if (loaded_) return;
@@ -183,13 +197,17 @@ void PersistentStore::Damaged(const std::string& why) {
 }
 
 void PersistentStore::Save() {
+  // Every change of the values ends in a save, kept or not.
+  stamp_ = NextStamp();
   if (savingOff_) return;
   std::vector<std::string> skipped;
   std::string error;
   try {
     std::string bytes = codec_->Encode(root_, prefs_.entries(), &skipped);
     ReportUnsavable(skipped);
-    if (AtomicFile::Write(path_, bytes, &error)) {
+    // Written and renamed now, flushed to the disk in the background: a slider
+    // dragged across writes many times a second, and a flush can take tens of ms.
+    if (AtomicFile::Replace(path_, bytes, &error)) {
       unsaved_ = false;
       return;
     }
@@ -202,8 +220,9 @@ void PersistentStore::Save() {
 }
 
 bool PersistentStore::Flush() {
-  if (!loaded_ || savingOff_) return !unsaved_;
-  if (unsaved_) Save();
+  if (loaded_ && !savingOff_ && unsaved_) Save();
+  // The saves made since the last flush of the disk go there now.
+  AtomicFile::FlushPendingReplacements();
   return !unsaved_;
 }
 

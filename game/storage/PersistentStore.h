@@ -70,10 +70,15 @@ class PersistentStore {
   void DeleteKeysBySubstring(std::string_view substring);
 
   // Writes what a failed save left only in memory; nothing when the file already holds
-  // every value (the usual case: every change is saved at once). True when the file is
-  // up to date. Called when the app goes to the background, where it may be ended
-  // without another word.
+  // every value (the usual case: every change is saved at once). Then puts the saved
+  // files on the disk now rather than within the second the background writer takes.
+  // True when the file is up to date. Called when the app goes to the background,
+  // where it may be ended without another word.
   bool Flush();
+
+  // Different after every change of the values (and from every other store's), so
+  // that a reader can keep a value until it changes (StoredValue). Loads the store.
+  uint64_t changeStamp();
 
   // The absolute, normalised path of the file (loads the store).
   const std::string& FilePath();
@@ -98,6 +103,7 @@ class PersistentStore {
   bool loaded_ = false;
   bool savingOff_ = false;  // the damaged file could not be moved aside
   bool unsaved_ = false;    // the last save failed: the map holds values the file lacks
+  uint64_t stamp_;
   std::set<std::string> reportedKeys_;
 };
 
@@ -123,6 +129,7 @@ class StaticStore {
   static const std::string& FilePath() { return Store().FilePath(); }
   // Writes what a failed save left unwritten; a store never used stays untouched.
   static bool Flush() { return !Slot() || Slot()->Flush(); }
+  static uint64_t changeStamp() { return Store().changeStamp(); }
 
   // Forgets the store, so that the next use makes it again from the persistent data
   // folder (and whatever else it reads) as they are then: a new process, for tests.

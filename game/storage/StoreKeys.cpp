@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/formats/FloatChars.h"
 #include "game/storage/FilePrefs.h"
 
 namespace zelv {
@@ -27,6 +28,8 @@ constexpr StoreKey kSettings[] = {
     // Sound: "Volume_" + a vehicle model (0.75 on the sound screen) or a sound group (1).
     {"Volume_", K::Float, "0", nullptr, "Volume; TramSound, TrollVolume, RollingSound, CollectorSound", true},
     {"Volume_T3SU", K::Float, "0", "0.75", "Volume; TramSound"},
+    {"Volume_605", K::Float, "0", "0.75", "Volume; TramSound"},
+    {"Volume_MTV-82", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_LMLVS", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_ZiU-9", K::Float, "0", "0.75", "Volume; TramSound"},
     {"Volume_Doors", K::Float, "0", "1", "Volume; TramSound, TrollVolume"},
@@ -103,7 +106,7 @@ void StoreKeys::SeedFreshInstall() {
     const char* last = first + std::strlen(first);
     if (k.kind == StoreValueKind::Float) {
       float v = 0;
-      std::from_chars(first, last, v);
+      FloatChars::Parse(first, last, v);
       FilePrefs::SetFloat(k.name, v);
     } else if (k.kind == StoreValueKind::Text) {
       FilePrefs::SetString(k.name, k.freshInstall);

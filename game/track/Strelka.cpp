@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 #include "game/vehicle/Tram.h"
 #include "game/vehicle/WaypointContainer.h"
 
@@ -102,9 +103,10 @@ void Strelka::Start() {
 
 Task Strelka::CheckMarkerState() {
   while (true) {
-    const bool shown = FilePrefs::GetInt("Markers", 0) == 1;
+    StoredInt<FilePrefs> setting("Markers", 0);
+    const bool shown = setting.Get() == 1;
     if (Transform* m = razvodnaya.marker.get()) m->gameObject()->SetActive(shown);
-    co_await WaitUntil([&shown] { return (FilePrefs::GetInt("Markers", 0) == 1) != shown; });
+    co_await WaitUntil([&] { return (setting.Get() == 1) != shown; });
   }
 }
 

@@ -70,13 +70,18 @@ Tram* DebugInfo::Car() const {
   return s && !s->trams.empty() ? s->current() : nullptr;
 }
 
+void DebugInfo::OnEnable() {
+  // The pause menu and F1 hide the driving interface, which stops its tasks: the
+  // frame-rate label's refresh starts again each time the interface comes back.
+  FPS::EnsureStarted();
+  StartCoroutine(RefreshFps(), "RefreshFps");
+}
+
 void DebugInfo::Start() {
   switcher = FindObjectOfType<Switcher>();
   text = GetComponent<Text>();
   if (text) text->SetEnabled(false);
   if (textPanel) textPanel->SetEnabled(false);
-  FPS::EnsureStarted();
-  StartCoroutine(RefreshFps(), "RefreshFps");
   ScreenText::Style(text.get());
 }
 
@@ -142,7 +147,8 @@ void DebugInfo::Update() {
 
   route = car->route.empty() ? "-" : car->route;
   _FPS = FPS::fps;
-  if (Text* t = text.get()) t->text = DebugText();
+  // Put together only while shown (F2): hidden, it would only cost a frame's strings.
+  if (Text* t = text.get(); t && t->enabled()) t->text = DebugText();
   if (Text* label = routeLabel.get()) label->text = route;
 }
 

@@ -40,6 +40,7 @@ class DebugInfo : public Component {
   // A backdrop shown and hidden with the debug text; optional.
   Ref<Image> textPanel;
 
+  void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
   void Update() override;

@@ -14,7 +14,9 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class UI_Sounds : public Component {
+// Final: every button looks it up when it starts, and a final type answers that from
+// its own list instead of a walk over the scene.
+class UI_Sounds final : public Component {
  public:
   ZELV_COMPONENT(UI_Sounds)
   static void Reflect(TypeBuilder<UI_Sounds>& t);

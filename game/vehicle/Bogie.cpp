@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/loop/Time.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 
 namespace zelv {
 
@@ -168,9 +169,10 @@ void Bogie::Move() {
 
 Task Bogie::CheckSmooth() {
   while (true) {
-    const int remembered = FilePrefs::GetInt("SmoothMove", 0);
+    StoredInt<FilePrefs> setting("SmoothMove", 0);
+    const int remembered = setting.Get();
     smooth = remembered == 1;
-    co_await WaitUntil([remembered] { return FilePrefs::GetInt("SmoothMove", 0) != remembered; });
+    co_await WaitUntil([&] { return setting.Get() != remembered; });
     // A change of mode skips the current target once: the two modes reach points at
     // different places, and a point the bogie has just left behind is not chased back.
     currentWaypointIndex++;

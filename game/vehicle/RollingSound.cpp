@@ -38,7 +38,13 @@ void RollingSound::FixedUpdate() {
   const Tram* car = car_.get();
   if (!s || !car || !s->isActiveAndEnabled()) return;
   const float v = car->normalSpeed;
-  const float volume = Mathf::Clamp01(FilePrefs::GetFloat(TramSound::ModelVolumeKey(*car), 0) * LoudnessAt(v, fullSpeed));
+  // The key is made again only when the car is another (or renamed): this runs every step.
+  if (car != volumeCar_ || volumeName_ != car->gameObject()->name) {
+    volumeCar_ = car;
+    volumeName_ = car->gameObject()->name;
+    volumeSetting_ = StoredFloat<FilePrefs>(TramSound::ModelVolumeKey(*car), 0);
+  }
+  const float volume = Mathf::Clamp01(volumeSetting_.Get() * LoudnessAt(v, fullSpeed));
   s->volume = volume;
   s->pitch = PitchAt(v, minPitch, maxPitch, pitchSpeed);
   if (volume > 0.001f) {

@@ -5,6 +5,8 @@
 // where it is; a standing one is silent.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 
 namespace zelv {
 
@@ -32,6 +34,9 @@ class RollingSound : public Component {
 
  private:
   Ref<Tram> car_;
+  const Tram* volumeCar_ = nullptr;
+  std::string volumeName_;
+  StoredFloat<FilePrefs> volumeSetting_;
 };
 
 }  // namespace zelv

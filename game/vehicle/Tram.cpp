@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/ControllerUI.h"
 #include "game/vehicle/InMapSpeedometers.h"
@@ -178,7 +179,8 @@ void Tram::DisableAllCameras() {
 Task Tram::CheckControls() {
   // With the setting on, a car the player leaves is handed to the bot driver. The
   // task never takes the bot off again: that is key M's job.
-  auto autoBotSwitch = [] { return FilePrefs::GetInt("AutoBotSwitch", 0) == 1; };
+  StoredInt<FilePrefs> setting("AutoBotSwitch", 0);
+  auto autoBotSwitch = [&] { return setting.Get() == 1; };
   // A car is enabled before the switcher seats the player (its first frame's start):
   // testing at once would take the player's own starting car for one left behind.
   co_await WaitForNextFrame();

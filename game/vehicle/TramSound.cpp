@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
@@ -27,7 +28,17 @@ float TramSound::PitchAt(float speed, float minPitch, float maxPitch) {
 
 float TramSound::LoudnessAt(float speed) { return Mathf::Clamp01((std::fabs(speed) - 0.35f) / 0.65f); }
 
-std::string TramSound::ModelVolumeKey(const Tram& tram) { return "Volume_" + tram.gameObject()->name; }
+std::string TramSound::ModelName(const std::string& objectName) {
+  // A trailing " (digits)" is the copy's number.
+  const size_t open = objectName.rfind(" (");
+  if (open == std::string::npos || objectName.size() < open + 4 || objectName.back() != ')') return objectName;
+  for (size_t i = open + 2; i + 1 < objectName.size(); ++i) {
+    if (objectName[i] < '0' || objectName[i] > '9') return objectName;
+  }
+  return objectName.substr(0, open);
+}
+
+std::string TramSound::ModelVolumeKey(const Tram& tram) { return "Volume_" + ModelName(tram.gameObject()->name); }
 
 bool TramSound::HornHeld() { return Input::GetKey(KeyCode::H) || VirtualInput::GetButton("Horn"); }
 
@@ -69,15 +80,14 @@ Task TramSound::ChechVolumeSettings() {
   while (true) {
     Tram* car = main.get();
     if (!car) co_return;
-    const std::string motorKey = ModelVolumeKey(*car);
-    const float motor = FilePrefs::GetFloat(motorKey, 0);
-    const float horn = FilePrefs::GetFloat("Volume_Horn", 0);
-    const float doors = FilePrefs::GetFloat("Volume_Doors", 0);
+    StoredFloat<FilePrefs> motorSetting(ModelVolumeKey(*car), 0), hornSetting("Volume_Horn", 0),
+        doorsSetting("Volume_Doors", 0);
+    const float motor = motorSetting.Get();
+    const float horn = hornSetting.Get();
+    const float doors = doorsSetting.Get();
     ApplyVolumes(motor, horn, doors);
-    co_await WaitUntil([&] {
-      return FilePrefs::GetFloat(motorKey, 0) != motor || FilePrefs::GetFloat("Volume_Horn", 0) != horn ||
-             FilePrefs::GetFloat("Volume_Doors", 0) != doors;
-    });
+    co_await WaitUntil(
+        [&] { return motorSetting.Get() != motor || hornSetting.Get() != horn || doorsSetting.Get() != doors; });
     co_await WaitForNextFrame();
   }
 }

@@ -37,8 +37,11 @@ class TramSound {
   // The motor's pitch and loudness (before the model volume) at a commanded speed.
   static float PitchAt(float speed, float minPitch, float maxPitch);
   static float LoudnessAt(float speed);
-  // The settings key of a car model's volume: "Volume_" + the car's object name.
+  // The settings key of a car model's volume: "Volume_" + the model's name, which is
+  // the car's object name without the number the maps and the spawner give each copy
+  // ("T3SU (4)" is a T3SU), so every car of a model follows the sound screen's slider.
   static std::string ModelVolumeKey(const Tram& tram);
+  static std::string ModelName(const std::string& objectName);
   // Whether the player holds the horn (key H or the on-screen button).
   static bool HornHeld();
 

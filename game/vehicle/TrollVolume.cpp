@@ -23,7 +23,11 @@ std::string TrollVolume::SettingKey() const {
   return "Volume_" + gameObject()->name;
 }
 
-float TrollVolume::Setting() const { return FilePrefs::GetFloat(SettingKey(), 0); }
+float TrollVolume::Setting() {
+  // Read every frame by the wait below: the key is made again only on enabling.
+  if (setting_.key().empty()) setting_ = StoredFloat<FilePrefs>(SettingKey(), 0);
+  return setting_.Get();
+}
 
 void TrollVolume::Apply(float value) {
   if (AudioSource* s = audioSource.get()) s->volume = value;
@@ -36,6 +40,7 @@ void TrollVolume::Awake() {
 
 void TrollVolume::OnEnable() {
   // A setting changed while the source was off counts at once.
+  setting_ = StoredFloat<FilePrefs>(SettingKey(), 0);
   Apply(Setting());
   StartCoroutine(CheckVolume(), "CheckVolume");
 }

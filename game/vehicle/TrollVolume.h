@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/ReflectionFwd.h"
 #include "engine/loop/Task.h"
+#include "game/storage/FilePrefs.h"
+#include "game/storage/StoredValue.h"
 
 namespace zelv {
 
@@ -32,9 +34,10 @@ class TrollVolume : public Component {
 
   // The settings key of this source's group.
   std::string SettingKey() const;
-  float Setting() const;
+  float Setting();
 
  private:
+  StoredFloat<FilePrefs> setting_;
   Task CheckVolume();
   void Apply(float value);
 };

@@ -93,15 +93,15 @@ float ShadowFactor() {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.z -= u_shadowBias;
   if (u_shadowMode == 1) return texture(u_shadowMap, p);
-  // Soft: 4 x 4 taps of the hardware's filtered comparison.
-  float sum = 0.0;
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      vec2 o = (vec2(float(x), float(y)) - 1.5) * u_shadowTexel;
-      sum += texture(u_shadowMap, vec3(p.xy + o, p.z));
-    }
-  }
-  return sum / 16.0;
+  // Soft: four taps of the hardware's filtered comparison a texel off the centre each
+  // way, a smooth edge about three texels wide. Sixteen taps looked the same at a
+  // distance and cost a software renderer a sixth of its frame.
+  vec2 o = u_shadowTexel;
+  float sum = texture(u_shadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
+              texture(u_shadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(u_shadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
+              texture(u_shadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+  return sum * 0.25;
 }
 
 void main() {

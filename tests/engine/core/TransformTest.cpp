@@ -58,7 +58,8 @@ TEST_F(TransformTest, HierarchyKeepsWorldPoseWhenReparentedAndFollowsParent) {
   ExpectNear(child->position(), {-5, 0, 0});
 }
 
-// A watcher that counts what it heard, as the physics world's bodies do.
+// A watcher that counts what it heard, as the physics world's bodies do: it hears when
+// its transform goes stale, once until it reads it again.
 struct CountingWatcher final : TransformWatcher {
   int heard = 0;
   void OnWatchedTransformChanged() override { ++heard; }
@@ -78,19 +79,29 @@ TEST_F(TransformTest, WatchersHearChangesUpTheirChainAndNothingElse) {
     std::function<void()> act;
     int heard;  // in total so far
   };
+  // A watcher refreshes by reading its transform; until then it already knows.
+  auto refresh = [&] { leaf->position(); };
   const Step steps[] = {
       {"the grandparent moves", [&] { grand->SetPosition({1, 0, 0}); }, 1},
-      {"the parent, twice without a read", [&] {
+      {"the parent, twice, before the watcher refreshed", [&] {
          mid->SetLocalPosition({0, 1, 0});
          mid->SetLocalPosition({0, 2, 0});
-       }, 3},
-      {"a sibling and an unrelated object", [&] {
+       }, 1},
+      {"refreshed, the parent moves", [&] {
+         refresh();
+         mid->SetLocalPosition({0, 2, 0});
+       }, 2},
+      {"refreshed, a sibling and an unrelated object move", [&] {
+         refresh();
          sibling->SetLocalPosition({5, 0, 0});
          other->SetPosition({5, 0, 0});
+       }, 2},
+      {"the leaf moves to the unrelated object", [&] { leaf->SetParent(other); }, 3},
+      {"refreshed, its old chain moves", [&] {
+         refresh();
+         grand->SetPosition({2, 0, 0});
        }, 3},
-      {"the leaf moves to the unrelated object", [&] { leaf->SetParent(other); }, 4},
-      {"its old chain moves", [&] { grand->SetPosition({2, 0, 0}); }, 4},
-      {"its new chain moves", [&] { other->SetPosition({6, 0, 0}); }, 5},
+      {"its new chain moves", [&] { other->SetPosition({6, 0, 0}); }, 4},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -107,11 +118,11 @@ TEST_F(TransformTest, WatchersHearChangesUpTheirChainAndNothingElse) {
     leaf->AddWatcher(&shortLived);
   }
   other->SetPosition({0, 0, 0});
-  EXPECT_EQ(w.heard, 6);
+  EXPECT_EQ(w.heard, 5);
   GameObject::DestroyImmediate(leaf->gameObject());
   EXPECT_EQ(w.watched(), nullptr);
   other->SetPosition({1, 0, 0});
-  EXPECT_EQ(w.heard, 6);
+  EXPECT_EQ(w.heard, 5);
 }
 
 TEST_F(TransformTest, LookAtRotateAroundAndZeroLook) {

@@ -15,15 +15,17 @@ TEST(QualitySettings, SixNamedLevelsSetTheirDetailedValues) {
     ShadowQuality shadows;
     ShadowResolution res;
     int mapSize;
+    int grassAniso;  // what a texture asking for 8 gets
   };
   // The values the graphics screen's presets expect of the levels.
   const Row rows[] = {
-      {0, 0, 3, ShadowQuality::Disable, ShadowResolution::Low, 512},
-      {0, 0, 2, ShadowQuality::HardOnly, ShadowResolution::Low, 512},
-      {0, 0, 1, ShadowQuality::All, ShadowResolution::Medium, 1024},
-      {0, 0, 0, ShadowQuality::All, ShadowResolution::Medium, 1024},
-      {1, 0, 0, ShadowQuality::All, ShadowResolution::High, 2048},
-      {1, 0, 0, ShadowQuality::All, ShadowResolution::VeryHigh, 4096},
+      // Anisotropic filtering only where a graphics processor runs it cheaply.
+      {0, 0, 3, ShadowQuality::Disable, ShadowResolution::Low, 512, 1},
+      {0, 0, 2, ShadowQuality::HardOnly, ShadowResolution::Low, 512, 1},
+      {0, 0, 1, ShadowQuality::All, ShadowResolution::Medium, 1024, 1},
+      {0, 0, 0, ShadowQuality::All, ShadowResolution::Medium, 1024, 1},
+      {1, 0, 0, ShadowQuality::All, ShadowResolution::High, 2048, 8},
+      {1, 0, 0, ShadowQuality::All, ShadowResolution::VeryHigh, 4096, 16},
   };
   for (int level = 0; level < 6; ++level) {
     QualitySettings::SetAntiAliasing(8);  // detailed changes are overwritten by a level
@@ -36,6 +38,7 @@ TEST(QualitySettings, SixNamedLevelsSetTheirDetailedValues) {
     EXPECT_EQ(QualitySettings::shadows(), r.shadows) << level;
     EXPECT_EQ(QualitySettings::shadowResolution(), r.res) << level;
     EXPECT_EQ(QualitySettings::shadowMapSize(), r.mapSize) << level;
+    EXPECT_EQ(QualitySettings::EffectiveAnisoLevel(8), r.grassAniso) << level;
   }
   QualitySettings::SetQualityLevel(17);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);

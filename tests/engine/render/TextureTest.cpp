@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureScaling.h"
+#include "tests/support/LogCapture.h"
 
 namespace zelv {
 namespace {
@@ -85,6 +86,72 @@ TEST(TextureTest, FileLargerThanAnyAcceptedImageIsNotRead) {
   EXPECT_NE(error.find("huge.png"), std::string::npos) << error;
   EXPECT_NE(error.find(std::to_string(Texture::kMaxFileBytes)), std::string::npos) << error;
   std::filesystem::remove(path);
+}
+
+// A content PNG read now but decoded later (at once or on a worker): its size is
+// known before any pixel is, the pixels are the file's, and a body that fails to
+// decode reads as transparent black with an error, not as a crash or garbage.
+TEST(TextureTest, DeferredDecodeGivesTheSizeAtOnceAndThePixelsWhenAsked) {
+  const auto dir = std::filesystem::path(Application::persistentDataPath()).parent_path() / "deferred";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return (dir / name).string();
+  };
+  Texture picture(3, 2, false);
+  picture.SetPixel(0, 0, Color32{10, 20, 30, 255});
+  picture.SetPixel(2, 1, Color32{200, 100, 50, 128});
+  const std::string good = write("good.png", picture.EncodePNG());
+  const std::string broken = write("broken.png", HeaderOnlyPng(4, 4));
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded when asked");
+    Texture::SetDecodeAhead(ahead);
+    testing::LogCapture log;
+    std::string error;
+    auto t = Texture::LoadPNGDeferred(good, true, &error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_TRUE(t->mipmaps());
+    EXPECT_EQ(t->pixels(), picture.pixels());
+
+    auto bad = Texture::LoadPNGDeferred(broken, false, &error);
+    ASSERT_NE(bad, nullptr) << "the header alone is sound";
+    EXPECT_EQ(bad->width(), 4);
+    EXPECT_EQ(bad->GetPixel(3, 3), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(bad->pixels().size(), 16u);
+    ASSERT_EQ(log.Of(LogType::Error).size(), 1u);
+    EXPECT_NE(log.Of(LogType::Error)[0].find("broken.png"), std::string::npos);
+
+    // Decoded ahead, a mipmapped texture brings its levels along, once, as the box
+    // filter makes them; a changed image has none left to offer.
+    std::vector<std::vector<Color32>> levels = t->TakeMipLevels();
+    if (ahead) {
+      ASSERT_EQ(levels.size(), 1u);  // 3 x 2 halves to 1 x 1 at once
+      int nw = 0, nh = 0;
+      EXPECT_EQ(levels[0], TextureScaling::Halve(picture.pixels(), 3, 2, nw, nh));
+      EXPECT_TRUE(t->TakeMipLevels().empty()) << "handed over once";
+      auto changed = Texture::LoadPNGDeferred(good, true, &error);
+      changed->SetPixel(0, 0, Color32{1, 1, 1, 1});
+      EXPECT_TRUE(changed->TakeMipLevels().empty());
+      auto flat = Texture::LoadPNGDeferred(good, false, &error);
+      EXPECT_TRUE(flat->TakeMipLevels().empty());
+    } else {
+      EXPECT_TRUE(levels.empty());
+    }
+
+    // Pixels set whole before the decode replace it.
+    auto replaced = Texture::LoadPNGDeferred(good, false, &error);
+    std::vector<Color32> red(6, Color32{255, 0, 0, 255});
+    replaced->SetPixels(red);
+    EXPECT_EQ(replaced->pixels(), red);
+
+    EXPECT_EQ(Texture::LoadPNGDeferred((dir / "missing.png").string(), false, &error), nullptr);
+    EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
+  }
+  Texture::SetDecodeAhead(false);
+  std::filesystem::remove_all(dir);
 }
 
 // What reaches a device whose largest texture is smaller than the image: the

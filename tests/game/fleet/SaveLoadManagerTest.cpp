@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/formats/AtomicFile.h"
 #include "support/FileFaults.h"
@@ -116,9 +118,19 @@ class SaveLoadManagerTest : public FleetWorld {
     p->prefab->GetComponentsInChildren<Bogie>()[2]->prevContainers.emplace_back(branch);
   }
 
+  // Saves and waits until the window shows the result (the file is written on a
+  // worker thread; the frames wait for it without running game time).
   void SaveAs(const std::string& name) {
     loader->inputField->SetText(name);
     loader->Save();
+    WaitForSave();
+  }
+  void WaitForSave() {
+    for (int i = 0; i < 10000 && loader->IsSaving(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      world.RunFrame(0.001f);
+    }
+    ASSERT_FALSE(loader->IsSaving());
   }
   void LoadNamed(const std::string& name) {
     loader->InitializeSaveSystem();
@@ -306,6 +318,9 @@ TEST_F(SaveLoadManagerTest, TheListHoldsThisVersionsSavesInTheFoldersOrder) {
   Start();
   for (const char* name : {"b", "a", "c"}) SaveAs(name);
   SaveAs("a");  // replaced, listed once
+  // What a crash between writing and renaming leaves goes; a save named like it stays.
+  std::ofstream(fs::path(loader->SaveFolder()) / "a.xml.tmp-77-0") << "<SaveData><obj";
+  SaveAs("c.xml.tmp-1");
   Write("future", Read(SaveFile("a")).replace(Read(SaveFile("a")).find("<FileVersion>1"), 14, "<FileVersion>2"));
   Write("broken", "<SaveData><obj");
   std::ofstream(fs::path(loader->SaveFolder()) / "notes.txt") << "not a save";
@@ -316,9 +331,13 @@ TEST_F(SaveLoadManagerTest, TheListHoldsThisVersionsSavesInTheFoldersOrder) {
   std::vector<std::string> expected;
   for (const auto& e : fs::directory_iterator(loader->SaveFolder())) {
     const std::string stem = e.path().stem().string();
-    if (e.path().extension() == ".xml" && (stem == "a" || stem == "b" || stem == "c")) expected.push_back(stem);
+    if (e.path().extension() == ".xml" && (stem == "a" || stem == "b" || stem == "c" || stem == "c.xml.tmp-1")) {
+      expected.push_back(stem);
+    }
   }
   EXPECT_EQ(Listed(), expected);
+  EXPECT_EQ(expected.size(), 4u);
+  EXPECT_FALSE(fs::exists(fs::path(loader->SaveFolder()) / "a.xml.tmp-77-0"));
   EXPECT_EQ(loader->dropdown->value(), 0);
   ASSERT_EQ(log.Of(LogType::Error).size(), 1u);  // the broken file; a folder is no save file
   EXPECT_TRUE(Logged(LogType::Error, "Ошибка при чтении сохранения " + fs::absolute(SaveFile("broken")).string()));
@@ -396,6 +415,42 @@ TEST_F(SaveLoadManagerTest, ASaveThatCannotBeWrittenKeepsThePreviousOne) {
   fs::create_directories(SaveFile("room"));
   SaveAs("room");
   EXPECT_TRUE(fs::is_regular_file(SaveFile("room")));
+}
+
+TEST_F(SaveLoadManagerTest, WhileASaveIsWrittenTheWindowWaitsAndAMapClosedMeanwhileKeepsItWhole) {
+  MixedFleet();
+  SaveAs("old");
+  std::vector<Tram*> before;
+  for (const Ref<Tram>& t : switcher->trams) before.push_back(t.get());
+  loader->inputField->SetText("new");
+  loader->Save();
+  ASSERT_TRUE(loader->IsSaving());
+  EXPECT_FALSE(loader->loadButton->interactable());
+  loader->Load();
+  loader->DeleteSave();
+  loader->Save();  // a second press meanwhile writes nothing more
+  EXPECT_FALSE(loader->warnWindow->activeSelf());
+  std::vector<Tram*> after;
+  for (const Ref<Tram>& t : switcher->trams) after.push_back(t.get());
+  EXPECT_EQ(after, before);
+  WaitForSave();
+  EXPECT_EQ(Listed().size(), 2u);
+  EXPECT_TRUE(loader->loadButton->interactable());
+  EXPECT_TRUE(Logged(LogType::Log, "Сохранение 'new' записано"));
+  EXPECT_EQ(std::count_if(log.messages.begin(), log.messages.end(),
+                          [](const auto& m) { return m.text.find("записано") != std::string::npos; }),
+            2);
+
+  // The map goes while the next save is written: the file is whole all the same.
+  switcher->trams[0]->route = "late";
+  loader->inputField->SetText("last");
+  loader->Save();
+  const fs::path last = SaveFile("last");
+  Object::Destroy(loader->gameObject());
+  Frame();
+  SaveData save;
+  ASSERT_TRUE(SaveData::Parse(Read(last), save));
+  EXPECT_EQ(save.objects.at(0).route, "late");
 }
 
 TEST_F(SaveLoadManagerTest, TheSaveKeyOpensTheWindowWithTheSavesListed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "engine/formats/AtomicFile.h"
 #include "support/FileFaults.h"
 
 namespace zelv {
@@ -30,6 +31,19 @@ TEST_F(FilePrefsTest, FreshInstallReadsDefaultsAndCreatesTheFileAtTheFirstSet) {
   FilePrefs::SetInt("FOV", 60);
   EXPECT_EQ(ReadBytes(Path()), Document("<Settings>\n  <FOV value=\"60\" />\n</Settings>\n"));
   EXPECT_TRUE(log.messages.empty());
+}
+
+// The file is complete when Set returns; the flush to the disk waits for the
+// background (or for the app leaving the foreground, which asks for it).
+TEST_F(FilePrefsTest, ChangesAreFlushedToTheDiskOnDemand) {
+  FilePrefs::SetInt("FOV", 60);
+  StatisticSystem::SetInt("Passengers", 3);
+  EXPECT_GE(AtomicFile::PendingFlushes(), 1u);
+  FilePrefs::Flush();
+  EXPECT_EQ(AtomicFile::PendingFlushes(), 0u);
+  NewProcess();
+  EXPECT_EQ(FilePrefs::GetInt("FOV", 0), 60);
+  EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 3);
 }
 
 TEST_F(FilePrefsTest, FileIsRewrittenWholeInMapOrderAfterEveryChange) {

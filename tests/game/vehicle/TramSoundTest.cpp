@@ -147,6 +147,22 @@ TEST_F(TramSoundTest, VolumeSettingsReachTheSourcesWithinTwoFramesAndAbsentOnesA
   }
 }
 
+TEST_F(TramSoundTest, NumberedCopiesOfAModelFollowTheModelsVolume) {
+  // The maps and the spawner name each car "<model> (<n>)"; the sound screen stores one
+  // volume per model.
+  Car car = MakeCar("T3SU (4)", true);
+  car.Start();
+  FilePrefs::SetFloat("Volume_T3SU", 0.6f);
+  Frame(2);
+  EXPECT_FLOAT_EQ(car.tram->tramSound.globalVolume, 0.6f);
+  struct Case {
+    const char* object;
+    const char* model;
+  } cases[] = {{"T3SU (0)", "T3SU"}, {"ZiU-9 (10)", "ZiU-9"}, {"MTV-82", "MTV-82"}, {"605 (x)", "605 (x)"},
+               {"Bus ()", "Bus ()"}, {"Tram (2) old", "Tram (2) old"}, {"A (1) (2)", "A (1)"}};
+  for (const Case& c : cases) EXPECT_EQ(TramSound::ModelName(c.object), c.model) << c.object;
+}
+
 TEST_F(TramSoundTest, TrollVolumeKeepsEachGroupAtItsSetting) {
   struct Case {
     const char* object;
