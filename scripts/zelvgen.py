@@ -1537,7 +1537,7 @@ def stats_window(parent):
     scrolled statistics text and a close button. It starts closed; a button opens it."""
     base = f"{parent}/StatsWindow"
     return ui("StatsWindow", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (560, 460)), active=False, components=[
-        image((0.12, 0.14, 0.18, 1)),
+        image((0.12, 0.14, 0.18, 1)), {"component": "MobileWindow"},
         {"component": "Stats", "text": f"{base}/Scroll/Viewport/Content/Text:Text",
          "contentRect": f"{base}/Scroll/Viewport/Content", "scrollRect": f"{base}/Scroll:ScrollRect"},
     ], children=[
@@ -1557,7 +1557,7 @@ def stats_window(parent):
                    ]),
                ]),
         ]),
-        ui("Close", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 14), (200, 44)), components=[
+        ui("Close", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 10), (200, 48)), components=[
             image((0.22, 0.56, 0.92, 1)),
             {"component": "Button", "targetGraphic": f"{base}/Close:Image",
              "onClick": [{"target": base, "component": "GameObject", "method": "SetActive", "argument": False}]},
@@ -1569,7 +1569,7 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
     """The pause menu of a map: its panel (resume, statistics, restart, to the main menu,
     quit) with the overview map and the statistics window, the loading overlay shown
     while the map opens, and the component that runs them. `picture` and `bounds` come
-    from map_picture(). `extra_buttons` (menu_button()s at "PauseMenu/Panel/Buttons/<name>",
+    from map_picture(). `extra_buttons` (menu_button()s at "PauseMenu/Panel/ButtonsView/Viewport/Buttons/<name>",
     the settings screens' for one) go between "to the main menu" and "quit"."""
     x0, z0, x1, z1 = bounds
     w, h = x1 - x0, z1 - z0
@@ -1577,13 +1577,18 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     root = "PauseMenu"
     panel = f"{root}/Panel"
-    buttons = f"{panel}/Buttons"
+    # The buttons scroll where the screen is too short for all of them at their size
+    # (a phone held sideways): the panel fits the screen and keeps its controls' size.
+    buttons_view = f"{panel}/ButtonsView"
+    buttons = f"{buttons_view}/Viewport/Buttons"
 
     def call(method):
         return [{"target": root, "component": "PauseMenu", "method": method}]
 
-    button_list = ui("Buttons", rt((0, 0.5), (0, 0.5), (0, 0.5), (28, -20), (260, 372 + 64 * len(extra_buttons))),
-                     components=[column(12)], children=[
+    button_list = ui("Buttons", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                     components=[dict(column(12), padding={"left": 0, "right": 0, "top": 32, "bottom": 0}),
+                                 {"component": "ContentSizeFitter", "verticalFit": "PreferredSize"}],
+                     children=[
         menu_button("Resume", f"{buttons}/Resume", "продолжить", "Продолжить", call("Resume")),
         menu_button("Stats", f"{buttons}/Stats", "статистика", "Статистика",
                     [{"target": f"{panel}/StatsWindow", "component": "GameObject", "method": "SetActive",
@@ -1600,7 +1605,15 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
                       "argument": True}]),
         menu_button("Quit", f"{buttons}/Quit", "выход", "Выход", call("ExitGame"), color=(0.45, 0.2, 0.2, 0.95)),
     ])
-    map_view = ui("MapView", rt((1, 0.5), (1, 0.5), (1, 0.5), (-24, -20), (view[0] + 16, view[1] + 16)), components=[
+    # Left column 260 wide, 72 under the panel's top and 32 over its bottom (the buttons
+    # begin 32 lower, where they stood before they scrolled); the map view beside it takes the rest (at the
+    # designed size, view + 16 square).
+    buttons_obj = ui("ButtonsView", rt((0, 0), (0, 1), (0, 1), (28, -72), (260, -104)), components=[
+        {"component": "ScrollRect", "content": buttons, "viewport": f"{buttons_view}/Viewport", "horizontal": False,
+         "vertical": True, "movementType": "Clamped"}], children=[
+        ui("Viewport", stretch(), components=[{"component": "RectMask2D"}, {"component": "Image", "color": [0, 0, 0, 0]}],
+           children=[button_list])])
+    map_view = ui("MapView", rt((0, 0), (1, 1), (0.5, 0.5), (148, -20), (-344, -104)), components=[
         image((0.06, 0.07, 0.09, 0.9)), {"component": "RectMask2D"}], children=[
         ui("PauseMap", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-cx * scale, -cz * scale), (w, h)),
            scale=vec(scale, scale, 1), components=[
@@ -1613,8 +1626,8 @@ def pause_menu(picture, bounds, menu_scene=0, view=(600, 420), extra_buttons=())
     map_title = ui("MapTitle", rt((1, 1), (1, 1), (1, 1), (-24, -20), (view[0] + 16, 36)),
                    components=label("Схема карты", 18, align="MiddleLeft", style="Normal", key="схемакарты"))
     panel_obj = ui("Panel", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (view[0] + 360, view[1] + 120)),
-                   active=False, components=[image((0.1, 0.11, 0.14, 0.92))],
-                   children=[title, map_title, button_list, map_view, stats_window(panel),
+                   active=False, components=[image((0.1, 0.11, 0.14, 0.92)), {"component": "MobileWindow"}],
+                   children=[title, map_title, buttons_obj, map_view, stats_window(panel),
                              {"template": "templates/SettingsWindow.json"}])
     loading = ui("Loading", stretch(), components=[{"component": "Image", "color": [0.05, 0.06, 0.08, 1]}], children=[
         ui("Text", rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)),

@@ -93,7 +93,7 @@ void ShortRayGrid::Remove(ShortRayGridItem& item) {
 }
 
 void ShortRayGrid::Place(ShortRayGridItem& item, const Bounds& box, const ColliderShape& shape, bool trigger) {
-  Entry entry{box.min(), box.max(), &item, shape.kind, trigger, shape.radius, shape.center, shape.center};
+  Entry entry{box.min(), box.max(), shape.center, shape.center, shape.radius, shape.kind, trigger, &item};
   if (shape.kind == ColliderShape::Kind::Capsule) shape.Segment(entry.a, entry.b);
   // The finest layer on which the box spans at most two cells each way.
   const Vector3 lo = entry.lo, hi = entry.hi;

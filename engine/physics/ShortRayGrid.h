@@ -44,16 +44,18 @@ class ShortRayGrid {
   static constexpr int8_t kOversize = kLevels;
 
   // What a ray sees of a collider without visiting it.
+  // One cache line (a ray's test of a walker's capsule reads nothing else).
   struct alignas(64) Entry {
     Vector3 lo, hi;  // the box
-    ShortRayGridItem* item;
-    ColliderShape::Kind kind;
-    bool trigger;
     // A sphere's centre (a) or a capsule's cap centres, and the radius; a box's shape
     // is the caller's to look up.
-    float radius;
     Vector3 a, b;
+    float radius;
+    ColliderShape::Kind kind : 8;
+    bool trigger;
+    ShortRayGridItem* item;
   };
+  static_assert(sizeof(Entry) == 64);
 
   ShortRayGrid();
 

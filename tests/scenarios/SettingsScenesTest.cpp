@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SteeringWheel.h"
 #include "game/GameStart.h"
@@ -88,7 +89,7 @@ class SettingsScenesTest : public testing::StoreTest {
   }
   GameObject* OpenMapSettings() {
     Pause();
-    GameObject* button = Find("PauseMenu/Panel/Buttons/Settings");
+    GameObject* button = Find("PauseMenu/Panel/ButtonsView/Viewport/Buttons/Settings");
     EXPECT_NE(button, nullptr);
     if (!button) return nullptr;
     ClickOn(button);
@@ -295,6 +296,49 @@ TEST_F(SettingsScenesTest, ControlsAndTextsKeepTheirSizeOnSmallAndDenseScreens) 
     ForEachPage(window, [&](const std::string& page) {
       EXPECT_EQ(SizeFaults(window, s.minPixels, false), std::vector<std::string>{}) << page;
     });
+  }
+}
+
+// The pause menu on a short screen keeps its buttons' size: the panel (and the statistics
+// window over it) fits the screen, and the buttons that do not fit scroll into view.
+TEST_F(SettingsScenesTest, ThePauseMenuFitsEveryScreenAndItsButtonsScrollIntoReach) {
+  Open("FirstMap");
+  Pause();
+  GameObject* panel = Find("PauseMenu/Panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->activeInHierarchy());
+  auto* list = Find("PauseMenu/Panel/ButtonsView")->GetComponent<ScrollRect>();
+  ASSERT_NE(list, nullptr);
+  const Transform* buttons = Find("PauseMenu/Panel/ButtonsView/Viewport/Buttons")->transform();
+  ASSERT_GE(buttons->childCount(), 6);
+  const Transform* first = buttons->GetChild(0);
+  const Transform* last = buttons->GetChild(buttons->childCount() - 1);
+  GameObject* stats = Find("PauseMenu/Panel/StatsWindow");
+  struct Size {
+    int w, h;
+    float dpi;
+    float minPixels;
+  } sizes[] = {{1280, 720, 0, 48}, {800, 480, 0, 0}, {2400, 1080, 400, 0}};
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(s.dpi) + " dpi");
+    Resize(s.w, s.h, s.dpi);
+    const Rect screen(0, 0, static_cast<float>(s.w), static_cast<float>(s.h));
+    const Rect shown = ScreenRect(panel->transform());
+    EXPECT_EQ(shown.Intersect(screen), shown) << "the panel fits the screen";
+    EXPECT_EQ(SizeFaults(panel, s.minPixels, false), std::vector<std::string>{});
+    const Rect view = ScreenRect(list->transform());
+    for (auto [end, button] : {std::pair{1.0f, first}, std::pair{0.0f, last}}) {
+      list->SetVerticalNormalizedPosition(end);
+      Frame();
+      const Rect b = ScreenRect(button);
+      EXPECT_EQ(b.Intersect(view), b) << button->gameObject()->name << " scrolls into view";
+    }
+    stats->SetActive(true);
+    Frame();
+    const Rect window = ScreenRect(stats->transform());
+    EXPECT_EQ(window.Intersect(screen), window) << "the statistics window fits the screen";
+    EXPECT_EQ(SizeFaults(stats, s.minPixels, false), std::vector<std::string>{});
+    stats->SetActive(false);
   }
 }
 
