@@ -14,6 +14,11 @@ The tram network, driven anticlockwise seen from above, 2.6 km of track:
 The trolleybus roads inside the eastern half: a loop under a two-wire line (route 10)
 with a shortcut along the middle street (route 11), parting at Split_RoadMid.
 
+Traffic: every car but the player's is driven by its bot (a car without a route, parked
+in the depot hall, stands with its hazard lights on); a street crosses the south avenue
+at a traffic light, blinker zones before the splits show where routed bots turn, and
+route lines (with the "Markers" setting) show where the player's route goes.
+
 The winter map is the same city under snow: snow on the ground and the trees, a low
 pale sun, closer fog, and MapProperties.isWinterMap, which the snowfall and the
 trees' winter textures follow. Both have the cameras of every map (camera_objects:
@@ -29,6 +34,8 @@ from zelvgen import (arc, buildings, camera_objects, car, chain, converging_swit
                      driving_interface, environment, fade, fleet, forest, gauges, language_objects, length_of,
                      map_picture, map_properties, obj, pause_menu, poles_and_wires, road_objects, side_loop,
                      straight, track_objects, trolley_wires, write_json, write_shared_assets)
+from zelvgen import (blinker_zone, blocker, point_at, route_display, signal_post, traffic_light,  # noqa: E402
+                     write_traffic_assets)
 from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
 from fleetgen import fleet as fleet_interface, write_fleet_assets  # noqa: E402
 
@@ -75,6 +82,20 @@ ROAD_NEXT = {"RoadSouth": "RoadEastSouth", "RoadEastNorth": "RoadNorth", "RoadNo
              "RoadWestNorth": "RoadWestSouth", "RoadMid": "RoadWestSouth", "RoadWestSouth": "RoadSouth"}
 ROAD_SPLITS = [("Split_RoadMid", "RoadEastSouth", "RoadMid", "RoadEastNorth", ["11"], ["10"])]
 
+# A street crosses the south avenue between its stop and the east corner (between two
+# wire poles), from the south edge of the city up to the trolleybus road.
+CROSSING_X = 266.0
+CROSS_ROADS = {"Crossing": straight((CROSSING_X, -HZ - 100.0), (CROSSING_X, -RZ - 3.0))}
+# The routes as the cars run them (the tram routes closed where they began).
+ROUTE_SEGMENTS = {
+    "1": ["West", "SouthWest", "SouthEast", "EastSouth", "EastMain", "EastNorth", "NorthEast", "NorthWest"],
+    "2": ["West", "SouthWest", "Cross", "NorthWest"],
+}
+ROAD_ROUTES = {
+    "10": ["RoadSouth", "RoadEastSouth", "RoadEastNorth", "RoadNorth", "RoadWestNorth", "RoadWestSouth"],
+    "11": ["RoadSouth", "RoadEastSouth", "RoadMid", "RoadWestSouth"],
+}
+
 # Platform heads (segment, metres along it) on straights, clear of where the cars start,
 # of the switches and of the depot; the road stops' shelters clear of the span poles.
 STOPS = [("SouthWest", 100.0), ("SouthEast", 200.0), ("NorthEast", 250.0), ("NorthWest", 120.0),
@@ -102,26 +123,68 @@ def switches():
     return obj("Switches", children=objs)
 
 
+def city_traffic():
+    """The crossing of the south avenue (X: the street; Z: the track, eastbound) with its
+    traffic light, the blinker zones round both splits, and the route lines."""
+    zb = -HZ
+    crossing = traffic_light("Crossing", "Traffic", x_time=20, z_time=12, buffer_time=4, posts_x=[
+        signal_post("RoadNorthbound", (CROSSING_X + 4.5, 0, zb - 7.0), 180, ["Red", "Amber", "Green"]),
+        signal_post("RoadSouthbound", (CROSSING_X - 4.5, 0, zb + 7.0), 0, ["Red", "Amber", "Green"]),
+    ], posts_z=[
+        # On the right of an eastbound car, before the stop line.
+        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
+    ], blockers_z=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
+
+    def along(segment, s):
+        (x, z), yaw = point_at(SEGMENTS[segment], s)
+        return (x, 2.0, z), yaw
+
+    def zone(name, segment, s, **kw):
+        position, yaw = along(segment, s)
+        return blinker_zone(name, position, yaw, **kw)
+    south_west, east_south = SEGMENTS["SouthWest"], SEGMENTS["EastSouth"]
+    zones = [
+        zone("BlinkersBeforeCross", "SouthWest", length_of(south_west) - 30.0, to_left=["2"], to_right=["1"]),
+        zone("BlinkersOffCross", "Cross", 60.0, to_disable=True),
+        zone("BlinkersOffSouth", "SouthEast", 40.0, to_disable=True),
+        zone("BlinkersBeforeDepot", "EastSouth", length_of(east_south) - 15.0, to_left=["1", "2"]),
+        zone("BlinkersOffMain", "EastMain", 30.0, to_disable=True),
+        zone("BlinkersOffDepot", "Depot", 30.0, to_disable=True),
+    ]
+    routes = {name: [SEGMENTS[n] for n in names] + [SEGMENTS[names[0]][:1]] for name, names in ROUTE_SEGMENTS.items()}
+    routes.update({name: [ROADS[n] for n in names] + [ROADS[names[0]][:1]] for name, names in ROAD_ROUTES.items()})
+    return [obj("Traffic", children=[crossing] + zones), road_objects(CROSS_ROADS, root="CrossRoads")] + \
+        route_display(routes)
+
+
 def city_fleet(winter):
     # T3SU: a coupler's length (0.9 m between bodies) behind the car in front, as on the ring.
     gap = 3.8 + 0.9 + 10.2
     se, ne, west, depot = SEGMENTS["SouthEast"], SEGMENTS["NorthEast"], SEGMENTS["West"], SEGMENTS["Depot"]
+
+    def bot(route):
+        # Driven by its bot; the empty route: it stands with its hazard lights on.
+        return {"AI": True, "route": route}
     cars = [
         car("T3SU", "T3SU (0)", "SouthEast", se, 120.0, 6.4,
             {"tail": "Switcher/T3SU (1)/T3SU", "playerHere": True, "route": "1"}),
         car("T3SU", "T3SU (1)", "SouthEast", se, 120.0 - gap, 6.4,
             {"head": "Switcher/T3SU (0)/T3SU", "slave": True, "route": "1"}),
-        car("LMLVS", "LMLVS (2)", "NorthEast", ne, 150.0, 6.8, {"route": "2"}, extra_bogies=[("SectionBogie", -11.6)]),
-        car("T3SU", "T3SU (3)", "West", west, 140.0, 6.4, {"route": "1"}),
+        car("LMLVS", "LMLVS (2)", "NorthEast", ne, 150.0, 6.8, bot("2"), extra_bogies=[("SectionBogie", -11.6)]),
+        car("T3SU", "T3SU (3)", "West", west, 140.0, 6.4, bot("1")),
         # Parked at the back of the depot hall, waiting for a driver; new cars start in
         # front of it (SPAWN_DEPOT).
-        car("T3SU", "T3SU (4)", "Depot", depot, 69.0, 6.4, {"route": ""}),
-        car("ZiU-9", "ZiU-9 (5)", "RoadSouth", ROADS["RoadSouth"], 80.0, 6.0, {"route": "10"}, root="Roads"),
-        car("ZiU-9", "ZiU-9 (6)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, {"route": "11"}, root="Roads"),
+        car("T3SU", "T3SU (4)", "Depot", depot, 69.0, 6.4, bot("")),
+        car("ZiU-9", "ZiU-9 (5)", "RoadSouth", ROADS["RoadSouth"], 80.0, 6.0, bot("10"), root="Roads"),
+        car("ZiU-9", "ZiU-9 (6)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, bot("11"), root="Roads"),
+        car("T3SU", "T3SU (7)", "Cross", SEGMENTS["Cross"], 60.0, 6.4, bot("2")),
+        car("T3SU", "T3SU (8)", "NorthEast", ne, 40.0, 6.4, bot("1")),
+        car("T3SU", "T3SU (9)", "SouthEast", se, 250.0, 6.4, bot("1")),
     ]
     if winter:
-        # Fewer cars out in the snow: the LMLVS stays at the depot.
-        cars[2] = car("LMLVS", "LMLVS (2)", "Depot", depot, length_of(depot) / 2 + 40.0, 6.8, {"route": ""},
+        # Fewer cars out in the snow: the LMLVS stays at the depot, and one T3SU less.
+        cars.pop()
+        cars[2] = car("LMLVS", "LMLVS (2)", "Depot", depot, length_of(depot) / 2 + 40.0, 6.8, bot(""),
                       extra_bogies=[("SectionBogie", -11.6)])
     return fleet(cars)
 
@@ -136,14 +199,14 @@ ROUTES = [("1", "описаниемаршрутагород1"), ("2", "опис�
 
 
 def build(name, winter):
-    chains = list(SEGMENTS.values()) + list(ROADS.values())
+    chains = list(SEGMENTS.values()) + list(ROADS.values()) + list(CROSS_ROADS.values())
     depot = SEGMENTS["Depot"]
     mid = depot[len(depot) // 2]
     houses, rects = buildings(chains, BLOCKS, seed=31 if winter else 9)
     hall = (mid[0] - 8, mid[1] - 42, mid[0] + 8, mid[1] + 42)
     picture = f"textures/maps/{name}.png"
     fleet_objects, fleet_windows = fleet_interface(name, SPAWN_DEPOT, SPAWN_ROAD, ROUTES)
-    bounds = map_picture(picture, SEGMENTS.values(), ROADS.values(), bounds=(-460, -280, 460, 280),
+    bounds = map_picture(picture, SEGMENTS.values(), list(ROADS.values()) + list(CROSS_ROADS.values()), bounds=(-460, -280, 460, 280),
                          winter=winter, metres_per_pixel=1.5, blocks=rects + [hall])
     scene = {
         "name": name,
@@ -157,6 +220,7 @@ def build(name, winter):
             houses,
         ] + forest(chains, 320, (-520, 520), (-330, 330), seed=17, clearance=11.0, winter=winter,
                  avoid=[b[:4] for b in BLOCKS] + [(mid[0] - 12, mid[1] - 46, mid[0] + 12, mid[1] + 46)]) + [
+        ] + city_traffic() + [
             city_fleet(winter), driving_interface(extra=[fleet_windows]), gauges(), pause_menu(picture, bounds), fade(),
         ] + language_objects() + [map_properties(winter), stop_objects(SEGMENTS, STOPS, seed=41),
                                    stop_objects(ROADS, ROAD_STOPS, seed=42, root="RoadStops", pole_offset=4.6,
@@ -172,6 +236,7 @@ def build(name, winter):
 
 def main():
     write_shared_assets()
+    write_traffic_assets()
     write_stop_assets()
     write_fleet_assets()
     build("CityMap", winter=False)

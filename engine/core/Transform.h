@@ -57,6 +57,13 @@ class Transform : public Component {
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
+  // Asks the processor to fetch what a world read looks at, ahead of a walk over many
+  // scattered transforms (the culling of a thousand moving cars waits on memory).
+  void PrefetchWorld() const {
+    __builtin_prefetch(&checkedAt_);
+    __builtin_prefetch(&world_);
+    __builtin_prefetch(&localPosition_);
+  }
   // Keeps the world position, rotation and scale by default.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }

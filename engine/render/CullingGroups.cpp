@@ -283,7 +283,9 @@ void CullingGroups::Update() {
 
 void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
   int stack[64];
+  constexpr size_t kAhead = 8;
   for (size_t gi = 0; gi < tops_.size(); ++gi) {
+    if (gi + kAhead < tops_.size() && tops_[gi + kAhead].moved) tops_[gi + kAhead].anchor->PrefetchWorld();
     // The group's own box first, from the compact list: a group out of view costs no
     // look at its nodes or renderers, and one that did not move no look at its anchor.
     Top& t = tops_[gi];

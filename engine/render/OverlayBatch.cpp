@@ -4,6 +4,14 @@
 
 namespace zelv {
 
+void OverlayBatch::Clear() {
+  for (OverlayDraw& d : draws_) {
+    d.vertices.clear();
+    spare_.push_back(std::move(d.vertices));
+  }
+  draws_.clear();
+}
+
 OverlayDraw& OverlayBatch::Target(const std::shared_ptr<Texture>& texture, const OverlayRect* clip) {
   if (!draws_.empty()) {
     OverlayDraw& last = draws_.back();
@@ -14,6 +22,10 @@ OverlayDraw& OverlayBatch::Target(const std::shared_ptr<Texture>& texture, const
   }
   OverlayDraw d;
   d.texture = texture;
+  if (!spare_.empty()) {
+    d.vertices = std::move(spare_.back());
+    spare_.pop_back();
+  }
   if (clip) {
     d.clip = true;
     d.clipRect = *clip;
@@ -29,7 +41,7 @@ void OverlayBatch::AddQuad(const Vector2 c[4], const Vector2 uv[4], const Color&
   for (int i : order) d.vertices.push_back({c[i], uv[i], color});
 }
 
-void OverlayBatch::AddTriangles(std::vector<OverlayVertex> vertices, const std::shared_ptr<Texture>& texture,
+void OverlayBatch::AddTriangles(const std::vector<OverlayVertex>& vertices, const std::shared_ptr<Texture>& texture,
                                 const OverlayRect* clip) {
   OverlayDraw& d = Target(texture, clip);
   d.vertices.insert(d.vertices.end(), vertices.begin(), vertices.end());
@@ -52,10 +64,11 @@ void OverlaySources::Remove(int id) {
 OverlayBatch& OverlaySources::Build(int screenWidth, int screenHeight) {
   batch_.Clear();
   // Walk by id so that sources added or removed by a callback do not upset the walk.
-  std::vector<int> ids;
-  ids.reserve(sources_.size());
+  std::vector<int>& ids = ids_;
+  ids.clear();
   for (const Source& s : sources_) ids.push_back(s.id);
-  for (int id : ids) {
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const int id = ids[k];
     auto it = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.id == id; });
     if (it == sources_.end()) continue;
     FillFunction fill = it->fill;  // the callback may remove its own entry

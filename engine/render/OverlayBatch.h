@@ -32,17 +32,19 @@ struct OverlayDraw {
 
 class OverlayBatch {
  public:
-  void Clear() { draws_.clear(); }
+  // Empties the batch; the draws' vertex buffers are kept for the next frame.
+  void Clear();
   // Adds a quad; joins the previous draw when texture and clipping agree.
   void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color,
                const std::shared_ptr<Texture>& texture, const OverlayRect* clip = nullptr);
-  void AddTriangles(std::vector<OverlayVertex> vertices, const std::shared_ptr<Texture>& texture,
+  void AddTriangles(const std::vector<OverlayVertex>& vertices, const std::shared_ptr<Texture>& texture,
                     const OverlayRect* clip = nullptr);
   const std::vector<OverlayDraw>& draws() const { return draws_; }
 
  private:
   OverlayDraw& Target(const std::shared_ptr<Texture>& texture, const OverlayRect* clip);
   std::vector<OverlayDraw> draws_;
+  std::vector<std::vector<OverlayVertex>> spare_;
 };
 
 // Where the interface hooks into the frame. Each source registers a fill callback;
@@ -70,6 +72,7 @@ class OverlaySources : public EngineService {
     FillFunction fill;
   };
   std::vector<Source> sources_;
+  std::vector<int> ids_;  // the walk's list, kept between frames
   OverlayBatch batch_;
   int nextId_ = 1;
 };

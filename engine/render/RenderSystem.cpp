@@ -277,11 +277,15 @@ void RenderSystem::Render() {
   for (Camera* c : cameras_) {
     if (c->isActiveAndEnabled()) order.push_back(c);
   }
-  std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) {
-    bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
-    if (ta != tb) return ta;
-    return a->depth < b->depth;
-  });
+  // A stable insertion sort: a handful of cameras, and no buffer to allocate.
+  for (size_t i = 1; i < order.size(); ++i) {
+    auto before = [](const Camera* a, const Camera* b) {
+      bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+      if (ta != tb) return ta;
+      return a->depth < b->depth;
+    };
+    for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+  }
 
   // A screen camera whose whole picture a later one paints over (the free camera over
   // the car's view) would be drawn for nothing.
@@ -489,7 +493,13 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
       AddParticles(*static_cast<const ParticleSystem*>(r), camRight, camUp, *geo);
     }
   };
-  for (MeshRenderer* r : candidates_) consider(r);
+  // The candidates are scattered in memory: fetch each renderer, then its transform,
+  // a few steps before they are looked at.
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    if (i + 16 < candidates_.size()) __builtin_prefetch(candidates_[i + 16]);
+    if (i + 8 < candidates_.size()) candidates_[i + 8]->transform()->PrefetchWorld();
+    consider(candidates_[i]);
+  }
   for (Renderer* r : dynamic_) consider(r);
   KeepOnly(view.opaque, opaqueUsed);
 
@@ -499,10 +509,13 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
     const float n = static_cast<float>(std::max<size_t>(1, blendGroups_[i].geometry ? 1 : blendGroups_[i].instances.size()));
     blendOrder_.emplace_back(glm::length(blendCenters_[i] / n - camPos), i);
   }
-  std::stable_sort(blendOrder_.begin(), blendOrder_.end(), [&](const auto& a, const auto& b) {
+  // Ties keep the order of first sight (the index), as a stable sort would, without
+  // the buffer a stable sort allocates.
+  std::sort(blendOrder_.begin(), blendOrder_.end(), [&](const auto& a, const auto& b) {
     int qa = blendGroups_[a.second].material->renderQueue(), qb = blendGroups_[b.second].material->renderQueue();
     if (qa != qb) return qa < qb;
-    return a.first > b.first;
+    if (a.first != b.first) return a.first > b.first;
+    return a.second < b.second;
   });
   size_t transparentUsed = 0;
   for (const auto& [d, i] : blendOrder_) std::swap(NextGroup(view.transparent, transparentUsed), blendGroups_[i]);

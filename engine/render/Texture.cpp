@@ -13,6 +13,7 @@
 
 #include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
+#include "engine/render/TextureScaling.h"
 
 namespace zelv {
 
@@ -24,8 +25,13 @@ std::atomic<bool> g_decodeAhead{false};
 
 // Pixels still to be decoded: the decoder, and its worker once started.
 struct Texture::Pending {
+  struct Decoded {
+    std::vector<Color32> pixels;
+    std::vector<std::vector<Color32>> mipLevels;
+    std::string error;
+  };
   std::function<std::vector<Color32>(std::string*)> decode;
-  std::future<std::pair<std::vector<Color32>, std::string>> worker;
+  std::future<Decoded> worker;
 };
 
 Texture::Texture(int width, int height, bool mipmaps)
@@ -45,9 +51,11 @@ void Texture::ResolvePending() const {
   std::string error;
   std::vector<Color32> decoded;
   if (pending->worker.valid()) {
-    auto result = pending->worker.get();
-    decoded = std::move(result.first);
-    error = std::move(result.second);
+    Pending::Decoded result = pending->worker.get();
+    decoded = std::move(result.pixels);
+    error = std::move(result.error);
+    mipLevels_ = std::move(result.mipLevels);
+    mipLevelsVersion_ = version_;
   } else {
     decoded = pending->decode(&error);
   }
@@ -57,6 +65,14 @@ void Texture::ResolvePending() const {
     Debug::LogError("Texture " + name + " could not be decoded: " + (error.empty() ? "wrong size" : error));
     pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
   }
+}
+
+std::vector<std::vector<Color32>> Texture::TakeMipLevels() const {
+  if (pending_) ResolvePending();
+  std::vector<std::vector<Color32>> levels = std::move(mipLevels_);
+  mipLevels_.clear();
+  if (mipLevelsVersion_ != version_) levels.clear();  // made from pixels since changed
+  return levels;
 }
 
 Color32 Texture::GetPixel(int x, int y) const {
@@ -205,10 +221,22 @@ std::shared_ptr<Texture> Texture::LoadPNGDeferred(const std::string& path, bool 
   if (g_decodeAhead) {
     try {
       auto decode = tex->pending_->decode;
-      tex->pending_->worker = std::async(std::launch::async, [decode] {
-        std::string err;
-        std::vector<Color32> pixels = decode(&err);
-        return std::make_pair(std::move(pixels), std::move(err));
+      const int w = tex->width_, h = tex->height_;
+      tex->pending_->worker = std::async(std::launch::async, [decode, mipmaps, w, h] {
+        Pending::Decoded out;
+        out.pixels = decode(&out.error);
+        // The mipmap levels too, so that the upload in the first frame only copies them.
+        if (mipmaps && out.pixels.size() == static_cast<size_t>(w) * h) {
+          int lw = w, lh = h;
+          while (lw > 1 || lh > 1) {
+            int nw = 0, nh = 0;
+            out.mipLevels.push_back(
+                TextureScaling::Halve(out.mipLevels.empty() ? out.pixels : out.mipLevels.back(), lw, lh, nw, nh));
+            lw = nw;
+            lh = nh;
+          }
+        }
+        return out;
       });
     } catch (const std::system_error&) {
       // No thread to spare: decoded when first needed.

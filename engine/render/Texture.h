@@ -55,6 +55,10 @@ class Texture : public Object {
   // Marks the pixels as changed so the renderer uploads them again.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
+  // The mipmap levels of the present pixels (level 1 first, each made from the one
+  // before by TextureScaling::Halve) when a worker made them beside the decode;
+  // handed over once, empty otherwise.
+  std::vector<std::vector<Color32>> TakeMipLevels() const;
 
   // The largest image side accepted from a file (content and repaints alike); a
   // device with a smaller limit gets the image halved until it fits.
@@ -92,6 +96,8 @@ class Texture : public Object {
   bool mipmaps_ = true;
   mutable std::vector<Color32> pixels_;
   mutable std::unique_ptr<Pending> pending_;
+  mutable std::vector<std::vector<Color32>> mipLevels_;
+  mutable uint64_t mipLevelsVersion_ = 0;
   uint64_t version_ = 1;
 };
 

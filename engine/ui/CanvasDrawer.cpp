@@ -19,7 +19,10 @@ void CanvasDrawer::Fill(OverlayBatch& batch, int w, int h) {
   auto& reg = World::Get().Service<CanvasUpdateRegistry>();
   reg.PerformUpdate(w, h);
   const Rect screen(0, 0, static_cast<float>(w), static_cast<float>(h));
-  VertexHelper vh;
+  // Kept between frames (the interface runs on the main thread only): a steady screen
+  // fills the same buffers again instead of allocating new ones.
+  static VertexHelper vh;
+  static std::vector<OverlayVertex> out;
   // Plain colour is drawn from a white spot of the default font's atlas, so that
   // panels, bars and their labels join into few draws.
   std::shared_ptr<Font> font = Font::GetDefault();
@@ -40,8 +43,7 @@ void CanvasDrawer::Fill(OverlayBatch& batch, int w, int h) {
     OverlayRect clip{e.clip.x, e.clip.y, e.clip.width, e.clip.height};
     for (const auto& run : vh.runs()) {
       if (run.vertices.empty()) continue;
-      std::vector<OverlayVertex> out;
-      out.reserve(run.vertices.size());
+      out.clear();
       const bool plain = !run.texture && white;
       for (const UIVertex& v : run.vertices) {
         Vector3 wp(m * Vector4(v.position, 1));
@@ -50,9 +52,10 @@ void CanvasDrawer::Fill(OverlayBatch& batch, int w, int h) {
         c.a *= e.alpha;
         out.push_back({sp, plain ? whiteUV : v.uv, c});
       }
-      batch.AddTriangles(std::move(out), plain ? white : run.texture, e.clipped ? &clip : nullptr);
+      batch.AddTriangles(out, plain ? white : run.texture, e.clipped ? &clip : nullptr);
     }
   }
+  vh.Clear();  // no texture outlives the frame in the kept helper
 }
 
 }  // namespace zelv

@@ -57,8 +57,8 @@ struct SortKey {
   }
 };
 
-SortKey KeyOf(Canvas* c) {
-  SortKey k;
+// Fills `k` in place, so a key kept from the last frame reuses its path's buffer.
+void KeyOf(Canvas* c, SortKey& k) {
   Canvas* root = c->rootCanvas();
   bool overlay = root->renderMode == RenderMode::ScreenSpaceOverlay ||
                  (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera.get());
@@ -66,9 +66,9 @@ SortKey KeyOf(Canvas* c) {
   k.order = c->sortingOrder;
   Scene* s = c->gameObject()->scene();
   k.persistent = (s && s->persistent) ? 1 : 0;
+  k.path.clear();
   for (Transform* t = c->transform(); t; t = t->parent()) k.path.push_back(t->GetSiblingIndex());
   std::reverse(k.path.begin(), k.path.end());
-  return k;
 }
 
 Rect MaskRect(RectMask2D* m, Camera* cam, float scale) {
@@ -87,7 +87,12 @@ Rect MaskRect(RectMask2D* m, Camera* cam, float scale) {
 void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
   ++updates_;
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r.get(); });
-  std::vector<Canvas*> live;
+  // Kept between updates (the interface runs on the main thread only), with the sort
+  // keys' buffers: a steady screen allocates nothing here.
+  static std::vector<Canvas*> live;
+  static std::vector<std::pair<SortKey, Canvas*>> keys;
+  static std::vector<std::pair<SortKey, Canvas*>*> roots;
+  live.clear();
   for (auto& r : canvases_) {
     Canvas* c = r.get();
     if (c->isActiveAndEnabled()) live.push_back(c);
@@ -101,17 +106,26 @@ void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
       LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
     }
   }
-  std::vector<std::pair<SortKey, Canvas*>> roots;
+  size_t used = 0;
   for (Canvas* c : live) {
-    if (c->isSortingRoot()) roots.emplace_back(KeyOf(c), c);
+    if (!c->isSortingRoot()) continue;
+    if (used == keys.size()) keys.emplace_back();
+    KeyOf(c, keys[used].first);
+    keys[used++].second = c;
   }
-  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  roots.clear();
+  for (size_t i = 0; i < used; ++i) roots.push_back(&keys[i]);
+  // A stable insertion sort: a few root canvases, and no buffer to allocate.
+  for (size_t i = 1; i < roots.size(); ++i) {
+    for (size_t j = i; j > 0 && roots[j]->first < roots[j - 1]->first; --j) std::swap(roots[j], roots[j - 1]);
+  }
 
   for (auto& e : entries_) {
     if (Graphic* g = e.graphic.get()) g->depth_ = -1;
   }
   entries_.clear();
-  for (auto& [key, c] : roots) {
+  for (auto* root : roots) {
+    Canvas* c = root->second;
     Camera* cam = c->eventCamera();
     float scale = c->scaleFactor();
     Walk(c->transform(), c, cam, Inherited(c, cam, scale), true, scale);

@@ -62,12 +62,22 @@ void Pass(const std::vector<RectTransform*>& order, int axis) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
-  std::vector<RectTransform*> order;
+  // One list per nesting depth (a layout step may rebuild a subtree), kept between
+  // calls: the interface lays out every frame without allocating.
+  static std::vector<std::vector<RectTransform*>> lists;
+  static size_t depth = 0;
+  if (depth == lists.size()) lists.emplace_back();
+  std::vector<RectTransform*> order = std::move(lists[depth]);
+  order.clear();
+  ++depth;
   bool anyController = false;
   Collect(root, order, anyController);
-  if (!anyController) return;
-  Pass(order, 0);
-  Pass(order, 1);
+  if (anyController) {
+    Pass(order, 0);
+    Pass(order, 1);
+  }
+  --depth;
+  lists[depth] = std::move(order);
 }
 
 }  // namespace zelv

@@ -48,25 +48,33 @@ const std::u32string& Text::Decoded() const {
   return decoded_;
 }
 
-Text::Key Text::MakeKey(const Rect& box) const { return Key{text, GetGenerationSettings(), box}; }
+bool Text::Refresh(Key& k, const Rect& box) const {
+  // Compared in place: a key copied every frame would copy the text every frame.
+  const TextGenerationSettings s = GetGenerationSettings();
+  if (k.text == text && k.settings.style() == s.style() && k.settings.scaleFactor == s.scaleFactor && k.box == box) {
+    return false;
+  }
+  k.text = text;
+  k.settings = s;
+  k.box = box;
+  return true;
+}
 
 const TextLayout& Text::layout() const {
   RectTransform* rt = rectTransform();
   Rect box = rt ? rt->rect() : Rect();
-  Key k = MakeKey(box);
-  if (!layoutValid_ || !(k == layoutKey_)) {
-    layout_ = TextGenerator::Generate(Decoded(), GetGenerationSettings(), box);
-    layoutKey_ = std::move(k);
+  const bool changed = Refresh(layoutKey_, box);
+  if (!layoutValid_ || changed) {
+    layout_ = TextGenerator::Generate(Decoded(), layoutKey_.settings, box);
     layoutValid_ = true;
   }
   return layout_;
 }
 
 float Text::preferredWidth() const {
-  Key k = MakeKey(Rect());
-  if (!widthValid_ || !(k == widthKey_)) {
-    preferredWidth_ = TextGenerator::PreferredWidth(Decoded(), GetGenerationSettings());
-    widthKey_ = std::move(k);
+  const bool changed = Refresh(widthKey_, Rect());
+  if (!widthValid_ || changed) {
+    preferredWidth_ = TextGenerator::PreferredWidth(Decoded(), widthKey_.settings);
     widthValid_ = true;
   }
   return preferredWidth_;
@@ -75,10 +83,9 @@ float Text::preferredWidth() const {
 float Text::preferredHeight() const {
   RectTransform* rt = rectTransform();
   float w = rt ? rt->rect().width : 0;
-  Key k = MakeKey(Rect(0, 0, w, 0));
-  if (!heightValid_ || !(k == heightKey_)) {
-    preferredHeight_ = TextGenerator::PreferredHeight(Decoded(), GetGenerationSettings(), w);
-    heightKey_ = std::move(k);
+  const bool changed = Refresh(heightKey_, Rect(0, 0, w, 0));
+  if (!heightValid_ || changed) {
+    preferredHeight_ = TextGenerator::PreferredHeight(Decoded(), heightKey_.settings, w);
     heightValid_ = true;
   }
   return preferredHeight_;

@@ -53,7 +53,8 @@ class Text : public Graphic, public ILayoutElement, public TextStyle {
              box == o.box;
     }
   };
-  Key MakeKey(const Rect& box) const;
+  // Whether `k` had to change to describe this text in `box` (it then does).
+  bool Refresh(Key& k, const Rect& box) const;
   mutable Key layoutKey_{};
   mutable bool layoutValid_ = false;
   mutable TextLayout layout_;

@@ -6,8 +6,23 @@ namespace zelv {
 
 void VertexHelper::SetTexture(const std::shared_ptr<Texture>& texture) { texture_ = texture; }
 
+void VertexHelper::Clear() {
+  for (Run& r : runs_) {
+    r.vertices.clear();
+    spare_.push_back(std::move(r.vertices));
+  }
+  runs_.clear();
+  texture_.reset();
+}
+
 VertexHelper::Run& VertexHelper::Current() {
-  if (runs_.empty() || runs_.back().texture != texture_) runs_.push_back(Run{texture_, {}});
+  if (runs_.empty() || runs_.back().texture != texture_) {
+    runs_.push_back(Run{texture_, {}});
+    if (!spare_.empty()) {
+      runs_.back().vertices = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
   return runs_.back();
 }
 

@@ -23,7 +23,9 @@ class VertexHelper {
     std::vector<UIVertex> vertices;  // three per triangle
   };
 
-  void Clear() { runs_.clear(); }
+  // Empties the helper; the runs' buffers are kept for the next graphic, so a helper
+  // used frame after frame stops allocating.
+  void Clear();
   // Later triangles use this texture.
   void SetTexture(const std::shared_ptr<Texture>& texture);
   void AddTriangle(const UIVertex& a, const UIVertex& b, const UIVertex& c);
@@ -38,6 +40,7 @@ class VertexHelper {
  private:
   Run& Current();
   std::vector<Run> runs_;
+  std::vector<std::vector<UIVertex>> spare_;  // emptied buffers of earlier runs
   std::shared_ptr<Texture> texture_;
 };
 

@@ -147,7 +147,8 @@ void DebugInfo::Update() {
 
   route = car->route.empty() ? "-" : car->route;
   _FPS = FPS::fps;
-  if (Text* t = text.get()) t->text = DebugText();
+  // Put together only while shown (F2): hidden, it would only cost a frame's strings.
+  if (Text* t = text.get(); t && t->enabled()) t->text = DebugText();
   if (Text* label = routeLabel.get()) label->text = route;
 }
 

@@ -61,9 +61,30 @@ Transform* OriginOf(const Collider& body) {
 
 // Where a body stands once the bogies have made their next move at `speed`: the body
 // is placed on its bogie, which may already have moved a step on, and the bogie runs
-// a further step.
+// a further step. A car's own body is set on its rear bogie facing the front one, as
+// the car sets it, so that in a curve the prediction turns with the car: the ends of a
+// long body swing out there, and a prediction that only slid the body on would let
+// them sweep into a car standing beside the curve.
 ColliderShape Ahead(const Collider& body, Transform* origin, const Bogie* bogie, float speed, float dt) {
   ColliderShape s = body.worldShape();
+  const Tram* car = origin->gameObject()->GetComponent<Tram>();
+  const Bogie* front = car ? car->move._frontBogie.get() : nullptr;
+  const Bogie* rear = car ? car->move._rearBogie.get() : nullptr;
+  if (front && rear && bogie == rear) {
+    const float step = std::max(speed, 0.0f) * dt;
+    const Vector3 r = rear->transform()->position() + rear->transform()->forward() * step;
+    const Vector3 f = front->transform()->position() + front->transform()->forward() * step;
+    if (glm::length(f - r) > 0.01f) {
+      const Quaternion toLocal = glm::inverse(origin->rotation());
+      const Vector3 localCentre = toLocal * (s.center - origin->position());
+      const Quaternion localRotation = toLocal * s.rotation;
+      // The small lead into the turn the car adds: as many degrees as the step has metres.
+      const Quaternion turned = Quat::AngleAxis(step, Vec3::up) * Quat::LookRotation(f - r, Vec3::up);
+      s.center = r + turned * localCentre;
+      s.rotation = turned * localRotation;
+      return s;
+    }
+  }
   if (bogie) s.center += bogie->transform()->position() - origin->position();
   if (speed > 0) s.center += origin->forward() * (speed * dt);
   return s;
@@ -78,6 +99,21 @@ Vector3 FrontOf(const ColliderShape& s) {
   const float half = s.kind == ColliderShape::Kind::Box ? s.halfExtents.z : s.radius;
   return s.center + s.rotation * Vector3(0, 0, half);
 }
+
+// Of two bodies that come close, whether `a` is further on than `b`: its front further
+// along their common direction of travel (the mean of their headings). Asked either way
+// round, the answer is the opposite, so that of two cars meeting where tracks join
+// exactly one waits for the other.
+bool FurtherOn(const ColliderShape& a, const Vector3& aForward, const ColliderShape& b, const Vector3& bForward) {
+  Vector3 common = aForward + bForward;
+  // Cars facing each other have no common direction; each looks along its own.
+  if (glm::length(common) < 0.1f) common = bForward;
+  return glm::dot(FrontOf(a) - FrontOf(b), common) > 0;
+}
+
+// Two bodies turned against each other by less than this (its cosine, about 5 degrees)
+// run on the same line.
+constexpr float kSameLine = 0.996f;
 
 ColliderShape Inflated(ColliderShape s, float margin) {
   s.halfExtents += Vector3(margin);
@@ -170,7 +206,7 @@ void CollisionGuard::Step(Tram& lead, bool player) {
     Transform* origin = origins_[i].get();
     const ColliderShape now = body->worldShape();
     const ColliderShape next = origin ? Ahead(*body, origin, bogies_[i].get(), lead.speed, dt) : Ahead(*body, lead.speed, dt);
-    for (Collider* c : Physics::OverlapSphere(next.center, Reach(next) + kGiveWayMargin + 1.0f, Physics::AllLayers,
+    for (Collider* c : Physics::OverlapSphere(next.center, Reach(next) + kJunctionMargin + 1.0f, Physics::AllLayers,
                                               QueryTriggerInteraction::Ignore)) {
       if (c->isTrigger() || std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
       if (!c->CompareTag("Tram")) continue;
@@ -189,8 +225,10 @@ void CollisionGuard::Step(Tram& lead, bool player) {
       // This car would run into theirs. Where tracks meet, the car further on has the way:
       // one whose front is behind theirs keeps a margin, so that it waits clear of the
       // other's track; the one further on only never makes an overlap.
-      const bool theyAreAhead = glm::dot(FrontOf(theirs) - FrontOf(now), body->transform()->forward()) > 0;
-      if (lead.speed > 0 && (theyAreAhead ? Inflated(next, kGiveWayMargin) : next).Overlaps(theirs)) {
+      const Vector3 mineForward = body->transform()->forward(), theirForward = c->transform()->forward();
+      const bool theyAreAhead = FurtherOn(theirs, theirForward, now, mineForward);
+      const float margin = glm::dot(mineForward, theirForward) < kSameLine ? kJunctionMargin : kGiveWayMargin;
+      if (lead.speed > 0 && (theyAreAhead ? Inflated(next, margin) : next).Overlaps(theirs)) {
         other = theirLead;
         mineMoves = true;
         break;

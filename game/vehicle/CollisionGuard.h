@@ -44,10 +44,13 @@ class CollisionGuard {
   bool StillNear(Tram& lead, float margin);
   // Remembers the car touched (none: the contact ended) and its bodies.
   void Touch(Tram* other);
-  // How far apart two cars must come for a contact to have ended.
-  static constexpr float kContactMargin = 0.5f;
-  // The gap a car keeps from the body of one further on than it, where tracks meet.
+  // The gap a car keeps from the body of one further on than it on the same line.
   static constexpr float kGiveWayMargin = 0.3f;
+  // And from one turned against it (where tracks meet, or in a curve): clear of the
+  // path the other's ends swing through as it turns onto the common track.
+  static constexpr float kJunctionMargin = 1.0f;
+  // How far apart two cars must come for a contact to have ended: beyond either gap.
+  static constexpr float kContactMargin = kJunctionMargin + 0.2f;
   // The bodies of the leading car's consist, kept while the consist stays the same.
   const std::vector<Collider*>& OwnBodies(Tram& lead);
   Ref<Tram> touching_;

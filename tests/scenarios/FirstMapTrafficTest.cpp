@@ -5,6 +5,9 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,11 +24,11 @@
 namespace zelv {
 namespace {
 
-class FirstMapTrafficTest : public ::testing::Test {
+class MapTrafficTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Load(const std::string& map) {
     std::string error;
-    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
+    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene(map), &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -41,10 +44,57 @@ class FirstMapTrafficTest : public ::testing::Test {
     return out;
   }
   std::string Name(const Tram* t) const { return t->prefab ? t->prefab->name : t->gameObject()->name; }
+  // The player hands the consist to the bot (key M), so that every car runs.
+  void HandThePlayersCarToTheBot() {
+    Tram* player = switcher->current();
+    ASSERT_NE(player, nullptr);
+    Input::system().QueueKey(KeyCode::M, true);
+    Input::system().QueueKey(KeyCode::M, false);
+    world.RunFrame(0.02f);
+    ASSERT_TRUE(player->AI);
+  }
+  // Runs `seconds` of traffic in frames of 0.1 s (five fixed steps each, which keeps
+  // sanitizer runs short), adding up how far each leading car runs and counting the
+  // frames in which two cars' bodies overlap; `each` runs after every frame.
+  template <class F>
+  void Drive(float seconds, F each) {
+    std::vector<std::pair<Tram*, std::vector<Collider*>>> bodies;
+    for (Tram* t : leads) bodies.emplace_back(t, CollisionGuard::Bodies(*t));
+    std::map<Tram*, Vector3> last;
+    for (Tram* t : leads) last[t] = t->move._frontBogie->transform()->position();
+    for (int frame = 0; frame < static_cast<int>(seconds * 10); ++frame) {
+      world.RunFrame(0.1f);
+      for (Tram* t : leads) {
+        const Vector3 p = t->move._frontBogie->transform()->position();
+        travelled[t] += Vec3::Distance(p, last[t]);
+        last[t] = p;
+      }
+      each();
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+          for (Collider* a : bodies[i].second) {
+            for (Collider* b : bodies[j].second) {
+              if (a->worldShape().Overlaps(b->worldShape()) && overlaps++ == 0) {
+                firstOverlap = Name(bodies[i].first) + " / " + Name(bodies[j].first) + " at " + std::to_string(frame);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
   testing::LogCapture log;
   World world;
   Switcher* switcher = nullptr;
   std::vector<Tram*> leads;
+  std::map<Tram*, float> travelled;
+  int overlaps = 0;
+  std::string firstOverlap;
+};
+
+class FirstMapTrafficTest : public MapTrafficTest {
+ protected:
+  void SetUp() override { Load("FirstMap"); }
 };
 
 TEST_F(FirstMapTrafficTest, TenMinutesOfBotsWithoutAnOverlapEachRunningALapAndNoneStuck) {
@@ -64,51 +114,19 @@ TEST_F(FirstMapTrafficTest, TenMinutesOfBotsWithoutAnOverlapEachRunningALapAndNo
   EXPECT_GE(bots, 6);
   EXPECT_GE(routes.size(), 2u);
   ASSERT_NE(parked, nullptr);
-  // The player hands the consist to the bot (key M), so that every car runs.
-  Tram* player = switcher->current();
-  ASSERT_NE(player, nullptr);
-  Input::system().QueueKey(KeyCode::M, true);
-  Input::system().QueueKey(KeyCode::M, false);
-  world.RunFrame(0.02f);
-  ASSERT_TRUE(player->AI);
-
-  std::vector<std::pair<Tram*, std::vector<Collider*>>> bodies;
-  for (Tram* t : leads) bodies.emplace_back(t, CollisionGuard::Bodies(*t));
-  std::map<Tram*, float> travelled;
-  std::map<Tram*, Vector3> last;
-  for (Tram* t : leads) last[t] = t->move._frontBogie->transform()->position();
+  HandThePlayersCarToTheBot();
   auto* light = FindObjectOfType<TrafficLight>();
   auto* block = FindObjectOfType<SignalSystem>();
   ASSERT_TRUE(light && block);
   std::set<std::string> waitedAtLight, waitedAtBlock;
-  int overlaps = 0;
-  std::string firstOverlap;
-  // Frames of 0.1 s (five fixed steps each) keep sanitizer runs short.
-  for (int frame = 0; frame < 600 * 10; ++frame) {
-    world.RunFrame(0.1f);
+  Drive(600, [&] {
     for (Tram* t : leads) {
-      const Vector3 p = t->move._frontBogie->transform()->position();
-      travelled[t] += Vec3::Distance(p, last[t]);
-      last[t] = p;
       if (GameObject* seen = t->botControl.whoISee.get(); seen && t->speed == 0) {
         if (seen->GetComponentInParent<TrafficLight>()) waitedAtLight.insert(Name(t));
         if (seen->GetComponentInParent<SignalSystem>()) waitedAtBlock.insert(Name(t));
       }
     }
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      for (size_t j = i + 1; j < bodies.size(); ++j) {
-        for (Collider* a : bodies[i].second) {
-          for (Collider* b : bodies[j].second) {
-            if (a->worldShape().Overlaps(b->worldShape())) {
-              if (overlaps++ == 0) {
-                firstOverlap = Name(bodies[i].first) + " / " + Name(bodies[j].first) + " at " + std::to_string(frame);
-              }
-            }
-          }
-        }
-      }
-    }
-  }
+  });
   EXPECT_EQ(overlaps, 0) << "first: " << firstOverlap;
   for (Tram* t : leads) {
     if (t == parked) continue;
@@ -122,6 +140,53 @@ TEST_F(FirstMapTrafficTest, TenMinutesOfBotsWithoutAnOverlapEachRunningALapAndNo
   EXPECT_TRUE(StuckWarnings().empty()) << StuckWarnings()[0];
   EXPECT_EQ(world.loopExceptions(), 0);
 }
+
+// The city in summer and under snow: every car but the player's runs its route by its
+// bot, queues at the crossing's red light, and none stands for good; a car without a
+// route stands in the depot with its hazard lights on.
+class CityTrafficTest : public MapTrafficTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { Load(GetParam()); }
+};
+
+TEST_P(CityTrafficTest, TenMinutesOfBotsWithoutAnOverlapEveryRoutedCarRunningAndNoneStuck) {
+  std::vector<Tram*> parked;
+  std::set<std::string> routes;
+  for (Tram* t : leads) {
+    if (t->playerHere) continue;
+    EXPECT_TRUE(t->AI) << Name(t) << " is driven by its bot";
+    if (t->route.empty()) {
+      parked.push_back(t);
+    } else {
+      routes.insert(t->route);
+    }
+  }
+  EXPECT_GE(routes.size(), 4u) << "both tram routes and both trolleybus routes";
+  ASSERT_FALSE(parked.empty());
+  HandThePlayersCarToTheBot();
+  std::set<std::string> waitedAtLight;
+  Drive(600, [&] {
+    for (Tram* t : leads) {
+      GameObject* seen = t->botControl.whoISee.get();
+      if (seen && t->speed == 0 && seen->GetComponentInParent<TrafficLight>()) waitedAtLight.insert(Name(t));
+    }
+  });
+  EXPECT_EQ(overlaps, 0) << "first: " << firstOverlap;
+  for (Tram* t : leads) {
+    if (t->route.empty()) {
+      EXPECT_LT(travelled[t], 1.0f) << Name(t) << " has no route and stands";
+      EXPECT_TRUE(t->lights.avariyka) << Name(t);
+    } else {
+      // At least the length of the shortest route, the trolleybuses' shortcut (726 m).
+      EXPECT_GT(travelled[t], 726.0f) << Name(t);
+    }
+  }
+  EXPECT_FALSE(waitedAtLight.empty()) << "bots queue at the red light";
+  EXPECT_TRUE(StuckWarnings().empty()) << StuckWarnings()[0];
+  EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, CityTrafficTest, ::testing::Values("CityMap", "WinterMap"));
 
 TEST_F(FirstMapTrafficTest, ATrackBlockedOnPurposeEndsInAStuckWarning) {
   // Rubble across the main line of the north side, where route "1" runs.

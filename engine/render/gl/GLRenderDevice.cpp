@@ -445,11 +445,17 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   if (shadowSize_ == 0) {
-    // Keep the unit valid for the shadow sampler even before any shadow map exists.
+    // Keep the unit valid for the shadow sampler even before any shadow map exists,
+    // sampled exactly as the shadow map will be: a software driver (llvmpipe) keys its
+    // compiled shaders on the sampler state, and a view drawn before the first shadow
+    // map (a mirror) would otherwise compile every surface shader a second time.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     shadowSize_ = 1;
   }
   if (shadows) {

@@ -100,6 +100,17 @@ GLuint GLTextureCache::Bind(int unit, const Texture* t, int mipLimit) {
     std::vector<Color32> reduced;
     int fitW = 0, fitH = 0;
     TextureScaling::SizeForDevice(w, h, limit, caps_.maxTextureSize, fitW, fitH);
+    // Levels made ahead (beside the decode) serve as the reduced image and its mipmaps
+    // alike: both are the same box filter applied again and again.
+    std::vector<std::vector<Color32>> ahead = t->mipmaps() ? t->TakeMipLevels() : std::vector<std::vector<Color32>>{};
+    size_t first = 0;  // the level of `ahead` after the uploaded image
+    if (!ahead.empty()) {
+      while ((w != fitW || h != fitH) && first < ahead.size()) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        src = &ahead[first++];
+      }
+    }
     if (fitW != w || fitH != h) {
       reduced = TextureScaling::ForDevice(*src, w, h, limit, caps_.maxTextureSize, w, h);
       src = &reduced;
@@ -112,13 +123,19 @@ GLuint GLTextureCache::Bind(int unit, const Texture* t, int mipLimit) {
       // (llvmpipe) compiles a blit shader for every new size and format it is asked
       // to reduce, some 60-90 ms each, while the box filter costs about a millisecond.
       std::vector<Color32> level;
+      const std::vector<Color32>* prev = src;
       int lw = w, lh = h;
       for (int i = 1; lw > 1 || lh > 1; ++i) {
-        int nw = 0, nh = 0;
-        level = TextureScaling::Halve(i == 1 ? *src : level, lw, lh, nw, nh);
+        int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+        if (first < ahead.size()) {
+          prev = &ahead[first++];
+        } else {
+          level = TextureScaling::Halve(*prev, lw, lh, nw, nh);
+          prev = &level;
+        }
         lw = nw;
         lh = nh;
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, prev->data());
       }
     }
     d->width = w;

@@ -124,6 +124,23 @@ TEST(TextureTest, DeferredDecodeGivesTheSizeAtOnceAndThePixelsWhenAsked) {
     ASSERT_EQ(log.Of(LogType::Error).size(), 1u);
     EXPECT_NE(log.Of(LogType::Error)[0].find("broken.png"), std::string::npos);
 
+    // Decoded ahead, a mipmapped texture brings its levels along, once, as the box
+    // filter makes them; a changed image has none left to offer.
+    std::vector<std::vector<Color32>> levels = t->TakeMipLevels();
+    if (ahead) {
+      ASSERT_EQ(levels.size(), 1u);  // 3 x 2 halves to 1 x 1 at once
+      int nw = 0, nh = 0;
+      EXPECT_EQ(levels[0], TextureScaling::Halve(picture.pixels(), 3, 2, nw, nh));
+      EXPECT_TRUE(t->TakeMipLevels().empty()) << "handed over once";
+      auto changed = Texture::LoadPNGDeferred(good, true, &error);
+      changed->SetPixel(0, 0, Color32{1, 1, 1, 1});
+      EXPECT_TRUE(changed->TakeMipLevels().empty());
+      auto flat = Texture::LoadPNGDeferred(good, false, &error);
+      EXPECT_TRUE(flat->TakeMipLevels().empty());
+    } else {
+      EXPECT_TRUE(levels.empty());
+    }
+
     // Pixels set whole before the decode replace it.
     auto replaced = Texture::LoadPNGDeferred(good, false, &error);
     std::vector<Color32> red(6, Color32{255, 0, 0, 255});

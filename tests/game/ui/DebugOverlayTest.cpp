@@ -123,6 +123,10 @@ TEST_F(DebugOverlayTest, TheDebugTextGivesTheCarsStateLineByLine) {
   t.animParts.pantUp = true;
   car.prefab->transform()->SetPosition({12.345f, 0.5f, -3.004f});
   Frame();
+  EXPECT_FALSE(debug->text->enabled()) << "hidden until F2";
+  testing::Press(KeyCode::F2);
+  Frame();
+  EXPECT_TRUE(debug->text->enabled());
   EXPECT_EQ(debug->text->text,
             "FPS: 0\n\n"
             "Модель: T3SU\n"
@@ -135,10 +139,6 @@ TEST_F(DebugOverlayTest, TheDebugTextGivesTheCarsStateLineByLine) {
             "Координаты: (12.35, 0.50, -3.00)");
   EXPECT_EQ(debug->routeLabel->text, "-") << "a car without a route";
   EXPECT_EQ(debug->carLabel->text, "T3SU (4)") << "which car the player is in";
-  EXPECT_FALSE(debug->text->enabled()) << "hidden until F2";
-  testing::Press(KeyCode::F2);
-  Frame();
-  EXPECT_TRUE(debug->text->enabled());
   testing::Press(KeyCode::F2);
   Frame();
   EXPECT_FALSE(debug->text->enabled());
