@@ -59,8 +59,9 @@ run() {
   mkdir -p "$out/corpus/$t"
   rm -f "$out/findings/$t-"*
   # Leaks count as findings; a store writes files, so every target gets a folder of
-  # its own below the system's temporary one.
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # its own below the system's temporary one. The game's own fonts only: fontconfig's
+  # caches are process-wide and report as leaks now and then, outside our code.
+  ZELV_SYSTEM_FONTS=0 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$out/fuzz/$t-fuzz" "$out/corpus/$t" "${seeds[@]}" "${dict[@]}" \
     -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$t-" >"$out/logs/$t.log" 2>&1
