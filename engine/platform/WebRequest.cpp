@@ -1,5 +1,6 @@
 #include "engine/platform/WebRequest.h"
 
+#include <SDL.h>
 #include <curl/curl.h>
 
 #include <atomic>
@@ -394,7 +395,12 @@ std::shared_ptr<WebRequestOperation> WebRequest::SendWebRequest() {
   op->url = url;
   op->state_ = s;
   // The worker holds the state alive; the operation joins it.
-  s->worker = std::thread([raw = s.get()] { Run(*raw); });
+  s->worker = std::thread([raw = s.get()] {
+    Run(*raw);
+    // The worker reads files through SDL, which keeps a thread's error text in storage
+    // of its own and frees it only for the threads it started itself.
+    SDL_TLSCleanup();
+  });
   operation_ = op;
   if (World::Exists()) World::Get().Service<WebRequestService>().Track(op);
   return op;
