@@ -8,7 +8,8 @@
 // warm-up measured of its probe scene at each level, on the same device just before
 // the map loaded, to set the probe's budget against the map's frame.
 //
-//   <name>_ms: the median frame of that level or variant.
+//   <name>_ms: the median frame of that level or variant; _draws, _triangles and
+//   _cameras what a frame drew on average, _shadow_map the side of its shadow map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "bench/support/OffscreenFirstMap.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
 #include "game/Game.h"
 #include "game/settings/GraphicsWarmUp.h"
 
@@ -63,7 +65,8 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
   using Clock = std::chrono::steady_clock;
   constexpr int kRounds = 8, kSettle = 3, kMeasured = 8;
   std::vector<std::vector<double>> ms(settings.size());
-  std::vector<double> draws(settings.size());
+  std::vector<double> draws(settings.size()), triangles(settings.size()), cameras(settings.size());
+  std::vector<double> shadowMap(settings.size());
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       for (size_t i = 0; i < settings.size(); ++i) {
@@ -73,7 +76,11 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
           const auto t0 = Clock::now();
           map.Frame();
           ms[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-          draws[i] += map.renderer().stats().drawCalls;
+          const RenderStats& st = map.renderer().stats();
+          draws[i] += st.drawCalls;
+          triangles[i] += st.triangles;
+          cameras[i] += st.cameras;
+          shadowMap[i] = st.shadowMapSize;
         }
       }
     }
@@ -82,7 +89,11 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
     std::vector<double>& v = ms[i];
     std::sort(v.begin(), v.end());
     state.counters[settings[i].name + "_ms"] = v.empty() ? 0 : v[v.size() / 2];
-    state.counters[settings[i].name + "_draws"] = v.empty() ? 0 : draws[i] / static_cast<double>(v.size());
+    const double n = std::max<double>(1, static_cast<double>(v.size()));
+    state.counters[settings[i].name + "_draws"] = draws[i] / n;
+    state.counters[settings[i].name + "_triangles"] = triangles[i] / n;
+    state.counters[settings[i].name + "_cameras"] = cameras[i] / n;
+    state.counters[settings[i].name + "_shadow_map"] = shadowMap[i];
   }
   QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel());
 }

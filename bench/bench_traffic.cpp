@@ -7,6 +7,10 @@
 //
 //   TrafficStep:  one fixed step (bot sensors and checks, the collision guard, switch and
 //                 signal zones, bogies, the physics step), for 100 and 1,000 bots.
+//                 Both sizes time the same 100 steps (2 s of traffic) after the warm-up,
+//                 so that they compare the same state of the traffic: left to run as long
+//                 as the library likes, the small network drives on for half a minute
+//                 into queues of standing cars, which cost less, and looks cheaper per car.
 //   TrafficFrame: one frame of one fixed step without drawing: the above, the frame
 //                 steps and the timed tasks (the speed ramps, the check loops, the lights).
 //   SensorRays*:  the bots' 3 sensor rays each (3,000 for 1,000 bots) through the engine,
@@ -240,10 +244,10 @@ void RunTraffic(benchmark::State& state, const PlayerLoopSystem& measured) {
 }
 
 void BM_TrafficStep(benchmark::State& state) { RunTraffic(state, bench::FixedStepOnly()); }
-BENCHMARK(BM_TrafficStep)->Arg(100)->Arg(1000)->ArgName("bots")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficStep)->Arg(100)->Arg(1000)->ArgName("bots")->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 void BM_TrafficFrame(benchmark::State& state) { RunTraffic(state, bench::WithoutRender()); }
-BENCHMARK(BM_TrafficFrame)->Arg(100)->Arg(1000)->ArgName("bots")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficFrame)->Arg(100)->Arg(1000)->ArgName("bots")->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 struct Ray {
   Vector3 origin, direction;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -10,6 +13,31 @@
 #include "engine/platform/Debug.h"
 
 namespace zelv {
+
+// A controller's tracks laid out for playing: the states' tracks one after another, each
+// knowing its channel, and the channels (one per animated property and object).
+struct Animator::Plan {
+  struct Track {
+    int channel;
+    AnimProperty property;
+    Vector3 from, to, span;
+  };
+  struct State {
+    int first, count;
+    float duration;
+    AnimEasing easing;
+    AnimWrap wrap;
+  };
+  struct ChannelInfo {
+    std::string path, floatName;
+    AnimProperty property;
+    int firstState;  // the first state that moves it, for messages
+  };
+  std::vector<State> states;
+  std::vector<Track> tracks;
+  std::vector<ChannelInfo> channels;
+  std::vector<AnimState> source;  // what it was made from, to find it for equal controllers
+};
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.Field("controller", &Animator::controller).Field("speed", &Animator::speed).Field("updateMode", &Animator::updateMode);
@@ -25,7 +53,80 @@ float Unwrap(float a, float reference) { return a + 360.0f * std::round((referen
 
 const std::string kNoState;
 
+// What a plan depends on: the states' timing and their tracks.
+bool SamePlayback(const std::vector<AnimState>& a, const std::vector<AnimState>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t s = 0; s < a.size(); ++s) {
+    const AnimState &x = a[s], &y = b[s];
+    if (x.duration != y.duration || x.easing != y.easing || x.wrap != y.wrap || x.tracks.size() != y.tracks.size()) {
+      return false;
+    }
+    for (size_t k = 0; k < x.tracks.size(); ++k) {
+      const AnimTrack &u = x.tracks[k], &v = y.tracks[k];
+      if (u.property != v.property || u.path != v.path || u.floatName != v.floatName || u.from != v.from ||
+          u.to != v.to) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+size_t PlaybackHash(const std::vector<AnimState>& states) {
+  size_t h = states.size();
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  for (const AnimState& s : states) {
+    mix(s.tracks.size());
+    for (const AnimTrack& t : s.tracks) {
+      mix(std::hash<std::string>{}(t.path));
+      mix(static_cast<size_t>(t.property));
+    }
+  }
+  return h;
+}
+
 }  // namespace
+
+std::shared_ptr<const Animator::Plan> Animator::PlanFor(const std::vector<AnimState>& states) {
+  // Plans of controllers still in use, by a hash of their tracks; an equal controller
+  // reuses one, and a plan goes when its last animator does.
+  static std::mutex mutex;
+  static std::unordered_multimap<size_t, std::weak_ptr<const Plan>> plans;
+  const size_t key = PlaybackHash(states);
+  std::lock_guard<std::mutex> lock(mutex);
+  auto [first, last] = plans.equal_range(key);
+  for (auto it = first; it != last;) {
+    std::shared_ptr<const Plan> plan = it->second.lock();
+    if (!plan) {
+      it = plans.erase(it);
+      continue;
+    }
+    if (SamePlayback(plan->source, states)) return plan;
+    ++it;
+  }
+  auto plan = std::make_shared<Plan>();
+  plan->source = states;
+  for (size_t s = 0; s < states.size(); ++s) {
+    const AnimState& state = states[s];
+    plan->states.push_back({static_cast<int>(plan->tracks.size()), static_cast<int>(state.tracks.size()),
+                            state.duration, state.easing, state.wrap});
+    for (const AnimTrack& t : state.tracks) {
+      size_t found = 0;
+      while (found < plan->channels.size() &&
+             !(plan->channels[found].property == t.property &&
+               (t.property == AnimProperty::Float ? plan->channels[found].floatName == t.floatName
+                                                  : plan->channels[found].path == t.path))) {
+        ++found;
+      }
+      if (found == plan->channels.size()) {
+        plan->channels.push_back({t.path, t.floatName, t.property, static_cast<int>(s)});
+      }
+      plan->tracks.push_back({static_cast<int>(found), t.property, t.from, t.to, t.to - t.from});
+    }
+  }
+  plans.emplace(key, plan);
+  return plan;
+}
 
 bool* Animator::FindParameter(const std::string& name) {
   for (auto& [key, value] : parameters_) {
@@ -81,9 +182,9 @@ const std::string& Animator::currentStateName() const {
 }
 
 bool Animator::IsInTransition() const {
-  if (current_ < 0) return false;
+  if (current_ < 0 || !plan_) return false;
   const bool blending = blendElapsed_ < blendTime_;
-  return controller.states[current_].wrap == AnimWrap::Once ? (time_ < 1 || blending) : blending;
+  return plan_->states[current_].wrap == AnimWrap::Once ? (time_ < 1 || blending) : blending;
 }
 
 void Animator::Play(const std::string& stateName) {
@@ -103,46 +204,33 @@ void Animator::Bind() {
   bound_ = true;
   boundStates_ = controller.states.data();
   boundStateCount_ = controller.states.size();
+  plan_ = PlanFor(controller.states);
   channels_.clear();
-  channelNames_.clear();
-  trackChannels_.assign(controller.states.size(), {});
-  for (size_t s = 0; s < controller.states.size(); ++s) {
-    for (const AnimTrack& t : controller.states[s].tracks) {
-      size_t found = 0;
-      while (found < channels_.size() &&
-             !(channels_[found].property == t.property &&
-               (t.property == AnimProperty::Float ? channelNames_[found].floatName == t.floatName
-                                                  : channelNames_[found].path == t.path))) {
-        ++found;
+  channels_.reserve(plan_->channels.size());
+  for (const Plan::ChannelInfo& info : plan_->channels) {
+    Channel c;
+    c.property = info.property;
+    if (info.property != AnimProperty::Float) {
+      Transform* target = info.path.empty() ? transform() : transform()->Find(info.path);
+      c.target = target;
+      c.missing = target == nullptr;
+      if (c.missing) {
+        Debug::LogWarning("Animator on '" + gameObject()->name + "': no object at '" + info.path + "' for state '" +
+                          controller.states[info.firstState].name + "'");
       }
-      if (found == channels_.size()) {
-        Channel c;
-        c.property = t.property;
-        channelNames_.push_back({t.path, t.floatName});
-        if (t.property != AnimProperty::Float) {
-          Transform* target = t.path.empty() ? transform() : transform()->Find(t.path);
-          c.target = target;
-          c.missing = target == nullptr;
-          if (c.missing) {
-            Debug::LogWarning("Animator on '" + gameObject()->name + "': no object at '" + t.path + "' for state '" +
-                              controller.states[s].name + "'");
-          }
-        }
-        channels_.push_back(std::move(c));
-      }
-      trackChannels_[s].push_back(static_cast<int>(found));
     }
+    channels_.push_back(std::move(c));
   }
 }
 
-Vector3 Animator::ReadCurrent(Channel& c, const AnimTrack& track) {
+Vector3 Animator::ReadCurrent(Channel& c, const Vector3& from, const Vector3& to) {
   if (c.property == AnimProperty::Float) {
-    auto it = floats_.find(channelNames_[static_cast<size_t>(&c - channels_.data())].floatName);
+    auto it = floats_.find(plan_->channels[static_cast<size_t>(&c - channels_.data())].floatName);
     if (it != floats_.end() && it->second.get) return {it->second.get(), 0, 0};
-    return c.written ? c.value : track.from;
+    return c.written ? c.value : from;
   }
   Transform* t = c.target.get();
-  if (!t) return c.written ? c.value : track.from;
+  if (!t) return c.written ? c.value : from;
   switch (c.property) {
     case AnimProperty::Position:
       return t->localPosition();
@@ -153,7 +241,7 @@ Vector3 Animator::ReadCurrent(Channel& c, const AnimTrack& track) {
       // still theirs; otherwise read it back near the track's range.
       if (c.written && Quat::Angle(Quat::Euler(c.value), t->localRotation()) < 0.01f) return c.value;
       Vector3 e = Quat::EulerAngles(t->localRotation());
-      Vector3 mid = (track.from + track.to) * 0.5f;
+      Vector3 mid = (from + to) * 0.5f;
       return {Unwrap(e.x, mid.x), Unwrap(e.y, mid.y), Unwrap(e.z, mid.z)};
     }
     case AnimProperty::Active:
@@ -161,7 +249,7 @@ Vector3 Animator::ReadCurrent(Channel& c, const AnimTrack& track) {
     case AnimProperty::Float:
       break;
   }
-  return track.from;
+  return from;
 }
 
 void Animator::Write(Channel& c, const Vector3& value) {
@@ -169,7 +257,7 @@ void Animator::Write(Channel& c, const Vector3& value) {
   c.value = value;
   c.written = true;
   if (c.property == AnimProperty::Float) {
-    FloatTarget& f = floats_[channelNames_[static_cast<size_t>(&c - channels_.data())].floatName];
+    FloatTarget& f = floats_[plan_->channels[static_cast<size_t>(&c - channels_.data())].floatName];
     f.value = value.x;
     if (f.set) f.set(value.x);
     return;
@@ -195,20 +283,21 @@ void Animator::Write(Channel& c, const Vector3& value) {
 }
 
 void Animator::Enter(int index) {
-  const AnimState& state = controller.states[index];
-  const auto& channelOf = trackChannels_[index];
+  const Plan::State& state = plan_->states[index];
+  const Plan::Track* tracks = plan_->tracks.data() + state.first;
+  const size_t count = static_cast<size_t>(state.count);
   current_ = index;
   settled_ = false;
   // Where along its own run does the present pose sit? Averaged over the tracks that
   // move; a state entered from its own end pose has nothing left to do.
-  std::vector<Vector3> current(state.tracks.size());
+  std::vector<Vector3> current(count);
   float sum = 0;
   int counted = 0;
-  for (size_t k = 0; k < state.tracks.size(); ++k) {
-    const AnimTrack& track = state.tracks[k];
-    Channel& c = channels_[channelOf[k]];
-    current[k] = ReadCurrent(c, track);
-    const Vector3 span = track.to - track.from;
+  for (size_t k = 0; k < count; ++k) {
+    const Plan::Track& track = tracks[k];
+    Channel& c = channels_[track.channel];
+    current[k] = ReadCurrent(c, track.from, track.to);
+    const Vector3 span = track.span;
     const float span2 = glm::dot(span, span);
     if (IsDiscrete(track.property) || c.missing || span2 < 1e-12f) continue;
     sum += Mathf::Clamp01(glm::dot(current[k] - track.from, span) / span2);
@@ -220,18 +309,18 @@ void Animator::Enter(int index) {
   // previous state did not share) blends away over the rest of the run.
   const double phase = Phase();
   const float eased = Ease(state.easing, static_cast<float>(phase));
-  offsets_.assign(state.tracks.size(), Vector3(0));
-  for (size_t k = 0; k < state.tracks.size(); ++k) {
-    const AnimTrack& track = state.tracks[k];
+  offsets_.assign(count, Vector3(0));
+  for (size_t k = 0; k < count; ++k) {
+    const Plan::Track& track = tracks[k];
     if (IsDiscrete(track.property)) continue;
-    offsets_[k] = current[k] - (track.from + (track.to - track.from) * eased);
+    offsets_[k] = current[k] - (track.from + track.span * eased);
   }
   blendElapsed_ = 0;
   blendTime_ = state.wrap == AnimWrap::Once ? (1 - time_) * state.duration : state.duration;
 }
 
 double Animator::Phase() const {
-  const AnimState& state = controller.states[current_];
+  const Plan::State& state = plan_->states[current_];
   switch (state.wrap) {
     case AnimWrap::Once:
       return std::min(time_, 1.0);
@@ -246,8 +335,8 @@ double Animator::Phase() const {
 }
 
 void Animator::Apply() {
-  const AnimState& state = controller.states[current_];
-  const auto& channelOf = trackChannels_[current_];
+  const Plan::State& state = plan_->states[current_];
+  const Plan::Track* tracks = plan_->tracks.data() + state.first;
   const float eased = Ease(state.easing, static_cast<float>(Phase()));
   const float blend = blendTime_ > 0 ? Ease(AnimEasing::EaseInOut, static_cast<float>(blendElapsed_ / blendTime_)) : 1;
   const bool atEnd = state.wrap == AnimWrap::Once && time_ >= 1;
@@ -255,14 +344,14 @@ void Animator::Apply() {
   for (const Channel& c : channels_) c.target.Prefetch();
   // Moves first, switches last: a track may switch off the animator's own object.
   for (int pass = 0; pass < 2; ++pass) {
-    for (size_t k = 0; k < state.tracks.size(); ++k) {
-      const AnimTrack& track = state.tracks[k];
-      Channel& c = channels_[channelOf[k]];
+    for (int k = 0; k < state.count; ++k) {
+      const Plan::Track& track = tracks[k];
+      Channel& c = channels_[track.channel];
       if (c.missing || IsDiscrete(track.property) != (pass == 1)) continue;
       if (IsDiscrete(track.property)) {
         Write(c, atEnd ? track.to : track.from);
       } else {
-        Write(c, track.from + (track.to - track.from) * eased + offsets_[k] * (1 - blend));
+        Write(c, track.from + track.span * eased + offsets_[k] * (1 - blend));
       }
     }
   }
@@ -292,9 +381,9 @@ void Animator::ResolveState() {
 }
 
 bool Animator::BindingFitsController() const {
-  if (trackChannels_.size() != controller.states.size()) return false;
-  for (size_t s = 0; s < trackChannels_.size(); ++s) {
-    if (trackChannels_[s].size() != controller.states[s].tracks.size()) return false;
+  if (!plan_ || plan_->states.size() != controller.states.size()) return false;
+  for (size_t s = 0; s < plan_->states.size(); ++s) {
+    if (static_cast<size_t>(plan_->states[s].count) != controller.states[s].tracks.size()) return false;
   }
   return true;
 }
@@ -313,9 +402,10 @@ void Animator::Evaluate(float seconds) {
     rises_.clear();
     return;
   }
-  ResolveState();
+  // Nothing new since the state was last decided: it stands.
+  if (stateDirty_) ResolveState();
   if (current_ < 0 || settled_) return;
-  const AnimState& state = controller.states[current_];
+  const Plan::State& state = plan_->states[current_];
   const double step = std::max(0.0f, seconds * speed);
   if (state.duration > 0) {
     time_ += step / state.duration;

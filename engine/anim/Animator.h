@@ -15,6 +15,7 @@
 // controller gets a new list of states.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,11 +35,15 @@ ZELV_ENUM_NAMES(AnimatorUpdateMode,
                 {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}})
 
 class Animator : public Component {
+  struct Plan;
   // What a frame at rest reads, together at the front (beside `controller.states`).
   bool settled_ = false;
   // A parameter changed, or Play or Rebind was called, since the state was last decided.
   bool stateDirty_ = true;
   bool bound_ = false;
+  // The controller's tracks flattened for playing, shared by every animator bound to an
+  // equal controller (a crowd of walkers reads one copy that stays in cache).
+  std::shared_ptr<const Plan> plan_;
   // The list of states the binding was made for.
   const AnimState* boundStates_ = nullptr;
   size_t boundStateCount_ = 0;
@@ -56,7 +61,8 @@ class Animator : public Component {
   const std::vector<std::pair<std::string, bool>>& parameters() const { return parameters_; }
 
   // Replaces the controller; the new states start from the pose the objects are in.
-  // (Assigning `controller` directly works too; call Rebind if only its paths changed.)
+  // (Assigning `controller` directly works too; call Rebind if only its paths or values
+  // changed: a bound animator plays the tracks as they were when it bound them.)
   void SetController(AnimatorController c);
   // Finds the tracks' objects again (after the hierarchy below or the paths changed).
   void Rebind();
@@ -93,10 +99,6 @@ class Animator : public Component {
     bool missing = false;
     bool written = false;
   };
-  struct ChannelName {
-    std::string path;
-    std::string floatName;
-  };
   struct FloatTarget {
     std::function<void(float)> set;
     std::function<float()> get;
@@ -108,7 +110,8 @@ class Animator : public Component {
   void ResolveState();
   void Enter(int stateIndex);
   void Apply();
-  Vector3 ReadCurrent(Channel& c, const AnimTrack& track);
+  static std::shared_ptr<const Plan> PlanFor(const std::vector<AnimState>& states);
+  Vector3 ReadCurrent(Channel& c, const Vector3& from, const Vector3& to);
   void Write(Channel& c, const Vector3& value);
   double Phase() const;
   bool* FindParameter(const std::string& name);
@@ -118,8 +121,6 @@ class Animator : public Component {
   std::vector<std::string> rises_;  // parameters that turned true since the last step
   std::map<std::string, FloatTarget> floats_;
   std::vector<Channel> channels_;
-  std::vector<ChannelName> channelNames_;
-  std::vector<std::vector<int>> trackChannels_;  // per state, per track
   int current_ = -1;
   double time_ = 0;  // normalized, unwrapped
   std::vector<Vector3> offsets_;  // per track: start pose minus the state's own curve

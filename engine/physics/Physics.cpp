@@ -100,11 +100,17 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
   std::vector<Collider*> out;
+  OverlapSphere(center, radius, out, layerMask, triggers);
+  return out;
+}
+
+void Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, int layerMask,
+                            QueryTriggerInteraction triggers) {
+  out.clear();
   PhysicsWorld* pw = CurrentPhysics();
   if (pw && Finite(center) && radius >= 0 && std::isfinite(radius)) {
     pw->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers), out);
   }
-  return out;
 }
 
 bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {

@@ -50,6 +50,10 @@ class Physics {
   // Every collider touching or inside the sphere, in no particular order.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same into `out` (emptied first), for a query made every step: its room stays.
+  static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                            int layerMask = AllLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool CheckSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 

@@ -206,8 +206,9 @@ void CollisionGuard::Step(Tram& lead, bool player) {
     Transform* origin = origins_[i].get();
     const ColliderShape now = body->worldShape();
     const ColliderShape next = origin ? Ahead(*body, origin, bogies_[i].get(), lead.speed, dt) : Ahead(*body, lead.speed, dt);
-    for (Collider* c : Physics::OverlapSphere(next.center, Reach(next) + kJunctionMargin + 1.0f, Physics::AllLayers,
-                                              QueryTriggerInteraction::Ignore)) {
+    Physics::OverlapSphere(next.center, Reach(next) + kJunctionMargin + 1.0f, near_, Physics::AllLayers,
+                           QueryTriggerInteraction::Ignore);
+    for (Collider* c : near_) {
       if (c->isTrigger() || std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
       if (!c->CompareTag("Tram")) continue;
       // The options can switch off collisions between layers (the vehicles' bodies).

@@ -60,6 +60,7 @@ class CollisionGuard {
   std::vector<Ref<Bogie>> bogies_;       // and the bogie it is placed on
   std::vector<Collider*> ownBodies_;
   std::vector<Ref<Collider>> touchingBodies_;
+  std::vector<Collider*> near_;  // what one body's query found, kept for its room
 };
 
 }  // namespace zelv

@@ -66,7 +66,12 @@ class GLRenderDevice final : public RenderDevice {
   bool gles_ = false;
   bool hasAniso_ = false;
   uint64_t generation_ = 0;
-  GLProgram surface_, depth_, sky_, overlay_;
+  // Each surface program in two forms: cut-out and blended materials need the alpha
+  // test, everything else is drawn by the form without it, which keeps the early depth
+  // test (a software rasteriser shades every covered fragment of a shader that may
+  // discard, hidden or not).
+  GLProgram surface_, surfaceCutout_, depth_, depthCutout_, sky_, overlay_;
+  GLProgram* surfaceInUse_ = nullptr;
   GLTextureCache textures_;
   GLMeshCache meshes_;
   GLuint emptyVao_ = 0;
@@ -117,8 +122,11 @@ bool GLRenderDevice::Init(std::string* error) {
   }
 
   std::string why;
+  const std::string alphaTest = "#define ALPHA_TEST\n";
   if (!surface_.Build(gles_, glsl::kSurfaceVertex, glsl::kSurfaceFragment, &why) ||
+      !surfaceCutout_.Build(gles_, glsl::kSurfaceVertex, (alphaTest + glsl::kSurfaceFragment).c_str(), &why) ||
       !depth_.Build(gles_, glsl::kDepthVertex, glsl::kDepthFragment, &why) ||
+      !depthCutout_.Build(gles_, glsl::kDepthVertex, (alphaTest + glsl::kDepthFragment).c_str(), &why) ||
       !sky_.Build(gles_, glsl::kSkyVertex, glsl::kSkyFragment, &why) ||
       !overlay_.Build(gles_, glsl::kOverlayVertex, glsl::kOverlayFragment, &why)) {
     if (error) *error = "shader build failed: " + why;
@@ -161,11 +169,13 @@ bool GLRenderDevice::Init(std::string* error) {
                         reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
   glBindVertexArray(0);
 
-  glUseProgram(surface_.id);
-  surface_.Set("u_mainTex", 0);
-  surface_.Set("u_shadowMap", 1);
-  glUseProgram(depth_.id);
-  depth_.Set("u_mainTex", 0);
+  for (GLProgram* p : {&surface_, &surfaceCutout_}) {
+    glUseProgram(p->id);
+    p->Set("u_mainTex", 0);
+    p->Set("u_shadowMap", 1);
+  }
+  glUseProgram(depthCutout_.id);
+  depthCutout_.Set("u_mainTex", 0);
   glUseProgram(sky_.id);
   sky_.Set("u_panorama", 0);
   glUseProgram(overlay_.id);
@@ -184,7 +194,7 @@ bool GLRenderDevice::Init(std::string* error) {
 
 GLRenderDevice::~GLRenderDevice() {
   if (!GLContextOwns(generation_)) return;
-  for (GLProgram* p : {&surface_, &depth_, &sky_, &overlay_}) p->Release();
+  for (GLProgram* p : {&surface_, &surfaceCutout_, &depth_, &depthCutout_, &sky_, &overlay_}) p->Release();
   GLuint vaos[3] = {emptyVao_, dynamicVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
   GLuint bufs[4] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_};
@@ -287,8 +297,11 @@ void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(depth_.id);
-  depth_.Set("u_viewProj", sp.viewProjection);
+  for (GLProgram* p : {&depthCutout_, &depth_}) {
+    glUseProgram(p->id);
+    p->Set("u_viewProj", sp.viewProjection);
+  }
+  bool cutoutInUse = false;
   size_t cursor = 0;
   for (const DrawGroup& g : sp.casters) {
     GLMeshData* md = meshes_.Data(*g.mesh);
@@ -297,12 +310,16 @@ void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
     cursor += g.instances.size();
     const Material& m = *g.material;
     float cutoff = m.isCutout() ? (m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f) : 0.0f;
-    depth_.Set("u_cutoff", cutoff);
+    if ((cutoff > 0) != cutoutInUse) {
+      cutoutInUse = cutoff > 0;
+      glUseProgram(cutoutInUse ? depthCutout_.id : depth_.id);
+    }
     if (cutoff > 0) {
       BindTexture(0, m.mainTexture().get());
-      depth_.Set("u_color", m.color());
+      depthCutout_.Set("u_cutoff", cutoff);
+      depthCutout_.Set("u_color", m.color());
       Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
-      depth_.Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
+      depthCutout_.Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
     }
     glDrawElementsInstanced(GL_TRIANGLES, md->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.instances.size()));
   }
@@ -311,22 +328,28 @@ void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
 }
 
 void GLRenderDevice::BindMaterial(const Material& m, bool lit) {
+  GLProgram* program = m.isCutout() || m.isTransparent() ? &surfaceCutout_ : &surface_;
+  if (program != surfaceInUse_) {
+    glUseProgram(program->id);
+    surfaceInUse_ = program;
+  }
+  GLProgram& surface = *program;
   BindTexture(0, m.mainTexture().get());
-  surface_.Set("u_color", m.color());
+  surface.Set("u_color", m.color());
   Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
-  surface_.Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
-  surface_.Set("u_lit", lit ? 1.0f : 0.0f);
-  surface_.Set("u_vertexColor", m.shader()->vertexColors ? 1.0f : 0.0f);
+  surfaceInUse_->Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
+  surfaceInUse_->Set("u_lit", lit ? 1.0f : 0.0f);
+  surfaceInUse_->Set("u_vertexColor", m.shader()->vertexColors ? 1.0f : 0.0f);
   float cutoff = -1.0f;
   if (m.isCutout()) cutoff = m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f;
   else if (m.isTransparent()) cutoff = 0.002f;  // fully clear pixels leave the depth alone
-  surface_.Set("u_cutoff", cutoff);
+  surfaceInUse_->Set("u_cutoff", cutoff);
   Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 0);
-  surface_.Set("u_emission", Vector3(e.r, e.g, e.b));
-  surface_.Set("u_gloss", std::clamp(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f, 0.0f, 1.0f));
+  surfaceInUse_->Set("u_emission", Vector3(e.r, e.g, e.b));
+  surfaceInUse_->Set("u_gloss", std::clamp(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f, 0.0f, 1.0f));
   bool specular = !m.IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF") &&
               !(m.HasProperty("_SpecularHighlights") && m.GetFloat("_SpecularHighlights") == 0.0f);
-  surface_.Set("u_specular", specular ? 1.0f : 0.0f);
+  surfaceInUse_->Set("u_specular", specular ? 1.0f : 0.0f);
 }
 
 void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended,
@@ -339,7 +362,7 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
       BindMaterial(m, lit);
       lastKey = m.StateKey();
     }
-    surface_.Set("u_receiveShadows", g.receiveShadows ? 1.0f : 0.0f);
+    surfaceInUse_->Set("u_receiveShadows", g.receiveShadows ? 1.0f : 0.0f);
     if (g.mesh) {
       GLMeshData* md = meshes_.Data(*g.mesh);
       glEnable(GL_CULL_FACE);
@@ -359,7 +382,7 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.geometry->indices.size() * sizeof(uint32_t)),
                    g.geometry->indices.data(), GL_STREAM_DRAW);
       // Lines and particles take their colours from the vertices too.
-      surface_.Set("u_vertexColor", 1.0f);
+      surfaceInUse_->Set("u_vertexColor", 1.0f);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.geometry->indices.size()), GL_UNSIGNED_INT, nullptr);
       lastKey = 0;
     }
@@ -372,7 +395,9 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
 void GLRenderDevice::DrawSky(const ViewSetup& view) {
   const Material& m = *view.sky;
   glUseProgram(sky_.id);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane: it shows only where nothing was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -427,53 +452,55 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
     clear = GL_DEPTH_BUFFER_BIT;
   }
   if (clear) glClear(clear);
-  if (view.sky) DrawSky(view);
 
-  glUseProgram(surface_.id);
   const Matrix4x4 viewProj = view.projection * view.view;
-  surface_.Set("u_viewProj", viewProj);
-  surface_.Set("u_cameraPos", view.cameraPosition);
-  surface_.Set("u_hasSun", view.hasSun ? 1.0f : 0.0f);
-  surface_.Set("u_sunDir", view.sunDirection);
-  surface_.Set3("u_sunColor", view.sunColor);
-  surface_.Set3("u_ambient", view.ambient);
-  int fogMode = 0;
-  if (view.fog) fogMode = view.fogMode == FogMode::Linear ? 1 : view.fogMode == FogMode::Exponential ? 2 : 3;
-  surface_.Set("u_fogMode", fogMode);
-  surface_.Set("u_fogParams", Vector3(view.fogDensity, view.fogStart, view.fogEnd));
-  surface_.Set3("u_fogColor", view.fogColor);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  if (shadowSize_ == 0) {
-    // Keep the unit valid for the shadow sampler even before any shadow map exists,
-    // sampled exactly as the shadow map will be: a software driver (llvmpipe) keys its
-    // compiled shaders on the sampler state, and a view drawn before the first shadow
-    // map (a mirror) would otherwise compile every surface shader a second time.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    shadowSize_ = 1;
+  for (GLProgram* program : {&surfaceCutout_, &surface_}) {
+    glUseProgram(program->id);
+    program->Set("u_viewProj", viewProj);
+    program->Set("u_cameraPos", view.cameraPosition);
+    program->Set("u_hasSun", view.hasSun ? 1.0f : 0.0f);
+    program->Set("u_sunDir", view.sunDirection);
+    program->Set3("u_sunColor", view.sunColor);
+    program->Set3("u_ambient", view.ambient);
+    int fogMode = 0;
+    if (view.fog) fogMode = view.fogMode == FogMode::Linear ? 1 : view.fogMode == FogMode::Exponential ? 2 : 3;
+    program->Set("u_fogMode", fogMode);
+    program->Set("u_fogParams", Vector3(view.fogDensity, view.fogStart, view.fogEnd));
+    program->Set3("u_fogColor", view.fogColor);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    if (shadowSize_ == 0) {
+      // Keep the unit valid for the shadow sampler even before any shadow map exists,
+      // sampled exactly as the shadow map will be: a software driver (llvmpipe) keys its
+      // compiled shaders on the sampler state, and a view drawn before the first shadow
+      // map (a mirror) would otherwise compile every surface shader a second time.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      shadowSize_ = 1;
+    }
+    if (shadows) {
+      const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+      program->Set("u_shadowMatrix", bias * view.shadow.viewProjection);
+      program->Set("u_shadowMode", view.shadow.soft ? 2 : 1);
+      program->Set("u_shadowStrength", view.shadow.strength);
+      // Depth of the light's box is 2 * radius + 150 m (see the render system).
+      float radius = view.shadow.texelWorldSize * view.shadow.resolution * 0.5f;
+      float depthRange = 2.0f * radius + 150.0f;
+      program->Set("u_shadowBias", std::max(0.0f, view.shadow.bias) / depthRange);
+      program->Set("u_normalOffset", view.shadow.normalBias * view.shadow.texelWorldSize);
+      float texel = 1.0f / static_cast<float>(view.shadow.resolution);
+      program->Set("u_shadowTexel", Vector2(texel, texel));
+    } else {
+      program->Set("u_shadowMode", 0);
+      program->Set("u_normalOffset", 0.0f);
+    }
   }
-  if (shadows) {
-    const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-    surface_.Set("u_shadowMatrix", bias * view.shadow.viewProjection);
-    surface_.Set("u_shadowMode", view.shadow.soft ? 2 : 1);
-    surface_.Set("u_shadowStrength", view.shadow.strength);
-    // Depth of the light's box is 2 * radius + 150 m (see the render system).
-    float radius = view.shadow.texelWorldSize * view.shadow.resolution * 0.5f;
-    float depthRange = 2.0f * radius + 150.0f;
-    surface_.Set("u_shadowBias", std::max(0.0f, view.shadow.bias) / depthRange);
-    surface_.Set("u_normalOffset", view.shadow.normalBias * view.shadow.texelWorldSize);
-    float texel = 1.0f / static_cast<float>(view.shadow.resolution);
-    surface_.Set("u_shadowTexel", Vector2(texel, texel));
-  } else {
-    surface_.Set("u_shadowMode", 0);
-    surface_.Set("u_normalOffset", 0.0f);
-  }
+  surfaceInUse_ = &surface_;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -484,6 +511,11 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   size_t cursor = 0;
   for (const DrawGroup& g : view.shadow.casters) cursor += g.mesh ? g.instances.size() : 0;
   DrawGroups(view.opaque, view, false, cursor);
+  // The sky after the opaque world, behind it: only the pixels it shows are shaded.
+  if (view.sky) {
+    DrawSky(view);
+    surfaceInUse_ = nullptr;
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

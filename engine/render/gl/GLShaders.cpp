@@ -107,7 +107,11 @@ float ShadowFactor() {
 void main() {
   vec4 base = texture(u_mainTex, v_uv) * u_color;
   if (u_vertexColor > 0.5) base *= v_color;
+#ifdef ALPHA_TEST
+  // Only cut-out and blended materials get this program: a shader that may discard
+  // makes a software rasteriser shade every fragment before its depth test.
   if (base.a < u_cutoff) discard;
+#endif
   vec3 col = base.rgb;
   if (u_lit > 0.5) {
     vec3 n = normalize(v_normal);
@@ -159,7 +163,9 @@ uniform sampler2D u_mainTex;
 uniform vec4 u_color;
 uniform float u_cutoff;
 void main() {
-  if (u_cutoff > 0.0 && texture(u_mainTex, v_uv).a * u_color.a < u_cutoff) discard;
+#ifdef ALPHA_TEST
+  if (texture(u_mainTex, v_uv).a * u_color.a < u_cutoff) discard;
+#endif
 }
 )GLSL";
 

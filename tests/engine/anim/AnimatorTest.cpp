@@ -340,5 +340,49 @@ TEST_F(AnimatorTest, MissingTargetWarnsOnceAndTheRestStillPlays) {
   EXPECT_FLOAT_EQ(leaf->localPosition().x, 0);
 }
 
+// Animators whose controllers look alike (same objects, same properties) but differ in
+// values or timing each play their own; an edit in place plays after Rebind.
+TEST_F(AnimatorTest, LookAlikeControllersEachPlayTheirOwnTracks) {
+  struct Case {
+    const char* name;
+    float to, seconds;
+    float atHalfSecond;  // the leaf's x half a second after opening
+  };
+  const Case cases[] = {
+      {"sliding", 0.6f, 1, 0.3f},
+      {"wider", 0.9f, 1, 0.45f},
+      {"quicker", 0.6f, 0.5f, 0.6f},
+  };
+  std::vector<std::pair<Animator*, Transform*>> doors;
+  for (const Case& c : cases) {
+    GameObject* g = GameObject::Create(c.name);
+    Transform* l = GameObject::Create("Leaf", g->transform())->transform();
+    auto* a = g->AddComponent<Animator>();
+    a->controller = AnimatorController::TwoState(
+        "Open", "Close", {Track("Leaf", AnimProperty::Position, {0, 0, 0}, {c.to, 0, 0})}, c.seconds);
+    doors.emplace_back(a, l);
+  }
+  Frames(2);
+  for (auto& [a, l] : doors) Set(a, true);
+  Frames(25);
+  for (size_t i = 0; i < doors.size(); ++i) {
+    EXPECT_NEAR(doors[i].second->localPosition().x, cases[i].atHalfSecond, 1e-4f) << cases[i].name;
+  }
+  Frames(30);
+  for (size_t i = 0; i < doors.size(); ++i) {
+    EXPECT_NEAR(doors[i].second->localPosition().x, cases[i].to, 1e-5f) << cases[i].name;
+  }
+
+  Animator* edited = doors[0].first;
+  edited->controller.states[edited->controller.StateIndex("Open")].tracks[0].to = {0.2f, 0, 0};
+  edited->Rebind();
+  Set(edited, false);
+  Frames(2);
+  Set(edited, true);
+  Frames(60);
+  EXPECT_NEAR(doors[0].second->localPosition().x, 0.2f, 1e-5f) << "the edit plays after Rebind";
+  EXPECT_NEAR(doors[1].second->localPosition().x, 0.9f, 1e-5f) << "the others keep theirs";
+}
+
 }  // namespace
 }  // namespace zelv

@@ -467,6 +467,14 @@ TEST_F(RaycastTest, OverlapSphereFindsWhatTouchesIt) {
             (V{"ball", "inside", "touching"}));
   inside->layer = 9;
   EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2, 1 << 9)), (V{"inside"}));
+  // Into a kept list: what an earlier query left there goes first.
+  std::vector<Collider*> kept;
+  Physics::OverlapSphere({0, 0, 0}, 2, kept, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+  EXPECT_EQ(names(kept), (V{"ball", "inside", "touching"}));
+  Physics::OverlapSphere({0, 0, 0}, 2, kept, 1 << 9);
+  EXPECT_EQ(names(kept), (V{"inside"}));
+  Physics::OverlapSphere({0, 0, 0}, -1, kept);
+  EXPECT_TRUE(kept.empty());
   EXPECT_TRUE(Physics::CheckSphere({0, 0, 3}, 0.1f));
   EXPECT_FALSE(Physics::CheckSphere({0, 0, 10}, 1));
 }
