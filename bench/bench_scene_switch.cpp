@@ -1,5 +1,6 @@
 // Switching between the menu and the maps, headless, as the menu's buttons do it:
 // MapLoad: one map (by its build index) loaded to its first frame, from the menu.
+// MapUnload: back from a map to the menu's first frame.
 // The main() after the benchmarks: twenty menu-to-map switches in a row over every
 // map, the memory in use and the peak after each, which must stay within 10% of the
 // first switch's (a switch must not grow memory).
@@ -59,6 +60,28 @@ void BM_MapLoad(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "FirstMap" : "CityMap");
 }
 BENCHMARK(BM_MapLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// MapUnload: leaving a map for the menu, its teardown included (every object of the
+// map destroyed), to the menu's first frame.
+void BM_MapUnload(benchmark::State& state) {
+  World world;
+  GameStartOptions start;
+  GameStart::Prepare(start);
+  std::string error;
+  if (!GameStart::OpenScene(start, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const int index = SceneManager::GetBuildIndex(state.range(0) == 0 ? "FirstMap" : "CityMap");
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadAndRunFirstFrame(world, index);
+    state.ResumeTiming();
+    LoadAndRunFirstFrame(world, 0);
+  }
+  state.SetLabel(state.range(0) == 0 ? "FirstMap" : "CityMap");
+}
+BENCHMARK(BM_MapUnload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Twenty switches from the menu to a map (each map in turn) and back; a few seconds
 // of each map. Returns 1 when the peak after the last switch is more than 10% above

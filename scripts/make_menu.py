@@ -11,7 +11,7 @@ install, the language choice over everything.
 Adding a screen (statistics, repaints...): append a (button name, key, caption,
 screen object) entry to EXTRA_SCREENS below, or call add_screen() from another
 script before main(); the button goes into the column and the screen under
-"Menu/Screens", and MenuScreens shows it when the button is pressed.
+the screens' panel (SCREENS), and MenuScreens shows it when the button is pressed.
 
 Map entries come from MAPS: the localization keys of the name and description, the
 scene name (its build index is read from the build list) and the picture the map's
@@ -50,6 +50,16 @@ RATE_URL = "https://play.google.com/store/apps/details?id=com.zelv.game"
 EXTRA_SCREENS = []
 
 M = "Menu"
+# On a dense screen the canvas floors leave fewer reference units than the 1280 x 720
+# layout needs, so the left column (title, buttons, links) and the screens beside it
+# each scroll in a view of their own; at 1280 x 720 both fit and stand as laid out.
+SIDE_WIDTH = 360
+SIDE_TOP = 170  # the column's view begins under the title and the tagline
+SIDE = f"{M}/Side/Viewport/Content"
+SCREENS = f"{M}/ScreensView/Viewport/Content/Screens"
+# The menu's smallest text (the version) and control (the rate link), for the floors.
+MENU_FONT = 16
+MENU_TARGET = 48
 BLUE = (0.2, 0.42, 0.72, 0.95)
 DARK = (0.1, 0.11, 0.14, 0.9)
 
@@ -179,8 +189,8 @@ def backdrop(pictures):
     return canvas("Backdrop", 0, [
         ui("Pictures", stretch(), components=[{
             "component": "MenuFonImages", "perehod": "Backdrop/Perehod",
-            "speed": f"{M}/Screens/Settings/Backdrop/Speed:Slider",
-            "speedLabel": f"{M}/Screens/Settings/Backdrop/Label:Text"}], children=fons),
+            "speed": f"{SCREENS}/Settings/Backdrop/Speed:Slider",
+            "speedLabel": f"{SCREENS}/Settings/Backdrop/Label:Text"}], children=fons),
         perehod, veil])
 
 
@@ -207,8 +217,8 @@ def dropdown(name, path, options, width=420, height=48):
             {"component": "ScrollRect", "horizontal": False, "movementType": "Clamped",
              "content": f"{path}/Template/Viewport/Content", "viewport": f"{path}/Template/Viewport"}], children=[
             ui("Viewport", rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-8, -8)), components=[{"component": "RectMask2D"}],
-               children=[ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 44)), children=[
-                   ui("Item", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 44)), components=[{
+               children=[ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, MENU_TARGET)), children=[
+                   ui("Item", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, MENU_TARGET)), components=[{
                        "component": "Toggle", "targetGraphic": f"{item}/Item Background:Image",
                        "graphic": f"{item}/Item Checkmark:Image",
                        "colors": {"normalColor": [0.16, 0.18, 0.23, 1], "highlightedColor": [0.26, 0.32, 0.42, 1],
@@ -247,7 +257,7 @@ def window(name, size, children, active=True, components=()):
 # ------------------------------------------------------------------ screens
 
 def maps_screen(indices):
-    base = f"{M}/Screens/Maps"
+    base = f"{SCREENS}/Maps"
     props = []
     for m in MAPS:
         if m["scene"] not in indices:
@@ -277,7 +287,7 @@ def maps_screen(indices):
 def settings_screen():
     """The menu's own settings screen: the backdrop's speed. The game's settings open over
     it in their window (settings_canvas)."""
-    base = f"{M}/Screens/Settings"
+    base = f"{SCREENS}/Settings"
     return ui("Settings", stretch(), components=[image(DARK)], children=[
         text_block("Title", "настройки", "Настройки", rt((0, 1), (1, 1), (0.5, 1), (0, -16), (-48, 40)), 28,
                    align="MiddleLeft", style="Bold"),
@@ -304,10 +314,10 @@ def settings_canvas():
 
 
 def main_buttons(screens):
-    base = f"{M}/Buttons"
+    base = f"{SIDE}/Buttons"
 
     def show(screen):
-        return [{"target": f"{M}/Screens", "component": "MenuScreens", "method": "Show", "argument": screen}]
+        return [{"target": SCREENS, "component": "MenuScreens", "method": "Show", "argument": screen}]
 
     items = [
         menu_button("Play", f"{base}/Play", "играть", "Играть", show("Maps"), size=(300, 60), font=24,
@@ -329,7 +339,7 @@ def main_buttons(screens):
     items.append(menu_button("Quit", f"{base}/Quit", "выход", "Выход",
                              [{"target": f"{base}/Quit", "component": "ExitButton", "method": "ExitGame"}],
                              size=(300, 56), color=(0.45, 0.2, 0.2, 0.95), extra=[{"component": "ExitButton"}]))
-    return ui("Buttons", rt((0, 1), (0, 1), (0, 1), (48, -190), (300, 420)), components=[column(14)], children=items)
+    return ui("Buttons", rt((0, 1), (0, 1), (0, 1), (48, SIDE_TOP - 190), (300, 420)), components=[column(14)], children=items)
 
 
 def changelog_window():
@@ -340,7 +350,7 @@ def changelog_window():
         {"component": "Image", "color": [0.02, 0.03, 0.05, 0.7]},
         {"component": "Changelog", "text": f"{win}/Scroll/Viewport/Content/Text:Text",
          "contentRect": f"{win}/Scroll/Viewport/Content", "scrollRect": f"{win}/Scroll", "changelog": CHANGELOG}],
-        children=[window("Window", (660, 480), children=[
+        children=[window("Window", (660, 480), components=[{"component": "MobileWindow"}], children=[
             text_block("Title", "списокизменений", "Что нового", rt((0, 1), (1, 1), (0.5, 1), (0, -14), (-40, 40)), 26,
                        align="MiddleLeft", style="Bold"),
             ui("Scroll", rt((0, 0), (1, 1), (0.5, 0.5), (0, 14), (-40, -156)), components=[
@@ -373,37 +383,61 @@ def first_language():
     """Over everything on a fresh install: the six languages, each in its own name."""
     return canvas("FirstLanguage", 60, [
         ui("Dim", stretch(), components=[{"component": "Image", "color": [0.02, 0.03, 0.05, 0.88]}]),
-        window("Panel", (420, 500), children=[
+        # On a screen too low for the panel it shrinks to fit and its list scrolls.
+        window("Panel", (420, 500), components=[{"component": "MobileWindow"}], children=[
             ui("Title", rt((0, 1), (1, 1), (0.5, 1), (0, -16), (-32, 64)), components=label(
                 "Язык · Мова · Мова\nLanguage · Sprache · Język", 20, align="MiddleCenter")),
-            ui("Languages", rt((0, 1), (1, 1), (0.5, 1), (0, -96), (-64, 380)), components=[
-                {"component": "LanguageButtons", "buttonHeight": 52, "spacing": 10, "fontSize": 22}]),
+            scroll_view("FirstLanguage/Panel", "List", rt((0, 0), (1, 1), (0.5, 0.5), (0, -36), (-64, -120)),
+                        ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 6 * 52 + 5 * 10)), children=[
+                            ui("Languages", stretch(), components=[
+                                {"component": "LanguageButtons", "buttonHeight": 52, "spacing": 10,
+                                 "fontSize": 22}])]), False),
         ]),
-    ], components=[{"component": "FirstStartLanguage", "hideWhileChoosing": [f"{M}/Changelog"]}])
+    ], components=[{"component": "FirstStartLanguage", "hideWhileChoosing": [f"{M}/Changelog"]}],
+        smallest_font=20, smallest_target=52)
+
+
+def scroll_view(path, name, transform, content, horizontal):
+    """A view that scrolls `content` (a child named "Content") when it does not fit."""
+    viewport = [{"component": "RectMask2D"}, {"component": "Image", "color": [0, 0, 0, 0]}]
+    return ui(name, transform, components=[
+        {"component": "ScrollRect", "content": f"{path}/{name}/Viewport/Content", "viewport": f"{path}/{name}/Viewport",
+         "horizontal": horizontal, "vertical": True, "movementType": "Clamped"}], children=[
+        ui("Viewport", stretch(), components=viewport, children=[content])])
 
 
 def menu_canvas(indices):
     screens = [maps_screen(indices), settings_screen()] + [s[3] for s in EXTRA_SCREENS]
+    # Under the title: the buttons and the links, as high as a 1280 x 720 screen leaves.
+    side = ui("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 720 - SIDE_TOP)), children=[
+        main_buttons(EXTRA_SCREENS),
+        ui("Links", rt((0, 0), (0, 0), (0, 0), (48, 24), (300, 48)), components=[column(8)], children=[
+            menu_button("Rate", f"{SIDE}/Links/Rate", "оценитьигру", "Оценить игру",
+                        [{"target": f"{SIDE}/Links/Rate", "component": "OpenLink", "method": "OpenURL",
+                          "argument": RATE_URL}], size=(300, MENU_TARGET), color=(0.24, 0.26, 0.32, 0.95), font=18,
+                        extra=[{"component": "OpenLink"}])]),
+    ])
+    # The screens' panel, 760 x 500, 40 from the right and 150 from the top of a
+    # 1280 x 720 screen; its view begins where the column ends.
+    screens_width = 1280 - SIDE_WIDTH
+    screens_content = ui("Content", rt((0, 1), (0, 1), (0, 1), (0, 0), (screens_width, 650)), children=[
+        ui("Screens", rt((0, 1), (0, 1), (0, 1), (screens_width - 40 - 760, -150), (760, 500)),
+           components=[{"component": "MenuScreens", "defaultScreen": "Maps"}], children=screens)])
     return canvas(M, 10, [
         ui("Title", rt((0, 1), (0, 1), (0, 1), (48, -40), (600, 84)), components=label(
             "ZELV", 72, align="MiddleLeft", color=(1, 0.9, 0.55, 1))),
         text_block("Tagline", "слоган", "Трамваи и троллейбусы", rt((0, 1), (0, 1), (0, 1), (52, -122), (600, 40)), 22,
                    align="MiddleLeft", color=(0.9, 0.92, 0.96, 1)),
-        main_buttons(EXTRA_SCREENS),
-        ui("Screens", rt((1, 1), (1, 1), (1, 1), (-40, -150), (760, 500)),
-           components=[{"component": "MenuScreens", "defaultScreen": "Maps"}], children=screens),
-        ui("Links", rt((0, 0), (0, 0), (0, 0), (48, 24), (300, 48)), components=[column(8)], children=[
-            menu_button("Rate", f"{M}/Links/Rate", "оценитьигру", "Оценить игру",
-                        [{"target": f"{M}/Links/Rate", "component": "OpenLink", "method": "OpenURL",
-                          "argument": RATE_URL}], size=(300, 48), color=(0.24, 0.26, 0.32, 0.95), font=18,
-                        extra=[{"component": "OpenLink"}])]),
+        scroll_view(M, "Side", rt((0, 0), (0, 1), (0, 1), (0, -SIDE_TOP), (SIDE_WIDTH, -SIDE_TOP)), side, False),
+        scroll_view(M, "ScreensView", rt((0, 0), (1, 1), (0, 1), (SIDE_WIDTH, 0), (-SIDE_WIDTH, 0)),
+                    screens_content, True),
         ui("Version", rt((1, 0), (1, 0), (1, 0), (-24, 14), (400, 30)), components=label(
-            "", 16, align="MiddleRight", style="Normal", color=(0.85, 0.87, 0.9, 0.9)) + [
+            "", MENU_FONT, align="MiddleRight", style="Normal", color=(0.85, 0.87, 0.9, 0.9)) + [
             {"component": "MenuGameVersion", "type": "Alpha"}]),
         device_warning(),
         stats_window(M),
         changelog_window(),
-    ])
+    ], smallest_font=MENU_FONT, smallest_target=MENU_TARGET)
 
 
 def loading_indicator():

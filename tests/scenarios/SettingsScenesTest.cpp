@@ -217,10 +217,10 @@ TEST_F(SettingsScenesTest, TheMainMenusSettingsButtonOpensTheSameSettings) {
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->activeInHierarchy());
   // The intro plays over the menu at first; the button's own call, as a press makes it.
-  Find("Menu/Buttons/Settings")->GetComponent<Button>()->onClick.Invoke();
+  Find("Menu/Side/Viewport/Content/Buttons/Settings")->GetComponent<Button>()->onClick.Invoke();
   Frame();
   EXPECT_TRUE(window->activeInHierarchy());
-  EXPECT_EQ(Find("Menu/Screens")->GetComponent<MenuScreens>()->current(), "Settings") << "the backdrop's own speed";
+  EXPECT_EQ(Find("Menu/ScreensView/Viewport/Content/Screens")->GetComponent<MenuScreens>()->current(), "Settings") << "the backdrop's own speed";
   EXPECT_EQ(Find("SettingsCanvas/SettingsWindow/Title")->GetComponent<Text>()->text, "Settings");
 }
 
@@ -339,6 +339,67 @@ TEST_F(SettingsScenesTest, ThePauseMenuFitsEveryScreenAndItsButtonsScrollIntoRea
     EXPECT_EQ(window.Intersect(screen), window) << "the statistics window fits the screen";
     EXPECT_EQ(SizeFaults(stats, s.minPixels, false), std::vector<std::string>{});
     stats->SetActive(false);
+  }
+}
+
+// The main menu and the first start's language choice keep the same floors: on a dense
+// phone the menu's column and its screens scroll instead of shrinking, and the windows
+// over it (the language choice, the changelog) fit the screen.
+TEST_F(SettingsScenesTest, TheMainMenuKeepsItsSizesAndEveryPartScrollsIntoReach) {
+  Open("Menu");
+  GameObject* language = Find("FirstLanguage/Panel");
+  GameObject* changelog = Find("Menu/Changelog/Window");
+  ASSERT_NE(language, nullptr);
+  ASSERT_NE(changelog, nullptr);
+  Find("FirstLanguage")->SetActive(true);
+  Find("Menu/Changelog")->SetActive(true);
+  struct Scrolled {
+    const char* view;
+    const char* part;
+  } parts[] = {{"Menu/Side", "Menu/Side/Viewport/Content/Buttons/Quit"},
+               {"Menu/Side", "Menu/Side/Viewport/Content/Links/Rate"},
+               {"Menu/ScreensView", "Menu/ScreensView/Viewport/Content/Screens/Maps/Start"},
+               {"Menu/ScreensView", "Menu/ScreensView/Viewport/Content/Screens/Maps/Chooser"},
+               {"FirstLanguage/Panel/List", "FirstLanguage/Panel/List/Viewport/Content/Languages/Polish"}};
+  struct Size {
+    int w, h;
+    float dpi;
+    float minPixels;
+  } sizes[] = {{1280, 720, 0, 48}, {800, 480, 0, 0}, {2400, 1080, 400, 0}};
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(s.dpi) + " dpi");
+    Resize(s.w, s.h, s.dpi);
+    const Rect screen(0, 0, static_cast<float>(s.w), static_cast<float>(s.h));
+    EXPECT_EQ(SizeFaults(Find("Menu"), s.minPixels, false), std::vector<std::string>{});
+    EXPECT_EQ(SizeFaults(Find("FirstLanguage"), s.minPixels, false), std::vector<std::string>{});
+    for (GameObject* window : {language, changelog}) {
+      const Rect shown = ScreenRect(window->transform());
+      EXPECT_EQ(shown.Intersect(screen), shown) << PathOf(window) << " fits the screen";
+    }
+    for (const Scrolled& p : parts) {
+      auto* view = Find(p.view)->GetComponent<ScrollRect>();
+      GameObject* part = Find(p.part);
+      ASSERT_NE(view, nullptr) << p.view;
+      ASSERT_NE(part, nullptr) << p.part;
+      // Somewhere along the view's range the whole control is on the screen.
+      bool reached = false;
+      Rect last;
+      for (int x = 0; x <= 4 && !reached; ++x) {
+        for (int y = 0; y <= 4 && !reached; ++y) {
+          view->SetHorizontalNormalizedPosition(x / 4.0f);
+          view->SetVerticalNormalizedPosition(y / 4.0f);
+          Frame();
+          last = ScreenRect(part->transform());
+          const Rect v = ScreenRect(view->transform()).Intersect(screen);
+          // A pixel of slack: the view's edge and the scrolled control's meet in floats.
+          reached = last.x >= v.x - 1 && last.y >= v.y - 1 && last.x + last.width <= v.x + v.width + 1 &&
+                    last.y + last.height <= v.y + v.height + 1;
+        }
+      }
+      const Rect v = ScreenRect(view->transform());
+      EXPECT_TRUE(reached) << p.part << " scrolls into view: " << last.x << "," << last.y << " " << last.width << "x"
+                           << last.height << " in " << v.x << "," << v.y << " " << v.width << "x" << v.height;
+    }
   }
 }
 
