@@ -1,5 +1,6 @@
 // The cost of the frame loop: one fixed step of 1,000 objects with one stepping
-// component each, and a frame with its Update and timed tasks.
+// component each, a frame with its Update and timed tasks, and the teardown of a
+// scene of N stepping objects (which should grow with N, not N squared).
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
@@ -57,6 +58,28 @@ void BM_FrameWithTasks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithTasks)->Arg(1000);
+
+// Leaving a scene of N stepping objects for an empty one: every object destroyed.
+void BM_SceneTeardown(benchmark::State& state) {
+  World world;
+  const int n = static_cast<int>(state.range(0));
+  SceneManager::SetBuildList({
+      SceneEntry{"Empty", "", [](Scene&) { return true; }},
+      SceneEntry{"Crowd", "", [n](Scene&) {
+                   BuildObjects(n);
+                   return true;
+                 }},
+  });
+  for (auto _ : state) {
+    state.PauseTiming();
+    SceneManager::LoadScene(1);
+    world.RunFrame(0.02f);  // starts everything
+    state.ResumeTiming();
+    SceneManager::LoadScene(0);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SceneTeardown)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelv

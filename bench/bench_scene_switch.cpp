@@ -1,8 +1,9 @@
 // Switching between the menu and the maps, headless, as the menu's buttons do it:
 // MapLoad: one map (by its build index) loaded to its first frame, from the menu.
+// MapUnload: back from a map to the menu's first frame.
 // The main() after the benchmarks: twenty menu-to-map switches in a row over every
-// map, the memory in use and the peak after each, which must stay within 10% of the
-// first switch's (a switch must not grow memory).
+// map, the memory in use and the peak after each; the peak must stay within 10% of the
+// peak after the first round of the maps (a switch must not grow memory).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -60,9 +61,34 @@ void BM_MapLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_MapLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// MapUnload: leaving a map for the menu, its teardown included (every object of the
+// map destroyed), to the menu's first frame.
+void BM_MapUnload(benchmark::State& state) {
+  World world;
+  GameStartOptions start;
+  GameStart::Prepare(start);
+  std::string error;
+  if (!GameStart::OpenScene(start, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const int index = SceneManager::GetBuildIndex(state.range(0) == 0 ? "FirstMap" : "CityMap");
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadAndRunFirstFrame(world, index);
+    state.ResumeTiming();
+    LoadAndRunFirstFrame(world, 0);
+  }
+  state.SetLabel(state.range(0) == 0 ? "FirstMap" : "CityMap");
+}
+BENCHMARK(BM_MapUnload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Twenty switches from the menu to a map (each map in turn) and back; a few seconds
-// of each map. Returns 1 when the peak after the last switch is more than 10% above
-// the peak after the first.
+// of each map. The peak is the process's high-water mark, so it rises with the first
+// visit of a bigger map; what a switch must not do is grow it after every map has been
+// loaded once. Returns 1 when the peak after the last switch is more than 10% above the
+// peak after the first round of the maps (the growth over the first switch alone, which
+// includes the bigger maps' own size, is printed beside it).
 int SwitchTwentyTimes() {
   World world;
   GameStartOptions start;
@@ -74,6 +100,7 @@ int SwitchTwentyTimes() {
   }
   const std::vector<std::string> maps = {"FirstMap", "CityMap", "WinterMap"};
   double firstPeak = 0;
+  double roundPeak = 0;
   std::printf("switch  map        load ms  in use MiB  peak MiB\n");
   for (int i = 1; i <= 20; ++i) {
     const std::string& map = maps[(i - 1) % maps.size()];
@@ -85,10 +112,13 @@ int SwitchTwentyTimes() {
     for (int f = 0; f < 30; ++f) world.RunFrame(1.0f / 60);
     const double peak = PeakMiB();
     if (i == 1) firstPeak = peak;
+    if (i == static_cast<int>(maps.size())) roundPeak = peak;
     std::printf("%6d  %-9s  %7.1f  %10.1f  %8.1f\n", i, map.c_str(), ms, ResidentMiB(), peak);
   }
-  const double growth = (PeakMiB() - firstPeak) / firstPeak * 100.0;
-  std::printf("peak memory after 20 switches: %.1f%% above the first switch's (limit 10%%)\n", growth);
+  const double overFirst = (PeakMiB() - firstPeak) / firstPeak * 100.0;
+  const double growth = (PeakMiB() - roundPeak) / roundPeak * 100.0;
+  std::printf("peak memory after 20 switches: %.1f%% above the first switch's, %.1f%% above the first "
+              "round's (limit 10%%)\n", overFirst, growth);
   return growth <= 10.0 ? 0 : 1;
 }
 

@@ -586,8 +586,16 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
     children += list(extra_children)
     fields = {}
     if tram:
-        lamps_left = [lamp("BlinkerFL", (-hw - 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRL", (-hw - 0.02, 1.2, z0 + 0.3), BLINK)]
-        lamps_right = [lamp("BlinkerFR", (hw + 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRR", (hw + 0.02, 1.2, z0 + 0.3), BLINK)]
+        # Side repeaters, and a lamp on each end at its corner: a side lamp shows only its
+        # 6 cm edge to anyone ahead of the car or behind it, so from there (the follow
+        # camera, the car behind) the blinkers and the hazard lights read as off.
+        end = (0.18, 0.16, 0.04)
+        lamps_left = [lamp("BlinkerFL", (-hw - 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRL", (-hw - 0.02, 1.2, z0 + 0.3), BLINK),
+                      lamp("BlinkerFLEnd", (-hw + 0.1, 1.25, z1 + 0.05), BLINK, end),
+                      lamp("BlinkerRLEnd", (-hw + 0.1, 1.25, z0 - 0.05), BLINK, end)]
+        lamps_right = [lamp("BlinkerFR", (hw + 0.02, 1.2, z1 - 0.3), BLINK), lamp("BlinkerRR", (hw + 0.02, 1.2, z0 + 0.3), BLINK),
+                       lamp("BlinkerFREnd", (hw - 0.1, 1.25, z1 + 0.05), BLINK, end),
+                       lamp("BlinkerRREnd", (hw - 0.1, 1.25, z0 - 0.05), BLINK, end)]
         children += lamps_left + lamps_right
         children += front_details(z1, hw, shape["windscreenY"], route=shape.get("routeBoard", True))
         if shape.get("rearCab", True):
@@ -621,8 +629,8 @@ def car_body(model, shape, body_name=None, tram=True, extra_children=(), tram_fi
             # their side rays just wider than the body over that reach.
             "botControl": {"lookPos": f"{base}/LookPos", "sensorSideOffset": round(hw * 0.7, 3),
                            "sensorEndShift": 0.1, "sensorLength": 10.0, "maxSpeed": 6.0},
-            "lights": {"leftBlinkers": [f"{base}/BlinkerFL", f"{base}/BlinkerRL"],
-                       "rightBlinkers": [f"{base}/BlinkerFR", f"{base}/BlinkerRR"]},
+            "lights": {"leftBlinkers": [f"{base}/{lamp['name']}" for lamp in lamps_left],
+                       "rightBlinkers": [f"{base}/{lamp['name']}" for lamp in lamps_right]},
             "animParts": {
                 "doors": [f"{base}/Door{i}" for i in range(1, len(shape["doors"]) + 1)] + shape.get("extraDoors", []),
                 "pant": pant,

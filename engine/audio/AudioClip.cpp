@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 
@@ -63,7 +64,7 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, std::vec
 struct AudioClip::Pending {
   std::mutex mutex;
   std::function<std::vector<int16_t>()> make;
-  std::future<std::vector<int16_t>> worker;
+  WorkerPool::Job<std::vector<int16_t>> worker;
   bool done = false;
 };
 
@@ -77,7 +78,7 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, int fram
   pending_->make = std::move(make);
 }
 
-// A worker still making the samples is waited for (its future does that).
+// Samples being made are waited for, a job not started is dropped (the job does that).
 AudioClip::~AudioClip() = default;
 
 const std::vector<int16_t>& AudioClip::data() const {
@@ -102,7 +103,7 @@ void AudioClip::MakeInBackground() {
   std::lock_guard<std::mutex> lock(pending_->mutex);
   if (pending_->done || pending_->worker.valid()) return;
   try {
-    pending_->worker = std::async(std::launch::async, pending_->make);
+    pending_->worker = WorkerPool::Shared().Submit(pending_->make);
   } catch (const std::system_error&) {
     // No thread to spare: the samples are made when first needed.
   }

@@ -109,6 +109,11 @@ class Component : public Object {
   // The world's list of this component's exact type, and the place in it.
   std::vector<Component*>* typeList_ = nullptr;
   size_t typeSlot_ = 0;
+  // The places in the world's fixed, update and late step lists and its start queue,
+  // so unregistering clears its own entries without a walk of every list (a scene's
+  // teardown would otherwise cost the square of its components).
+  size_t stepSlots_[3] = {0, 0, 0};
+  size_t startSlot_ = 0;
 };
 
 // Compile-time detection of the step calls a type declares itself.

@@ -132,6 +132,10 @@ class GameObject final : public Object {
 
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
+  // The scene whose list of top-level objects holds this one, if any: adding a root
+  // checks it instead of searching the list, which made building a scene of many
+  // top-level objects cost the square of their number.
+  Scene* rootOf_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;

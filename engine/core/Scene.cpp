@@ -18,18 +18,23 @@ GameObject* Scene::Find(const std::string& path) const {
 }
 
 void Scene::AddRoot(GameObject* g) {
-  if (std::find(roots_.begin(), roots_.end(), g) == roots_.end()) roots_.push_back(g);
+  if (g->rootOf_ == this) return;
+  roots_.push_back(g);
+  g->rootOf_ = this;
 }
 
 void Scene::RemoveRoot(GameObject* g) {
+  if (g->rootOf_ != this) return;
   auto it = std::find(roots_.begin(), roots_.end(), g);
   if (it != roots_.end()) roots_.erase(it);
+  g->rootOf_ = nullptr;
 }
 
 void Scene::MoveRoot(GameObject* g, int index) {
   RemoveRoot(g);
   index = std::clamp(index, 0, static_cast<int>(roots_.size()));
   roots_.insert(roots_.begin() + index, g);
+  g->rootOf_ = this;
 }
 
 }  // namespace zelv

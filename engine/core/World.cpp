@@ -87,9 +87,13 @@ void World::RegisterComponent(Component* c) {
   c->typeSlot_ = same.size();
   same.push_back(c);
   const StepFlags& f = c->stepFlags();
-  if (f.fixedUpdate) fixedList_.push_back(c);
-  if (f.update) updateList_.push_back(c);
-  if (f.lateUpdate) lateList_.push_back(c);
+  auto add = [&](std::vector<Component*>& v, size_t& slot) {
+    slot = v.size();
+    v.push_back(c);
+  };
+  if (f.fixedUpdate) add(fixedList_, c->stepSlots_[0]);
+  if (f.update) add(updateList_, c->stepSlots_[1]);
+  if (f.lateUpdate) add(lateList_, c->stepSlots_[2]);
 }
 
 void World::UnregisterComponent(Component* c) {
@@ -99,19 +103,21 @@ void World::UnregisterComponent(Component* c) {
     same->pop_back();
     c->typeList_ = nullptr;
   }
-  auto clear = [&](std::vector<Component*>& v) {
-    for (auto& p : v) {
-      if (p == c) {
-        p = nullptr;
-        listsHaveHoles_ = true;
-      }
+  // The step lists keep their order (components step in the order they came), so the
+  // entry becomes a hole, closed by the next compaction, once per frame or teardown.
+  auto clear = [&](std::vector<Component*>& v, size_t slot) {
+    if (slot < v.size() && v[slot] == c) {
+      v[slot] = nullptr;
+      listsHaveHoles_ = true;
     }
   };
   const StepFlags& f = c->stepFlags();
-  if (f.fixedUpdate) clear(fixedList_);
-  if (f.update) clear(updateList_);
-  if (f.lateUpdate) clear(lateList_);
-  clear(startQueue_);
+  if (f.fixedUpdate) clear(fixedList_, c->stepSlots_[0]);
+  if (f.update) clear(updateList_, c->stepSlots_[1]);
+  if (f.lateUpdate) clear(lateList_, c->stepSlots_[2]);
+  // A start queue being worked through has been moved out of startQueue_; its
+  // entries are checked for removal as they come up.
+  clear(startQueue_, c->startSlot_);
 }
 
 const std::vector<Component*>& World::ComponentsOfExactType(std::type_index t) const {
@@ -127,15 +133,27 @@ bool World::InLoadedSceneAndFindable(const Component* c, bool includeInactive) c
   return includeInactive || (g->activeInHierarchy() && c->enabled());
 }
 
-void World::QueueStart(Component* c) { startQueue_.push_back(c); }
+void World::QueueStart(Component* c) {
+  c->startSlot_ = startQueue_.size();
+  startQueue_.push_back(c);
+}
 
 void World::CompactStepLists() {
   if (!listsHaveHoles_) return;
-  auto compact = [](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
-  compact(fixedList_);
-  compact(updateList_);
-  compact(lateList_);
-  compact(startQueue_);
+  // Keeps the order; every component left learns its new place.
+  auto compact = [](std::vector<Component*>& v, auto slotOf) {
+    size_t out = 0;
+    for (Component* c : v) {
+      if (!c) continue;
+      slotOf(c) = out;
+      v[out++] = c;
+    }
+    v.resize(out);
+  };
+  compact(fixedList_, [](Component* c) -> size_t& { return c->stepSlots_[0]; });
+  compact(updateList_, [](Component* c) -> size_t& { return c->stepSlots_[1]; });
+  compact(lateList_, [](Component* c) -> size_t& { return c->stepSlots_[2]; });
+  compact(startQueue_, [](Component* c) -> size_t& { return c->startSlot_; });
   listsHaveHoles_ = false;
 }
 

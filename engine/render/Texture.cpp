@@ -11,6 +11,7 @@
 #include <future>
 #include <system_error>
 
+#include "engine/core/WorkerPool.h"
 #include "engine/platform/ContentFile.h"
 #include "engine/platform/Debug.h"
 #include "engine/render/TextureScaling.h"
@@ -31,7 +32,7 @@ struct Texture::Pending {
     std::string error;
   };
   std::function<std::vector<Color32>(std::string*)> decode;
-  std::future<Decoded> worker;
+  WorkerPool::Job<Decoded> worker;
 };
 
 Texture::Texture(int width, int height, bool mipmaps)
@@ -39,7 +40,7 @@ Texture::Texture(int width, int height, bool mipmaps)
   pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
 }
 
-// A worker still decoding is waited for (its future does that).
+// A decode under way is waited for, one not started is dropped (the job does that).
 Texture::~Texture() = default;
 
 void Texture::SetDecodeAhead(bool ahead) { g_decodeAhead = ahead; }
@@ -222,7 +223,7 @@ std::shared_ptr<Texture> Texture::LoadPNGDeferred(const std::string& path, bool 
     try {
       auto decode = tex->pending_->decode;
       const int w = tex->width_, h = tex->height_;
-      tex->pending_->worker = std::async(std::launch::async, [decode, mipmaps, w, h] {
+      tex->pending_->worker = WorkerPool::Shared().Submit([decode, mipmaps, w, h] {
         Pending::Decoded out;
         out.pixels = decode(&out.error);
         // The mipmap levels too, so that the upload in the first frame only copies them.

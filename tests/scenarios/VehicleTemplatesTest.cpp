@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "game/vehicle/Bogie.h"
 #include "game/vehicle/Pricep.h"
@@ -73,6 +74,38 @@ TEST_P(VehicleTemplatesTest, CopyDrivesOnItsBogiesAndAnswersThePlayersKeys) {
   EXPECT_FALSE(tram->animParts.pantUp);
   EXPECT_TRUE(tram->animParts.pant->GetBool("Off"));
   EXPECT_EQ(world.loopExceptions(), 0);
+}
+
+// The hazard lights must show to whoever stands ahead of the car or behind it (the follow
+// camera, the car behind): on each side a lamp that lights on the end wall, not only on
+// the side where an end view sees just its edge.
+TEST_P(VehicleTemplatesTest, HazardLampsShowOnBothEnds) {
+  const std::string model = GetParam();
+  TemplateRef t = SceneFile::LoadTemplate("templates/" + model + ".json");
+  ASSERT_TRUE(t.valid());
+  GameObject* car = Instantiate(t, Vector3(0, 0, 20), Quat::identity());
+  ASSERT_NE(car, nullptr);
+  Transform* body = car->transform()->Find(model);
+  Tram* tram = body->gameObject()->GetComponent<Tram>();
+  ASSERT_NE(tram, nullptr);
+  world.RunFrame(0.02f);
+  tram->lights.AvariykaOnOff();
+  world.RunFrame(0.02f);
+  const float front = body->Find("FrontEnd")->Find("Lower")->position().z,
+              rear = body->Find("RearEnd")->Find("Lower")->position().z;
+  for (auto* lamps : {&tram->lights.leftBlinkers, &tram->lights.rightBlinkers}) {
+    bool ahead = false, behind = false;
+    for (auto& lamp : *lamps) {
+      ASSERT_TRUE(lamp);
+      auto* r = lamp->GetComponent<MeshRenderer>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_TRUE(lamp->activeInHierarchy() && r->enabled()) << lamp->name;
+      const float z = lamp->transform()->position().z;
+      ahead = ahead || z > front;
+      behind = behind || z < rear;
+    }
+    EXPECT_TRUE(ahead && behind) << model << ": no lamp on an end wall";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, VehicleTemplatesTest, ::testing::Values("T3SU", "LMLVS", "ZiU-9"),

@@ -142,6 +142,47 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(g->components().size(), 1u);
 }
 
+// Removals leave holes in the step lists that are closed between frames; every later
+// removal must still find its own entry, and the survivors keep their order.
+TEST_F(LifecycleTest, StepOrderHoldsThroughRemovalsOverSeveralFrames) {
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 6; ++i) {
+    objects.push_back(GameObject::Create("o"));
+    objects.back()->AddComponent<Probe>()->id = std::to_string(i);
+  }
+  Frame();
+  Object::Destroy(objects[1]);
+  Object::Destroy(objects[3]);
+  Frame();
+  Object::Destroy(objects[4]);  // after the lists were closed up
+  Frame();
+  auto* late = GameObject::Create("late")->AddComponent<Probe>();
+  late->id = "6";
+  // Queued to start and removed at once: never starts, never steps.
+  auto* gone = GameObject::Create("gone")->AddComponent<Probe>();
+  gone->id = "7";
+  Object::DestroyImmediate(gone->gameObject());
+  Take();
+  Frame();
+  Lines updates;
+  for (const std::string& line : Take()) {
+    if (line.ends_with(".Update") || line.ends_with(".Start")) updates.push_back(line);
+  }
+  EXPECT_EQ(updates, (Lines{"6.Start", "0.Update", "2.Update", "5.Update", "6.Update"}));
+}
+
+TEST_F(LifecycleTest, TopLevelObjectsAreListedOnceInOrder) {
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  auto* c = GameObject::Create("c");
+  b->transform()->SetParent(a->transform());
+  b->transform()->SetParent(nullptr);
+  b->transform()->SetParent(nullptr);  // already at the top: no second entry
+  c->transform()->SetAsFirstSibling();
+  Object::DestroyImmediate(a);
+  EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects(), (std::vector<GameObject*>{c, b}));
+}
+
 TEST_F(LifecycleTest, ComponentsWithoutStepsAreNotCalledAndLookupsWork) {
   auto* root = GameObject::Create("root");
   auto* mid = GameObject::Create("mid", root->transform());

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -15,6 +17,12 @@ namespace {
 class GamePadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // SDL drops a pad's events while a window of the process exists without the
+    // keyboard focus, as the shared offscreen window of the render tests does when
+    // every suite runs in one process: these pads drive whatever has the focus.
+    const char* before = SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    backgroundHint = before ? before : "";
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string error;
     ASSERT_TRUE(pads.Start(&error)) << error;
     index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
@@ -29,6 +37,7 @@ class GamePadsTest : public ::testing::Test {
     if (stick) SDL_JoystickClose(stick);
     if (index >= 0) SDL_JoystickDetachVirtual(index);
     Pump();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, backgroundHint.empty() ? nullptr : backgroundHint.c_str());
   }
   // SDL's events into the pads, then a frame, so queued presses take effect.
   void Pump() {
@@ -52,6 +61,7 @@ class GamePadsTest : public ::testing::Test {
   GamePads pads;
   int index = -1;
   SDL_Joystick* stick = nullptr;
+  std::string backgroundHint;
 };
 
 TEST_F(GamePadsTest, TheLeftStickIsTheHandlesAxisUpForPowerWithADeadZoneAtRest) {
