@@ -41,7 +41,9 @@ void LoadAndRunFirstFrame(World& world, int buildIndex) {
   world.RunFrame(1.0f / 60);  // the new scene's first frame
 }
 
-void BM_MapLoad(benchmark::State& state) {
+// Times the switch between the menu and one map (FirstMap or CityMap by the argument):
+// toMap loads the map from the menu, otherwise it leaves the map for the menu.
+void TimeSwitch(benchmark::State& state, bool toMap) {
   World world;
   GameStartOptions start;
   GameStart::Prepare(start);
@@ -50,37 +52,25 @@ void BM_MapLoad(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const int index = SceneManager::GetBuildIndex(state.range(0) == 0 ? "FirstMap" : "CityMap");
+  const char* map = state.range(0) == 0 ? "FirstMap" : "CityMap";
+  const int index = SceneManager::GetBuildIndex(map);
+  const int from = toMap ? 0 : index;
+  const int to = toMap ? index : 0;
   for (auto _ : state) {
     state.PauseTiming();
-    LoadAndRunFirstFrame(world, 0);
+    LoadAndRunFirstFrame(world, from);
     state.ResumeTiming();
-    LoadAndRunFirstFrame(world, index);
+    LoadAndRunFirstFrame(world, to);
   }
-  state.SetLabel(state.range(0) == 0 ? "FirstMap" : "CityMap");
+  state.SetLabel(map);
 }
+
+void BM_MapLoad(benchmark::State& state) { TimeSwitch(state, true); }
 BENCHMARK(BM_MapLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // MapUnload: leaving a map for the menu, its teardown included (every object of the
 // map destroyed), to the menu's first frame.
-void BM_MapUnload(benchmark::State& state) {
-  World world;
-  GameStartOptions start;
-  GameStart::Prepare(start);
-  std::string error;
-  if (!GameStart::OpenScene(start, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const int index = SceneManager::GetBuildIndex(state.range(0) == 0 ? "FirstMap" : "CityMap");
-  for (auto _ : state) {
-    state.PauseTiming();
-    LoadAndRunFirstFrame(world, index);
-    state.ResumeTiming();
-    LoadAndRunFirstFrame(world, 0);
-  }
-  state.SetLabel(state.range(0) == 0 ? "FirstMap" : "CityMap");
-}
+void BM_MapUnload(benchmark::State& state) { TimeSwitch(state, false); }
 BENCHMARK(BM_MapUnload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Twenty switches from the menu to a map (each map in turn) and back; a few seconds
