@@ -83,6 +83,13 @@ constexpr int kTriggerGroup = 2;
 constexpr float kMovingRoom = 0.5f;
 // Bullet's shapes misbehave at zero size; flat boxes and points get this much.
 constexpr float kMinExtent = 1e-4f;
+// Rays whose box spans at most this much across (metres, in x and z) look into the
+// grid, longer ones walk Bullet's tree: a bot's 5 m sensor meets a few dozen of the
+// grid's cells, all close together in memory, where the tree's walk down from its
+// root among thousands of moving boxes waits on a scattered node at each level
+// (bench_physics: a 5 m ray costs a third of the tree's walk, the bot pattern a
+// half). Beyond a few cells of the finest layer each way the tree is the cheaper.
+constexpr float kGridRay = 8.0f;
 
 btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -114,6 +121,10 @@ struct RayQuery final : btDbvt::ICollide {
   PhysicsBody* bestBody = nullptr;
   Vector3 bestNormal{0};
   std::vector<RaycastHit>* all = nullptr;
+  // For the grid's box test: 1 / dir per axis (0 where dir is 0) and a margin that
+  // keeps the test from losing a shape the ray only grazes.
+  Vector3 inverse{0};
+  float pad = 0;
 
   void Process(const btDbvtNode* leaf) override {
     PhysicsBody* body = BodyOf(static_cast<const btBroadphaseProxy*>(leaf->data));
@@ -132,9 +143,27 @@ struct RayQuery final : btDbvt::ICollide {
       case ColliderShape::Kind::Capsule:
         hit = ColliderShape::RaycastCapsule(origin, dir, limit, e.a, e.b, e.radius, t, n);
         break;
-      default: hit = body->shape.Raycast(origin, dir, limit, t, n);
+      default: hit = MeetsBox(e.lo, e.hi, limit) && body->shape.Raycast(origin, dir, limit, t, n);
     }
     if (hit) Take(body, t, n);
+  }
+
+  // Whether the ray up to `limit` passes through the box lo..hi (a little grown): a
+  // box's shape lies in its collider, whose place in memory is a wait away.
+  bool MeetsBox(const Vector3& lo, const Vector3& hi, float limit) const {
+    float enter = -pad, leave = limit + pad;
+    for (int i = 0; i < 3; ++i) {
+      const float a = lo[i] - pad - origin[i], b = hi[i] + pad - origin[i];
+      if (inverse[i] == 0) {
+        if (a > 0 || b < 0) return false;
+        continue;
+      }
+      float t0 = a * inverse[i], t1 = b * inverse[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    return enter <= leave;
   }
 
   void Consider(PhysicsBody* body, bool trigger, const ColliderShape& shape) {
@@ -463,7 +492,7 @@ void PhysicsWorld::SyncTransforms() {
 namespace {
 
 // Feeds the query every collider whose box the ray's box meets: for a short ray the
-// grid's few cells, else the broadphase tree leaves along the ray. The grid may name a
+// grid's cells, else the broadphase tree leaves along the ray. The grid may name a
 // collider twice (it spans two of the ray's cells); the nearest hit does not mind and
 // RaycastAll drops the second.
 void WalkRay(btDbvtBroadphase& broadphase, const ShortRayGrid& grid, btAlignedObjectArray<const btDbvtNode*>& stack,
@@ -476,12 +505,14 @@ void WalkRay(btDbvtBroadphase& broadphase, const ShortRayGrid& grid, btAlignedOb
   q.triggers = hitTriggers;
   const Vector3 end = origin + direction * maxDistance;
   Vector3 lo = glm::min(origin, end), hi = glm::max(origin, end);
-  if (ShortRayGrid::Covers(lo, hi)) {
+  if (hi.x - lo.x <= kGridRay && hi.z - lo.z <= kGridRay) {
     // Rounding of the end point must not lose a shape the ray just reaches.
     const float pad =
         1e-4f + 1e-6f * (std::abs(origin.x) + std::abs(origin.y) + std::abs(origin.z) + maxDistance);
     lo -= Vector3(pad);
     hi += Vector3(pad);
+    q.pad = pad;
+    for (int i = 0; i < 3; ++i) q.inverse[i] = direction[i] == 0 ? 0.0f : 1.0f / direction[i];
     grid.Visit(lo, hi, [&q](const ShortRayGrid::Entry& e) { q.Consider(e); });
     return;
   }
