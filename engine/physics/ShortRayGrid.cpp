@@ -18,14 +18,28 @@ ShortRayGrid::ShortRayGrid() : bits_(kFirstBits) {
   for (Entry& e : table_) e.key = kFree;
 }
 
-uint32_t ShortRayGrid::Insert(const Entry& e) {
+void ShortRayGrid::Insert(const Entry& e) {
   if ((used_ + 1) * 2 > table_.size()) Grow();
-  const size_t mask = table_.size() - 1;
-  size_t i = Home(e.key);
-  while (table_[i].key != kFree) i = (i + 1) & mask;
-  table_[i] = e;
   ++used_;
-  return static_cast<uint32_t>(i);
+  Put(e);
+}
+
+void ShortRayGrid::Put(Entry e) {
+  const size_t mask = table_.size() - 1;
+  for (size_t i = Home(e.key), d = 0;; i = (i + 1) & mask, ++d) {
+    Entry& s = table_[i];
+    if (s.key == kFree) {
+      s = e;
+      s.item->slots_[s.part] = static_cast<uint32_t>(i);
+      return;
+    }
+    const size_t sd = (i - Home(s.key)) & mask;
+    if (sd < d) {
+      std::swap(s, e);
+      s.item->slots_[s.part] = static_cast<uint32_t>(i);
+      d = sd;
+    }
+  }
 }
 
 void ShortRayGrid::Grow() {
@@ -33,25 +47,14 @@ void ShortRayGrid::Grow() {
   table_ = std::vector<Entry>(old.size() * 2);
   for (Entry& e : table_) e.key = kFree;
   ++bits_;
-  const size_t mask = table_.size() - 1;
   for (const Entry& e : old) {
-    if (e.key == kFree) continue;
-    size_t i = Home(e.key);
-    while (table_[i].key != kFree) i = (i + 1) & mask;
-    table_[i] = e;
-    e.item->slots_[e.part] = static_cast<uint32_t>(i);
+    if (e.key != kFree) Put(e);
   }
 }
 
 void ShortRayGrid::Erase(size_t gap) {
-  // Deletion from a linear-probing table: later entries of the same run that may not
-  // stay behind the gap move into it.
   const size_t mask = table_.size() - 1;
-  for (size_t j = (gap + 1) & mask; table_[j].key != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(table_[j].key);
-    // The entry stays when its home lies cyclically in (gap, j].
-    const bool stays = gap <= j ? (home > gap && home <= j) : (home > gap || home <= j);
-    if (stays) continue;
+  for (size_t j = (gap + 1) & mask; table_[j].key != kFree && Home(table_[j].key) != j; j = (j + 1) & mask) {
     table_[gap] = table_[j];
     table_[gap].item->slots_[table_[gap].part] = static_cast<uint32_t>(gap);
     gap = j;
@@ -158,8 +161,7 @@ void ShortRayGrid::Place(ShortRayGridItem& item, const Bounds& box, const Collid
     for (int32_t z = z0; z <= z1; ++z) {
       entry.key = Key(level, x, z);
       entry.part = k;
-      // Set first: growing the table moves the item's earlier parts and updates them.
-      item.slots_[k] = Insert(entry);
+      Insert(entry);
       ++k;
     }
   }

@@ -9,9 +9,9 @@
 // collider sits on the finest layer on which its box spans at most two cells each
 // way; a box too large for every layer goes on a short list that every walk reads.
 // The entries themselves make up one open-addressed table keyed by their cell (a
-// cell's entries share its run of slots), so the table holds only the cells something
-// stands in and a ray reads its cells' entries where the hash leads, with no list to
-// follow. An entry holds the shape of a sphere or a capsule (a box: its corners), so a
+// cell's entries lie together where its hash leads, robin hood order keeping a look
+// at one cell from reading on through its neighbours'), so the table holds only the
+// cells something stands in and a ray reads its cells' entries with no list to follow. An entry holds the shape of a sphere or a capsule (a box: its corners), so a
 // ray tests those without visiting the collider.
 #include <array>
 #include <bit>
@@ -97,10 +97,12 @@ class ShortRayGrid {
   static int32_t Coord(float v, float inverseSize);
   static uint64_t Key(int level, int32_t x, int32_t z);
   size_t Home(uint64_t key) const;
-  // Puts the entry in the first free slot of its cell's run; returns the slot.
-  uint32_t Insert(const Entry& e);
-  // Frees a slot, moving later entries of the run back so that every entry stays
-  // reachable from its cell's home.
+  // Puts the entry in its cell's run (robin hood: it takes the slot of the first
+  // entry that sits nearer to its home, which moves on); every entry placed learns its
+  // slot into its item's slots_.
+  void Insert(const Entry& e);
+  void Put(Entry e);
+  // Frees a slot, moving the entries after it back towards their homes.
   void Erase(size_t slot);
   void Grow();
   static bool Meets(const Entry& e, const Vector3& lo, const Vector3& hi) {
@@ -157,10 +159,15 @@ void ShortRayGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) const 
   int count = 0;
   const size_t mask = table_.size() - 1;
   auto walkCell = [&](uint64_t key, size_t home) {
-    for (size_t i = home;; i = (i + 1) & mask) {
+    // The run is ordered by how far its entries sit from their homes: once one sits
+    // nearer to its own than this cell's would, the cell has no more.
+    for (size_t i = home, d = 0;; i = (i + 1) & mask, ++d) {
       const Entry& e = table_[i];
-      if (e.key == kFree) return;
-      if (e.key == key && Meets(e, lo, hi)) visit(e);
+      if (e.key == key) {
+        if (Meets(e, lo, hi)) visit(e);
+      } else if (e.key == kFree || ((i - Home(e.key)) & mask) < d) {
+        return;
+      }
     }
   };
   for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
