@@ -151,7 +151,7 @@ struct RayQuery final : btDbvt::ICollide {
       case ColliderShape::Kind::Capsule:
         hit = ColliderShape::RaycastCapsule(origin, dir, limit, e.a, e.b, e.radius, t, n);
         break;
-      default: hit = MeetsBox(e.lo, e.hi, limit) && body->shape.Raycast(origin, dir, limit, t, n);
+      default: hit = MeetsBox(e.lo(), e.hi(), limit) && body->shape.Raycast(origin, dir, limit, t, n);
     }
     if (hit) Take(body, t, n);
   }
