@@ -44,6 +44,9 @@ struct PhysicsBody final : btCollisionObject, TransformWatcher, ShortRayGridItem
   ColliderShape shape;
   // The box Bullet's trees hold: the exact box, with room to move once the body moves.
   Vector3 treeMin{0}, treeMax{0};
+  // Where the box's centre stood, and the step, when the tree's box was last made.
+  Vector3 treeFrom{0};
+  uint64_t treeStep = 0;
 
   Collider* collider = nullptr;
   Transform* transform = nullptr;
@@ -81,6 +84,11 @@ constexpr int kTriggerGroup = 2;
 // Room around a moving body's box in Bullet's trees, metres: a tram at full speed
 // crosses it in a few steps.
 constexpr float kMovingRoom = 0.5f;
+// A moving body's box also reaches as far ahead as it went in this many steps of late
+// (at most kMaxLead metres): a car at speed leaves a box with room all round every
+// few steps, and each new box costs Bullet a search of its trees for new pairs.
+constexpr float kLeadSteps = 24.0f;
+constexpr float kMaxLead = 6.0f;
 // Bullet's shapes misbehave at zero size; flat boxes and points get this much.
 constexpr float kMinExtent = 1e-4f;
 // Rays whose box spans at most this much across (metres, in x and z) look into the
@@ -266,6 +274,7 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsBody*> stale;
   uint32_t nextId = 1;
 
+  uint64_t steps = 0;  // physics steps so far
   std::vector<Contact> contacts;  // sorted by key
   std::vector<Contact> found;
   std::vector<Leaving> leaving;
@@ -346,10 +355,18 @@ struct PhysicsWorld::Impl {
       const float room = moving ? kMovingRoom : 0.0f;
       b.treeMin = lo - Vector3(room);
       b.treeMax = hi + Vector3(room);
+      const Vector3 at = b.aabb.center;
+      if (moving && steps > b.treeStep) {
+        const Vector3 lead = (at - b.treeFrom) * (kLeadSteps / static_cast<float>(steps - b.treeStep));
+        if (glm::dot(lead, lead) <= kMaxLead * kMaxLead) {
+          b.treeMin += glm::min(lead, Vector3(0));
+          b.treeMax += glm::max(lead, Vector3(0));
+        }
+      }
+      b.treeFrom = at;
+      b.treeStep = steps;
+      broadphase.setAabb(proxy, ToBt(b.treeMin), ToBt(b.treeMax), &dispatcher);
     }
-    // Also when unchanged: it keeps a moving body among Bullet's moving ones, which costs
-    // nothing while the box stays.
-    broadphase.setAabb(proxy, ToBt(b.treeMin), ToBt(b.treeMax), &dispatcher);
     grid.Place(b, b.aabb, b.shape, b.trigger);
   }
 
@@ -582,6 +599,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerM
 void PhysicsWorld::OnPhysicsStep() {
   SyncTransforms();
   Impl& im = *impl_;
+  ++im.steps;
   im.world.computeOverlappingPairs();
 
   im.found.clear();
