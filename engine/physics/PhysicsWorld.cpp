@@ -583,6 +583,12 @@ void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObject
 
 }  // namespace
 
+void PhysicsWorld::PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) const {
+  const Vector3 end = origin + direction * maxDistance;
+  const Vector3 lo = glm::min(origin, end) - Vector3(1e-3f), hi = glm::max(origin, end) + Vector3(1e-3f);
+  impl_->grid.Prefetch(lo, hi);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                            bool hitTriggers, RaycastHit* hit) {
   SyncTransforms();
