@@ -121,6 +121,32 @@ PhysicsBody* BodyOf(const btDbvtNode* leaf) { return static_cast<PhysicsBody*>(l
 
 btDbvtVolume TreeBox(const PhysicsBody& b) { return btDbvtVolume::FromMM(ToBt(b.treeMin), ToBt(b.treeMax)); }
 
+// Calls leaf(node) for every leaf of the tree whose box meets `box`. The tree's nodes
+// lie all over the heap: the walk goes down a level at a time and asks for all the
+// children it will look at next together, so their waits overlap instead of one
+// wait on each node down each path.
+template <class F>
+void VisitTree(const btDbvt& tree, const btDbvtVolume& box, std::vector<const btDbvtNode*>& level,
+               std::vector<const btDbvtNode*>& below, F&& leaf) {
+  if (!tree.m_root) return;
+  level.assign(1, tree.m_root);
+  while (!level.empty()) {
+    below.clear();
+    for (const btDbvtNode* node : level) {
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isleaf()) {
+        leaf(node);
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs) {
+        __builtin_prefetch(child);
+        below.push_back(child);
+      }
+    }
+    level.swap(below);
+  }
+}
+
 bool TreeBoxesMeet(const PhysicsBody& a, const PhysicsBody& b) {
   return glm::all(glm::lessThanEqual(a.treeMin, b.treeMax)) && glm::all(glm::lessThanEqual(b.treeMin, a.treeMax));
 }
@@ -299,6 +325,7 @@ struct PhysicsWorld::Impl {
   std::vector<Leaving> leaving;
   std::vector<uint64_t> entering;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
+  std::vector<const btDbvtNode*> level, below;  // a tree walk's nodes
   ShortRayGrid grid;
 
   Contact* FindContact(uint64_t key) {
@@ -331,8 +358,9 @@ struct PhysicsWorld::Impl {
     search.im = this;
     search.body = &b;
     const btDbvtVolume box = TreeBox(b);
-    trees[kTriggers].collideTVNoStackAlloc(trees[kTriggers].m_root, box, rayStack, search);
-    if (b.trigger) trees[kSolids].collideTVNoStackAlloc(trees[kSolids].m_root, box, rayStack, search);
+    auto found = [&search](const btDbvtNode* leaf) { search.Process(leaf); };
+    VisitTree(trees[kTriggers], box, level, below, found);
+    if (b.trigger) VisitTree(trees[kSolids], box, level, below, found);
   }
   void DropPairs(const PhysicsBody& b) {
     for (std::vector<Pair>* list : {&pairs, &newPairs}) {
@@ -623,7 +651,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerM
     const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
     for (int k : {kSolids, kTriggers}) {
       if (k == kTriggers && !hitTriggers) continue;
-      im.trees[k].collideTVNoStackAlloc(im.trees[k].m_root, box, im.rayStack, q);
+      VisitTree(im.trees[k], box, im.level, im.below, [&q](const btDbvtNode* leaf) { q.Process(leaf); });
     }
     // In the order the colliders joined, whatever the shape of the trees.
     std::sort(im.near.begin(), im.near.end(), byId);
