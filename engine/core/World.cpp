@@ -434,7 +434,7 @@ void World::RunStep(std::vector<Component*>& list, F&& call) {
     if (i + 2 * kAhead < n) {
       if (const Component* soon = list[i + 2 * kAhead]) {
         const char* p = reinterpret_cast<const char*>(soon);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+        for (int line = 0; line < 5; ++line) __builtin_prefetch(p + 64 * line);
       }
     }
     if (i + kAhead < n) {

@@ -68,7 +68,13 @@ struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
     list.pop_back();
     staleIndex = -1;
   }
-  void OnWatchedTransformChanged() override { MarkStale(); }
+  void OnWatchedTransformChanged() override {
+    // The sync that follows (often the mover's own query, a few calls later) reads the
+    // collider, which lies elsewhere on the heap: ask for it now.
+    const char* c = reinterpret_cast<const char*>(collider);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(c + 64 * line);
+    MarkStale();
+  }
 };
 static_assert(8 + 2 * sizeof(Vector3) + sizeof(Bounds) + sizeof(GameObject*) <= 64);
 
@@ -120,6 +126,32 @@ btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 PhysicsBody* BodyOf(const btDbvtNode* leaf) { return static_cast<PhysicsBody*>(leaf->data); }
 
 btDbvtVolume TreeBox(const PhysicsBody& b) { return btDbvtVolume::FromMM(ToBt(b.treeMin), ToBt(b.treeMax)); }
+
+// Calls leaf(node) for every leaf of the tree whose box meets `box`. The tree's nodes
+// lie all over the heap: the walk goes down a level at a time and asks for all the
+// children it will look at next together, so their waits overlap instead of one
+// wait on each node down each path.
+template <class F>
+void VisitTree(const btDbvt& tree, const btDbvtVolume& box, std::vector<const btDbvtNode*>& level,
+               std::vector<const btDbvtNode*>& below, F&& leaf) {
+  if (!tree.m_root) return;
+  level.assign(1, tree.m_root);
+  while (!level.empty()) {
+    below.clear();
+    for (const btDbvtNode* node : level) {
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isleaf()) {
+        leaf(node);
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs) {
+        __builtin_prefetch(child);
+        below.push_back(child);
+      }
+    }
+    level.swap(below);
+  }
+}
 
 bool TreeBoxesMeet(const PhysicsBody& a, const PhysicsBody& b) {
   return glm::all(glm::lessThanEqual(a.treeMin, b.treeMax)) && glm::all(glm::lessThanEqual(b.treeMin, a.treeMax));
@@ -299,6 +331,7 @@ struct PhysicsWorld::Impl {
   std::vector<Leaving> leaving;
   std::vector<uint64_t> entering;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
+  std::vector<const btDbvtNode*> level, below;  // a tree walk's nodes
   ShortRayGrid grid;
 
   Contact* FindContact(uint64_t key) {
@@ -331,8 +364,9 @@ struct PhysicsWorld::Impl {
     search.im = this;
     search.body = &b;
     const btDbvtVolume box = TreeBox(b);
-    trees[kTriggers].collideTVNoStackAlloc(trees[kTriggers].m_root, box, rayStack, search);
-    if (b.trigger) trees[kSolids].collideTVNoStackAlloc(trees[kSolids].m_root, box, rayStack, search);
+    auto found = [&search](const btDbvtNode* leaf) { search.Process(leaf); };
+    VisitTree(trees[kTriggers], box, level, below, found);
+    if (b.trigger) VisitTree(trees[kSolids], box, level, below, found);
   }
   void DropPairs(const PhysicsBody& b) {
     for (std::vector<Pair>* list : {&pairs, &newPairs}) {
@@ -555,6 +589,12 @@ void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObject
 
 }  // namespace
 
+void PhysicsWorld::PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) const {
+  const Vector3 end = origin + direction * maxDistance;
+  const Vector3 lo = glm::min(origin, end) - Vector3(1e-3f), hi = glm::max(origin, end) + Vector3(1e-3f);
+  impl_->grid.Prefetch(lo, hi);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                            bool hitTriggers, RaycastHit* hit) {
   SyncTransforms();
@@ -617,7 +657,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerM
     const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
     for (int k : {kSolids, kTriggers}) {
       if (k == kTriggers && !hitTriggers) continue;
-      im.trees[k].collideTVNoStackAlloc(im.trees[k].m_root, box, im.rayStack, q);
+      VisitTree(im.trees[k], box, im.level, im.below, [&q](const btDbvtNode* leaf) { q.Process(leaf); });
     }
     // In the order the colliders joined, whatever the shape of the trees.
     std::sort(im.near.begin(), im.near.end(), byId);
