@@ -388,13 +388,15 @@ bool Animator::BindingFitsController() const {
   return true;
 }
 
+bool Animator::AtRest() const {
+  return settled_ && !stateDirty_ && bound_ && controller.states.data() == boundStates_ &&
+         controller.states.size() == boundStateCount_;
+}
+
 void Animator::Evaluate(float seconds) {
   // At rest, with nothing new since: the pose holds. (A crowd standing about costs a
   // glance at each animator.)
-  if (settled_ && !stateDirty_ && bound_ && controller.states.data() == boundStates_ &&
-      controller.states.size() == boundStateCount_) {
-    return;
-  }
+  if (AtRest()) return;
   // The controller is a plain field: code may have replaced it without SetController.
   if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();
@@ -419,7 +421,16 @@ void Animator::Evaluate(float seconds) {
   Apply();
 }
 
+void Animator::PrefetchStep() const {
+  if (AtRest()) return;
+  const char* c = reinterpret_cast<const char*>(channels_.data());
+  for (size_t at = 0; at < channels_.size() * sizeof(Channel); at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(offsets_.data());
+}
+
 void Animator::Update() {
+  // Before anything else is read: the fields of the test sit together at the front.
+  if (AtRest()) return;
   Evaluate(updateMode == AnimatorUpdateMode::Normal ? Time::deltaTime() : Time::unscaledDeltaTime());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The physics service of a world: every enabled collider as a Bullet collision
-// object (no dynamics), the ray and overlap queries, and the trigger contacts that
-// are found after each fixed step. Created by the first collider; game code goes
+// The physics service of a world: every enabled collider as a box in Bullet's
+// dynamic trees (no dynamics), the ray and overlap queries, and the trigger contacts
+// that are found after each fixed step. Created by the first collider; game code goes
 // through Physics (queries, layer switches) and never needs it directly.
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,10 @@ class PhysicsWorld final : public EngineService {
   // Brings colliders whose transform or shape changed up to date. Queries and the
   // step call it themselves; it costs nothing when nothing moved.
   void SyncTransforms();
+
+  // Asks the processor for what a short ray will read (the grid's cells), ahead of a
+  // step that casts it; touches nothing and syncs nothing.
+  void PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) const;
 
   // The queries behind Physics; `direction` must be of unit length.
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -337,6 +341,146 @@ TEST_F(TriggerTest, ZoneMovedThroughItsParentFindsAStandingObject) {
   Steps(35);
   EXPECT_EQ(Take(), (Lines{"standing enter door@24", "door enter standing@24", "standing exit door@30",
                            "door exit standing@30"}));
+}
+
+// Turns and drives its object a little each fixed step, as a car on a curve does.
+class Turner : public Component {
+ public:
+  ZELV_COMPONENT(Turner)
+  void FixedUpdate() override {
+    ++g_step;
+    transform()->SetPositionAndRotation(transform()->position() + transform()->forward() * 0.16f,
+                                        transform()->rotation() * Quat::Euler({0, 0.013f, 0}));
+  }
+};
+
+// A door zone whose inner face lies on the side of its own car touches the car: the
+// contact begins once and holds while the car drives round a curve far from the
+// origin, where rounding moves the two faces a hair apart and back from step to step;
+// the zone moved out by a centimetre ends it.
+TEST_F(TriggerTest, ZoneTouchingItsCarsSideStaysInContactWhileTheCarTurns) {
+  auto* car = GameObject::Create("car");
+  car->transform()->SetPositionAndRotation({380, 1.7f, 140}, Quat::Euler({0, 71, 0}));
+  car->AddComponent<BoxCollider>()->SetSize({2.5f, 2.78f, 14});
+  car->AddComponent<Turner>();
+  Listen(car);
+  auto* door = GameObject::Create("door", car->transform());
+  door->transform()->SetLocalPosition({1.7f, -0.4f, -2.55f});
+  auto* zone = door->AddComponent<BoxCollider>();
+  zone->SetSize({0.9f, 2.4f, 1.5f});  // its inner face at x = 1.25, the car's side
+  zone->SetIsTrigger(true);
+  Listen(door);
+  Steps(300);
+  // Whichever early step rounding lets it begin in, it begins once and never ends.
+  Lines calls = Take();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].substr(0, calls[0].find('@')), "car enter door");
+  EXPECT_EQ(calls[1].substr(0, calls[1].find('@')), "door enter car");
+  door->transform()->SetLocalPosition({1.71f, -0.4f, -2.55f});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"car exit door@301", "door exit car@301"}));
+}
+
+// Keeps the contacts its object is in, as the calls tell them: other collider -> count.
+class ContactBook : public Component {
+ public:
+  ZELV_COMPONENT(ContactBook)
+  std::map<const Collider*, int> inside;
+  void OnTriggerEnter(Collider& other) override { ++inside[&other]; }
+  void OnTriggerExit(Collider& other) override {
+    if (--inside[&other] == 0) inside.erase(&other);
+  }
+};
+
+// However colliders come and go, move a little or jump far, grow, change between solid
+// and trigger or are switched off and on, the contacts the calls report after each
+// step are the pairs the rules give when every pair is tried in turn.
+TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange) {
+  std::mt19937 rng(17);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto place = [&] { return Vector3(uniform(-10, 10), uniform(-1, 1), uniform(-10, 10)); };
+  std::vector<Collider*> colliders;
+  auto make = [&](int i) {
+    // Every fifth hangs below another collider's object and rides with it.
+    Transform* parent = i % 5 == 4 && !colliders.empty() ? colliders[static_cast<size_t>(pick(static_cast<int>(colliders.size())))]->transform() : nullptr;
+    GameObject* g = GameObject::Create("c" + std::to_string(i), parent);
+    if (parent) {
+      g->transform()->SetLocalPosition(Vector3(uniform(-1.5f, 1.5f), 0, uniform(-1.5f, 1.5f)));
+    } else {
+      g->transform()->SetPositionAndRotation(place(), Quat::Euler({0, uniform(0, 360), 0}));
+    }
+    Collider* c = AddShape(g, static_cast<Shape>(i % 3), uniform(0.2f, 1.5f));
+    c->SetIsTrigger(pick(3) == 0);
+    g->AddComponent<ContactBook>();
+    return c;
+  };
+  int next = 0;
+  for (; next < 90; ++next) colliders.push_back(make(next));
+
+  size_t contacts = 0;
+  std::set<std::pair<const Collider*, const Collider*>> before;
+  for (int step = 0; step < 150; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (int k = 0; k < 12; ++k) {
+      const size_t at = static_cast<size_t>(pick(static_cast<int>(colliders.size())));
+      Collider* c = colliders[at];
+      Transform* t = c->transform();
+      switch (pick(8)) {
+        case 0:
+        case 1:
+        case 2: t->SetPosition(t->position() + Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f))); break;
+        case 3: t->SetPosition(place()); break;
+        case 4: t->SetLocalScale(Vector3(uniform(0.5f, 2))); break;
+        case 5: c->SetEnabled(!c->enabled()); break;
+        case 6: c->SetIsTrigger(!c->isTrigger()); break;
+        default: {
+          // Gone, and another in its place (its children go with it).
+          GameObject* g = c->gameObject();
+          std::vector<Collider*> going = g->GetComponentsInChildren<Collider>(true);
+          Object::DestroyImmediate(g);
+          std::erase_if(colliders, [&](Collider* x) { return std::find(going.begin(), going.end(), x) != going.end(); });
+          for (Collider* x : colliders) {
+            for (Collider* y : going) x->GetComponent<ContactBook>()->inside.erase(y);
+          }
+          std::erase_if(before, [&](const auto& pair) {
+            return std::find(going.begin(), going.end(), pair.first) != going.end() ||
+                   std::find(going.begin(), going.end(), pair.second) != going.end();
+          });
+          colliders.push_back(make(next++));
+        }
+      }
+    }
+    world.RunFrame(0.02f);
+
+    std::set<std::pair<const Collider*, const Collider*>> expected, reported;
+    for (const Collider* a : colliders) {
+      for (const Collider* b : colliders) {
+        if (a == b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+        if (!a->isTrigger() && !b->isTrigger()) continue;
+        if (!a->hasMoved() && !b->hasMoved()) continue;
+        // A contact that was there holds while the two stay within a millimetre.
+        const bool held = before.count({a, b}) || before.count({b, a});
+        const float slack = held ? 1e-3f : 0.0f;
+        Bounds box = a->bounds();
+        box.extents += Vector3(slack);
+        ColliderShape shape = a->worldShape();
+        shape.halfExtents += Vector3(slack);
+        shape.radius += slack;
+        if (!box.Intersects(b->bounds()) || !shape.Overlaps(b->worldShape())) continue;
+        expected.insert({a, b});
+      }
+      for (const auto& [other, count] : a->GetComponent<ContactBook>()->inside) {
+        EXPECT_EQ(count, 1);
+        reported.insert({a, other});
+      }
+    }
+    ASSERT_EQ(reported, expected);
+    contacts += expected.size();
+    before = reported;
+  }
+  // Dense enough that contacts come and go all the time.
+  EXPECT_GT(contacts, 1500u);
 }
 
 }  // namespace
