@@ -68,7 +68,13 @@ struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
     list.pop_back();
     staleIndex = -1;
   }
-  void OnWatchedTransformChanged() override { MarkStale(); }
+  void OnWatchedTransformChanged() override {
+    // The sync that follows (often the mover's own query, a few calls later) reads the
+    // collider, which lies elsewhere on the heap: ask for it now.
+    const char* c = reinterpret_cast<const char*>(collider);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(c + 64 * line);
+    MarkStale();
+  }
 };
 static_assert(8 + 2 * sizeof(Vector3) + sizeof(Bounds) + sizeof(GameObject*) <= 64);
 
