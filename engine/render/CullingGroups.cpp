@@ -292,6 +292,7 @@ void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& ou
     if (t.treeStale) groups_[gi]->Rebuild();
     if (t.moved) {
       t.moved = false;
+      t.anchor->WatchAgain();
       ++t.version;
       t.rootWorld = Padded(t.rootLocal.Transformed(t.anchor->localToWorldMatrix()));
     }
