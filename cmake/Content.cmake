@@ -30,3 +30,6 @@ add_custom_command(OUTPUT "${ZELV_ASSETS_ARCHIVE}"
   DEPENDS ${ZELV_CONTENT_FILES} ${ZELV_BUNDLED_FONT_FILES} "${CMAKE_SOURCE_DIR}/scripts/pack_assets.py"
   COMMENT "Packing the content in an APK's layout (ZelvAssets.zip)" VERBATIM)
 add_custom_target(zelv_assets_archive ALL DEPENDS "${ZELV_ASSETS_ARCHIVE}")
+# Both targets list the copied fonts; with the Makefile generator each would run the copy
+# rules itself, and two copies of one font at the same time fail a parallel fresh build.
+add_dependencies(zelv_assets_archive zelv_fonts)

@@ -173,7 +173,7 @@ def city_fleet(winter):
         car("LMLVS", "LMLVS (2)", "NorthEast", ne, 150.0, 6.8, bot("2"), extra_bogies=[("SectionBogie", -11.6)]),
         car("T3SU", "T3SU (3)", "West", west, 140.0, 6.4, bot("1")),
         # Parked at the back of the depot hall, waiting for a driver; new cars start in
-        # front of it (SPAWN_DEPOT).
+        # front of it (SPAWN_DEPOT). Not on the winter map (below).
         car("T3SU", "T3SU (4)", "Depot", depot, 69.0, 6.4, bot("")),
         car("ZiU-9", "ZiU-9 (5)", "RoadSouth", ROADS["RoadSouth"], 80.0, 6.0, bot("10"), root="Roads"),
         car("ZiU-9", "ZiU-9 (6)", "RoadNorth", ROADS["RoadNorth"], 60.0, 6.0, bot("11"), root="Roads"),
@@ -182,17 +182,21 @@ def city_fleet(winter):
         car("T3SU", "T3SU (9)", "SouthEast", se, 250.0, 6.4, bot("1")),
     ]
     if winter:
-        # Fewer cars out in the snow: the LMLVS stays at the depot, and one T3SU less.
+        # Fewer cars out in the snow: one T3SU less, and the LMLVS stays in the depot hall,
+        # parked at its back in the T3SU's place. Parked ahead of the spawn place it stood
+        # in the way out of every new car, which queued behind it for good.
         cars.pop()
-        cars[2] = car("LMLVS", "LMLVS (2)", "Depot", depot, length_of(depot) / 2 + 40.0, 6.8, bot(""),
+        cars[2] = car("LMLVS", "LMLVS (2)", "Depot", depot, 72.0, 6.8, bot(""),
                       extra_bogies=[("SectionBogie", -11.6)])
+        del cars[4]
     return fleet(cars)
 
 
-# New trams start in the depot hall, between the parked T3SU and (in winter) the parked
-# LMLVS, on its straight, and leave it onto the east side; trolleybuses on the north
+# New trams start in the depot hall, on its straight, with room behind for a train of
+# three in front of the car parked at the back (the T3SU, in winter the longer LMLVS),
+# and the way ahead out of the hall onto the east side free; trolleybuses on the north
 # road, past its stop.
-SPAWN_DEPOT = ("Depot", SEGMENTS["Depot"], 118.0)
+SPAWN_DEPOT = ("Depot", SEGMENTS["Depot"], 124.0)
 SPAWN_ROAD = ("RoadNorth", ROADS["RoadNorth"], 205.0)
 ROUTES = [("1", "описаниемаршрутагород1"), ("2", "описаниемаршрутагород2"), ("10", "описаниемаршрутагород10"),
           ("11", "описаниемаршрутагород11")]

@@ -388,13 +388,15 @@ bool Animator::BindingFitsController() const {
   return true;
 }
 
+bool Animator::AtRest() const {
+  return settled_ && !stateDirty_ && bound_ && controller.states.data() == boundStates_ &&
+         controller.states.size() == boundStateCount_;
+}
+
 void Animator::Evaluate(float seconds) {
   // At rest, with nothing new since: the pose holds. (A crowd standing about costs a
   // glance at each animator.)
-  if (settled_ && !stateDirty_ && bound_ && controller.states.data() == boundStates_ &&
-      controller.states.size() == boundStateCount_) {
-    return;
-  }
+  if (AtRest()) return;
   // The controller is a plain field: code may have replaced it without SetController.
   if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();
@@ -420,6 +422,8 @@ void Animator::Evaluate(float seconds) {
 }
 
 void Animator::Update() {
+  // Before anything else is read: the fields of the test sit together at the front.
+  if (AtRest()) return;
   Evaluate(updateMode == AnimatorUpdateMode::Normal ? Time::deltaTime() : Time::unscaledDeltaTime());
 }
 

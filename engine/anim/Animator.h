@@ -36,7 +36,8 @@ ZELV_ENUM_NAMES(AnimatorUpdateMode,
 
 class Animator : public Component {
   struct Plan;
-  // What a frame at rest reads, together at the front (beside `controller.states`).
+  // What a frame at rest reads, together at the front (beside `controller.states`, the
+  // first of the controller's fields): a crowd's step fetches the first lines only.
   bool settled_ = false;
   // A parameter changed, or Play or Rebind was called, since the state was last decided.
   bool stateDirty_ = true;
@@ -105,6 +106,8 @@ class Animator : public Component {
     float value = 0;
   };
 
+  // Settled in its state's end pose, with nothing new since.
+  bool AtRest() const;
   void Bind();
   bool BindingFitsController() const;
   void ResolveState();

@@ -1,11 +1,11 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -28,35 +28,32 @@ struct ColliderAccess {
   static bool& moved(Collider& c) { return c.moved_; }
 };
 
-// One enabled collider as Bullet sees it (the body is Bullet's collision object, so
-// a broadphase proxy leads straight to it), with its world shape cached from the last
+// One enabled collider as the physics world sees it: a leaf of one of the two box
+// trees (solid colliders, trigger zones) and its world shape cached from the last
 // sync. It watches its transform and puts itself on the world's list of bodies to
 // bring up to date, so a query after a few moves refreshes those few, not every body.
-// Short rays find it through the grid, longer ones through Bullet's tree.
-struct PhysicsBody final : btCollisionObject, TransformWatcher, ShortRayGridItem {
-  // What the trigger pass and the ray walk read, together.
-  bool trigger = false;
+// Short rays find it through the grid, longer ones and sphere overlaps through the trees.
+struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
+  // What the trigger pass and the ray walk read, together in one cache line.
+  alignas(64) bool trigger = false;
   bool moved = false;  // the collider's own flag, kept here too
   bool shapeDirty = false;
   uint32_t id = 0;  // order of joining; sorts contacts so events come in a repeatable order
-  GameObject* gameObject = nullptr;
-  Bounds aabb;
-  ColliderShape shape;
-  // The box Bullet's trees hold: the exact box, with room to move once the body moves.
+  // The box its tree holds: the exact box, with room to move once the body moves.
   Vector3 treeMin{0}, treeMax{0};
+  Bounds aabb;
+  GameObject* gameObject = nullptr;
+  ColliderShape shape;
+  btDbvtNode* leaf = nullptr;
+  // Where the box's centre stood, and the step, when the tree's box was last made.
+  Vector3 treeFrom{0};
+  uint64_t treeStep = 0;
 
   Collider* collider = nullptr;
   Transform* transform = nullptr;
   size_t index = 0;
   std::vector<PhysicsBody*>* staleList = nullptr;
   int staleIndex = -1;  // place in staleList, -1 when not on it
-  // What the Bullet shape was built from; it is rebuilt only when these change.
-  ColliderShape::Kind builtKind = ColliderShape::Kind::Box;
-  Vector3 builtHalfExtents{-1};
-  float builtRadius = -1;
-  float builtHalfSegment = -1;
-  int builtAxis = -1;
-  std::unique_ptr<btCollisionShape> btShape;
 
   void MarkStale() {
     if (staleIndex >= 0 || !staleList) return;
@@ -73,37 +70,46 @@ struct PhysicsBody final : btCollisionObject, TransformWatcher, ShortRayGridItem
   }
   void OnWatchedTransformChanged() override { MarkStale(); }
 };
+static_assert(8 + 2 * sizeof(Vector3) + sizeof(Bounds) + sizeof(GameObject*) <= 64);
 
 namespace {
 
-constexpr int kSolidGroup = 1;
-constexpr int kTriggerGroup = 2;
-// Room around a moving body's box in Bullet's trees, metres: a tram at full speed
+// The trees: solid colliders, trigger zones. Contacts need a trigger zone, so a solid
+// collider looks for new pairs among the zones alone, and a query that passes through
+// zones skips their tree.
+constexpr int kSolids = 0;
+constexpr int kTriggers = 1;
+// Room around a moving body's box in the trees, metres: a tram at full speed
 // crosses it in a few steps.
 constexpr float kMovingRoom = 0.5f;
-// Bullet's shapes misbehave at zero size; flat boxes and points get this much.
-constexpr float kMinExtent = 1e-4f;
+// A moving body's box also reaches as far ahead as it went in this many steps of late
+// (at most kMaxLead metres): a car at speed leaves a box with room all round every
+// few steps, and each new box costs a search of the trees for new pairs.
+constexpr float kLeadSteps = 24.0f;
+constexpr float kMaxLead = 6.0f;
+// Rays whose box spans at most this much across (metres, in x and z) look into the
+// grid, longer ones walk the trees: a bot's 5 m sensor meets a few dozen of the
+// grid's cells, all close together in memory, where the tree's walk down from its
+// root among thousands of moving boxes waits on a scattered node at each level
+// (bench_physics: a 5 m ray costs a third of the tree's walk, the bot pattern a
+// half). Beyond a few cells of the finest layer each way the tree is the cheaper.
+constexpr float kGridRay = 8.0f;
 
 btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 
-PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
-  return static_cast<PhysicsBody*>(static_cast<btCollisionObject*>(proxy->m_clientObject));
+PhysicsBody* BodyOf(const btDbvtNode* leaf) { return static_cast<PhysicsBody*>(leaf->data); }
+
+btDbvtVolume TreeBox(const PhysicsBody& b) { return btDbvtVolume::FromMM(ToBt(b.treeMin), ToBt(b.treeMax)); }
+
+bool TreeBoxesMeet(const PhysicsBody& a, const PhysicsBody& b) {
+  return glm::all(glm::lessThanEqual(a.treeMin, b.treeMax)) && glm::all(glm::lessThanEqual(b.treeMin, a.treeMax));
 }
 
 bool InMask(int mask, int layer) {
   return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
-// Only pairs with a trigger among them enter Bullet's pair cache: without dynamics,
-// an overlap of two solid colliders has no consequence.
-struct TriggerPairFilter final : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    return ((a->m_collisionFilterGroup | b->m_collisionFilterGroup) & kTriggerGroup) != 0;
-  }
-};
-
-// Nearest (or every) hit of one ray, walking the broadphase tree leaves the ray's box meets.
+// Nearest (or every) hit of one ray, walking the tree leaves the ray's box meets.
 struct RayQuery final : btDbvt::ICollide {
   using btDbvt::ICollide::Process;
   Vector3 origin{0}, dir{0};
@@ -114,9 +120,13 @@ struct RayQuery final : btDbvt::ICollide {
   PhysicsBody* bestBody = nullptr;
   Vector3 bestNormal{0};
   std::vector<RaycastHit>* all = nullptr;
+  // For the grid's box test: 1 / dir per axis (0 where dir is 0) and a margin that
+  // keeps the test from losing a shape the ray only grazes.
+  Vector3 inverse{0};
+  float pad = 0;
 
   void Process(const btDbvtNode* leaf) override {
-    PhysicsBody* body = BodyOf(static_cast<const btBroadphaseProxy*>(leaf->data));
+    PhysicsBody* body = BodyOf(leaf);
     Consider(body, body->trigger, body->shape);
   }
   // From the grid: spheres and capsules are tested on the entry's copy of the shape.
@@ -132,9 +142,27 @@ struct RayQuery final : btDbvt::ICollide {
       case ColliderShape::Kind::Capsule:
         hit = ColliderShape::RaycastCapsule(origin, dir, limit, e.a, e.b, e.radius, t, n);
         break;
-      default: hit = body->shape.Raycast(origin, dir, limit, t, n);
+      default: hit = MeetsBox(e.lo(), e.hi(), limit) && body->shape.Raycast(origin, dir, limit, t, n);
     }
     if (hit) Take(body, t, n);
+  }
+
+  // Whether the ray up to `limit` passes through the box lo..hi (a little grown): a
+  // box's shape lies in its collider, whose place in memory is a wait away.
+  bool MeetsBox(const Vector3& lo, const Vector3& hi, float limit) const {
+    float enter = -pad, leave = limit + pad;
+    for (int i = 0; i < 3; ++i) {
+      const float a = lo[i] - pad - origin[i], b = hi[i] + pad - origin[i];
+      if (inverse[i] == 0) {
+        if (a > 0 || b < 0) return false;
+        continue;
+      }
+      float t0 = a * inverse[i], t1 = b * inverse[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    return enter <= leave;
   }
 
   void Consider(PhysicsBody* body, bool trigger, const ColliderShape& shape) {
@@ -165,21 +193,26 @@ struct RayQuery final : btDbvt::ICollide {
   }
 };
 
-struct SphereQuery final : btBroadphaseAabbCallback {
+// The colliders touching a sphere, among the tree leaves its box meets.
+struct SphereQuery final : btDbvt::ICollide {
+  using btDbvt::ICollide::Process;
   Vector3 center{0};
   float radius = 0;
-  int mask = 0;
-  bool triggers = true;
-  std::vector<Collider*>* out = nullptr;
+  std::vector<PhysicsBody*>* out = nullptr;
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    PhysicsBody* body = BodyOf(proxy);
-    if (body->trigger && !triggers) return true;
-    if (!InMask(mask, body->gameObject->layer)) return true;
+  void Process(const btDbvtNode* leaf) override {
+    PhysicsBody* body = BodyOf(leaf);
     Vector3 d = body->shape.ClosestPoint(center) - center;
-    if (glm::dot(d, d) <= radius * radius) out->push_back(body->collider);
-    return true;
+    if (glm::dot(d, d) <= radius * radius) out->push_back(body);
   }
+};
+
+// A pair of colliders whose tree boxes meet, one of them a trigger zone at least: the
+// contacts are found among these.
+struct Pair {
+  uint64_t key;
+  PhysicsBody* a;  // the lower id
+  PhysicsBody* b;
 };
 
 struct Contact {
@@ -226,17 +259,18 @@ void Deliver(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, bool e
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  TriggerPairFilter filter;
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  // Bullet's dynamic box trees, one for solid colliders and one for trigger zones.
+  btDbvt trees[2];
 
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   // Bodies whose transform or shape changed, or that joined, since the last sync.
   std::vector<PhysicsBody*> stale;
   uint32_t nextId = 1;
 
+  uint64_t steps = 0;  // physics steps so far
+  std::vector<Pair> pairs;
+  std::unordered_set<uint64_t> pairKeys;
+  std::vector<PhysicsBody*> near;  // a sphere query's finds, before sorting
   std::vector<Contact> contacts;  // sorted by key
   std::vector<Contact> found;
   std::vector<Leaving> leaving;
@@ -244,98 +278,96 @@ struct PhysicsWorld::Impl {
   btAlignedObjectArray<const btDbvtNode*> rayStack;
   ShortRayGrid grid;
 
-  Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
-
   Contact* FindContact(uint64_t key) {
     auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                                [](const Contact& c, uint64_t k) { return c.key < k; });
     return it != contacts.end() && it->key == key ? &*it : nullptr;
   }
 
-  void BuildShape(PhysicsBody& b) {
-    const ColliderShape& s = b.shape;
-    std::unique_ptr<btCollisionShape> shape;
-    switch (s.kind) {
-      case ColliderShape::Kind::Box: {
-        Vector3 h = glm::max(s.halfExtents, Vector3(kMinExtent));
-        auto box = std::make_unique<btBoxShape>(ToBt(h));
-        // Exact corners: overlaps and rays are tested on the shape itself, not through
-        // Bullet's rounded margins.
-        box->setMargin(0);
-        shape = std::move(box);
-        break;
-      }
-      case ColliderShape::Kind::Sphere:
-        shape = std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
-        break;
-      case ColliderShape::Kind::Capsule: {
-        float r = std::max(s.radius, kMinExtent);
-        float h = 2 * s.halfSegment;
-        if (s.axis == 0) {
-          shape = std::make_unique<btCapsuleShapeX>(r, h);
-        } else if (s.axis == 2) {
-          shape = std::make_unique<btCapsuleShapeZ>(r, h);
-        } else {
-          shape = std::make_unique<btCapsuleShape>(r, h);
-        }
-        break;
+  // A body's new tree box may meet others: the pairs it makes with them (a solid
+  // collider only with trigger zones) join the list, unless they are on it already.
+  struct PairSearch final : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+    Impl* im = nullptr;
+    PhysicsBody* body = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      PhysicsBody* other = BodyOf(leaf);
+      // Two colliders of one object never touch.
+      if (other != body && other->gameObject != body->gameObject) im->AddPair(*body, *other);
+    }
+  };
+  void AddPair(PhysicsBody& x, PhysicsBody& y) {
+    PhysicsBody* a = &x;
+    PhysicsBody* b = &y;
+    if (a->id > b->id) std::swap(a, b);
+    const uint64_t key = KeyOf(a->id, b->id);
+    if (pairKeys.insert(key).second) pairs.push_back(Pair{key, a, b});
+  }
+  void FindPairs(PhysicsBody& b) {
+    PairSearch search;
+    search.im = this;
+    search.body = &b;
+    const btDbvtVolume box = TreeBox(b);
+    trees[kTriggers].collideTVNoStackAlloc(trees[kTriggers].m_root, box, rayStack, search);
+    if (b.trigger) trees[kSolids].collideTVNoStackAlloc(trees[kSolids].m_root, box, rayStack, search);
+  }
+  void DropPairs(const PhysicsBody& b) {
+    for (size_t i = 0; i < pairs.size();) {
+      if (pairs[i].a == &b || pairs[i].b == &b) {
+        pairKeys.erase(pairs[i].key);
+        pairs[i] = pairs.back();
+        pairs.pop_back();
+      } else {
+        ++i;
       }
     }
-    b.setCollisionShape(shape.get());
-    b.btShape = std::move(shape);
-    b.builtKind = s.kind;
-    b.builtHalfExtents = s.halfExtents;
-    b.builtRadius = s.radius;
-    b.builtHalfSegment = s.halfSegment;
-    b.builtAxis = s.axis;
   }
 
-  bool ShapeMatches(const PhysicsBody& b) const {
-    const ColliderShape& s = b.shape;
-    if (s.kind != b.builtKind) return false;
-    switch (s.kind) {
-      case ColliderShape::Kind::Box: return s.halfExtents == b.builtHalfExtents;
-      case ColliderShape::Kind::Sphere: return s.radius == b.builtRadius;
-      case ColliderShape::Kind::Capsule:
-        return s.radius == b.builtRadius && s.halfSegment == b.builtHalfSegment && s.axis == b.builtAxis;
-    }
-    return false;
-  }
-
-  // Bullet's trees hold a box around each body. A body that moves gets a box with room
-  // to spare, kept until the body leaves it, so a car driving along changes the trees
-  // (and looks for new pairs) every few steps instead of every step; queries and
+  // The trees hold a box around each body. A body that moves gets a box with room to
+  // spare, kept until the body leaves it, so a car driving along changes the trees
+  // (and looks for new pairs) every few dozen steps instead of every step; queries and
   // contacts still test the exact shapes.
   void PlaceObject(PhysicsBody& b, bool moving) {
-    b.setWorldTransform(btTransform(ToBt(b.shape.rotation), ToBt(b.shape.center)));
     b.aabb = b.shape.Aabb();
-    btBroadphaseProxy* proxy = b.getBroadphaseHandle();
-    if (!proxy) return;
     const Vector3 lo = b.aabb.min(), hi = b.aabb.max();
     const bool inside = glm::all(glm::greaterThanEqual(lo, b.treeMin)) && glm::all(glm::lessThanEqual(hi, b.treeMax));
     if (!inside || !moving) {
       const float room = moving ? kMovingRoom : 0.0f;
       b.treeMin = lo - Vector3(room);
       b.treeMax = hi + Vector3(room);
+      const Vector3 at = b.aabb.center;
+      if (moving && steps > b.treeStep) {
+        const Vector3 lead = (at - b.treeFrom) * (kLeadSteps / static_cast<float>(steps - b.treeStep));
+        if (glm::dot(lead, lead) <= kMaxLead * kMaxLead) {
+          b.treeMin += glm::min(lead, Vector3(0));
+          b.treeMax += glm::max(lead, Vector3(0));
+        }
+      }
+      b.treeFrom = at;
+      b.treeStep = steps;
+      btDbvtVolume box = TreeBox(b);
+      btDbvt& tree = trees[b.trigger ? kTriggers : kSolids];
+      if (b.leaf) {
+        tree.update(b.leaf, box);
+      } else {
+        b.leaf = tree.insert(box, &b);
+      }
+      FindPairs(b);
     }
-    // Also when unchanged: it keeps a moving body among Bullet's moving ones, which costs
-    // nothing while the box stays.
-    broadphase.setAabb(proxy, ToBt(b.treeMin), ToBt(b.treeMax), &dispatcher);
     grid.Place(b, b.aabb, b.shape, b.trigger);
   }
 
   void UpdatePose(PhysicsBody& b) {
     ColliderAccess::ComputeShape(*b.collider, b.shape);
-    if (!ShapeMatches(b)) BuildShape(b);
     PlaceObject(b, true);
   }
 
-  void AddToBullet(PhysicsBody& b) {
-    int flags = b.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    b.setCollisionFlags(flags);
-    world.addCollisionObject(&b, b.trigger ? kTriggerGroup : kSolidGroup, -1);
-    PlaceObject(b, false);
+  void AddToTree(PhysicsBody& b) { PlaceObject(b, false); }
+
+  void TakeFromTree(PhysicsBody& b) {
+    DropPairs(b);
+    if (b.leaf) trees[b.trigger ? kTriggers : kSolids].remove(b.leaf);
+    b.leaf = nullptr;
   }
 
 };
@@ -345,7 +377,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
   Physics::ForgetPhysicsWorld(this);
   for (auto& b : impl_->bodies) {
-    impl_->world.removeCollisionObject(b.get());
     ColliderAccess::body(*b->collider) = nullptr;
     ColliderAccess::world(*b->collider) = nullptr;
   }
@@ -366,8 +397,7 @@ void PhysicsWorld::Add(Collider& c) {
   b.id = im.nextId++;
   b.trigger = c.isTrigger();
   ColliderAccess::ComputeShape(c, b.shape);
-  im.BuildShape(b);
-  im.AddToBullet(b);
+  im.AddToTree(b);
 
   // A collider that was moved while it was switched off has moved.
   uint64_t stamp = b.transform->changeStamp();
@@ -401,7 +431,7 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
       ++i;
     }
   }
-  im.world.removeCollisionObject(b);
+  im.TakeFromTree(*b);
   im.grid.Remove(*b);
   b->Unlist();
   size_t idx = b->index;
@@ -431,10 +461,10 @@ void PhysicsWorld::MarkShapeDirty(Collider& c) {
 void PhysicsWorld::TriggerFlagChanged(Collider& c) {
   PhysicsBody* b = ColliderAccess::body(c);
   if (!b) return;
-  // The pair filter looks at the flag when pairs are made, so the object joins anew.
-  impl_->world.removeCollisionObject(b);
+  // The body changes trees, and its pairs are found anew.
+  impl_->TakeFromTree(*b);
   b->trigger = c.isTrigger();
-  impl_->AddToBullet(*b);
+  impl_->AddToTree(*b);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -464,10 +494,10 @@ void PhysicsWorld::SyncTransforms() {
 namespace {
 
 // Feeds the query every collider whose box the ray's box meets: for a short ray the
-// grid's few cells, else the broadphase tree leaves along the ray. The grid may name a
+// grid's cells, else the tree leaves along the ray. The grid may name a
 // collider twice (it spans two of the ray's cells); the nearest hit does not mind and
 // RaycastAll drops the second.
-void WalkRay(btDbvtBroadphase& broadphase, const ShortRayGrid& grid, btAlignedObjectArray<const btDbvtNode*>& stack,
+void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObjectArray<const btDbvtNode*>& stack,
              RayQuery& q, const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
              bool hitTriggers) {
   q.origin = origin;
@@ -477,12 +507,14 @@ void WalkRay(btDbvtBroadphase& broadphase, const ShortRayGrid& grid, btAlignedOb
   q.triggers = hitTriggers;
   const Vector3 end = origin + direction * maxDistance;
   Vector3 lo = glm::min(origin, end), hi = glm::max(origin, end);
-  if (ShortRayGrid::Covers(lo, hi)) {
+  if (hi.x - lo.x <= kGridRay && hi.z - lo.z <= kGridRay) {
     // Rounding of the end point must not lose a shape the ray just reaches.
     const float pad =
         1e-4f + 1e-6f * (std::abs(origin.x) + std::abs(origin.y) + std::abs(origin.z) + maxDistance);
     lo -= Vector3(pad);
     hi += Vector3(pad);
+    q.pad = pad;
+    for (int i = 0; i < 3; ++i) q.inverse[i] = direction[i] == 0 ? 0.0f : 1.0f / direction[i];
     grid.Visit(lo, hi, [&q](const ShortRayGrid::Entry& e) { q.Consider(e); });
     return;
   }
@@ -494,8 +526,10 @@ void WalkRay(btDbvtBroadphase& broadphase, const ShortRayGrid& grid, btAlignedOb
     signs[i] = inv[i] < 0;
   }
   const btVector3 zero(0, 0, 0);
-  for (const btDbvt& set : broadphase.m_sets) {
-    if (set.m_root) set.rayTestInternal(set.m_root, from, to, inv, signs, maxDistance, zero, zero, stack, q);
+  for (int k : {kSolids, kTriggers}) {
+    if (k == kTriggers && !hitTriggers) continue;
+    const btDbvt& tree = trees[k];
+    if (tree.m_root) tree.rayTestInternal(tree.m_root, from, to, inv, signs, maxDistance, zero, zero, stack, q);
   }
 }
 
@@ -507,7 +541,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   Impl& im = *impl_;
   RayQuery q;
   q.best = maxDistance;
-  WalkRay(im.broadphase, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
+  WalkRay(im.trees, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
   if (!q.bestBody) {
     if (hit) *hit = RaycastHit{};
     return false;
@@ -527,7 +561,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
   Impl& im = *impl_;
   RayQuery q;
   q.all = &out;
-  WalkRay(im.broadphase, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
+  WalkRay(im.trees, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
   auto id = [](const RaycastHit& h) { return ColliderAccess::body(*h.collider.get())->id; };
   std::sort(out.begin(), out.end(), [&id](const RaycastHit& x, const RaycastHit& y) {
     return x.distance < y.distance || (x.distance == y.distance && id(x) < id(y));
@@ -540,35 +574,51 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers,
                                  std::vector<Collider*>& out) {
   SyncTransforms();
+  Impl& im = *impl_;
   SphereQuery q;
   q.center = center;
   q.radius = radius;
-  q.mask = layerMask;
-  q.triggers = hitTriggers;
-  q.out = &out;
-  impl_->broadphase.aabbTest(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)), q);
+  im.near.clear();
+  q.out = &im.near;
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)));
+  for (int k : {kSolids, kTriggers}) {
+    if (k == kTriggers && !hitTriggers) continue;
+    im.trees[k].collideTVNoStackAlloc(im.trees[k].m_root, box, im.rayStack, q);
+  }
+  // In the order the colliders joined, whatever the shape of the trees.
+  std::sort(im.near.begin(), im.near.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
+  for (PhysicsBody* body : im.near) {
+    if (InMask(layerMask, body->gameObject->layer)) out.push_back(body->collider);
+  }
 }
 
 void PhysicsWorld::OnPhysicsStep() {
   SyncTransforms();
   Impl& im = *impl_;
-  im.world.computeOverlappingPairs();
+  ++im.steps;
+  // A pass over each tree's paths keeps them in shape as their boxes come and go.
+  for (btDbvt& tree : im.trees) tree.optimizeIncremental(1);
 
   im.found.clear();
-  btBroadphasePairArray& pairs = im.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
   const bool layersMatter = Physics::AnyLayerCollisionIgnored();
-  for (int i = 0; i < pairs.size(); ++i) {
-    // The pair filter lets in only pairs with a trigger among them.
-    PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
-    PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
+  for (size_t i = 0; i < im.pairs.size();) {
+    const Pair p = im.pairs[i];
+    PhysicsBody* a = p.a;
+    PhysicsBody* b = p.b;
+    // Pairs whose boxes have parted leave the list.
+    if (!TreeBoxesMeet(*a, *b)) {
+      im.pairKeys.erase(p.key);
+      im.pairs[i] = im.pairs.back();
+      im.pairs.pop_back();
+      continue;
+    }
+    ++i;
     // Two colliders that have never moved make no contact.
     if (!a->moved && !b->moved) continue;
-    if (a->gameObject == b->gameObject) continue;
     if (!a->aabb.Intersects(b->aabb)) continue;
     if (layersMatter && Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
     if (!a->shape.Overlaps(b->shape)) continue;
-    if (a->id > b->id) std::swap(a, b);
-    im.found.push_back(Contact{KeyOf(a->id, b->id), a, b, false, false});
+    im.found.push_back(Contact{p.key, a, b, false, false});
   }
   std::sort(im.found.begin(), im.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 

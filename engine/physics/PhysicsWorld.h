@@ -1,7 +1,7 @@
 #pragma once
-// The physics service of a world: every enabled collider as a Bullet collision
-// object (no dynamics), the ray and overlap queries, and the trigger contacts that
-// are found after each fixed step. Created by the first collider; game code goes
+// The physics service of a world: every enabled collider as a box in Bullet's
+// dynamic trees (no dynamics), the ray and overlap queries, and the trigger contacts
+// that are found after each fixed step. Created by the first collider; game code goes
 // through Physics (queries, layer switches) and never needs it directly.
 #include <cstdint>
 #include <memory>

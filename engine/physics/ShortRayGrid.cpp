@@ -15,88 +15,96 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 ShortRayGrid::ShortRayGrid() : bits_(kFirstBits) {
   table_.resize(size_t{1} << kFirstBits);
-  for (Slot& s : table_) s.key = kFree;
+  for (Entry& e : table_) e.key = kFree;
 }
 
-ShortRayGrid::Slot& ShortRayGrid::FindOrMake(uint64_t key) {
+void ShortRayGrid::Insert(const Entry& e) {
   if ((used_ + 1) * 2 > table_.size()) Grow();
-  const size_t mask = table_.size() - 1;
-  size_t i = Home(key);
-  for (; table_[i].key != kFree; i = (i + 1) & mask) {
-    if (table_[i].key == key) return table_[i];
-  }
-  table_[i].key = key;
   ++used_;
-  return table_[i];
+  Put(e);
+}
+
+void ShortRayGrid::Put(Entry e) {
+  const size_t mask = table_.size() - 1;
+  for (size_t i = Home(e.key), d = 0;; i = (i + 1) & mask, ++d) {
+    Entry& s = table_[i];
+    if (s.key == kFree) {
+      s = e;
+      s.item->slots_[s.part] = static_cast<uint32_t>(i);
+      return;
+    }
+    const size_t sd = (i - Home(s.key)) & mask;
+    if (sd < d) {
+      std::swap(s, e);
+      s.item->slots_[s.part] = static_cast<uint32_t>(i);
+      d = sd;
+    }
+  }
 }
 
 void ShortRayGrid::Grow() {
-  std::vector<Slot> old = std::move(table_);
-  table_ = std::vector<Slot>(old.size() * 2);
-  for (Slot& s : table_) s.key = kFree;
+  std::vector<Entry> old = std::move(table_);
+  table_ = std::vector<Entry>(old.size() * 2);
+  for (Entry& e : table_) e.key = kFree;
   ++bits_;
-  const size_t mask = table_.size() - 1;
-  for (Slot& s : old) {
-    if (s.key == kFree) continue;
-    size_t i = Home(s.key);
-    while (table_[i].key != kFree) i = (i + 1) & mask;
-    table_[i] = std::move(s);
+  for (const Entry& e : old) {
+    if (e.key != kFree) Put(e);
   }
 }
 
-void ShortRayGrid::Drop(uint64_t key) {
-  // Deletion from a linear-probing table: later slots of the same run that may not
-  // stay behind the gap move into it.
+void ShortRayGrid::Erase(size_t gap) {
   const size_t mask = table_.size() - 1;
-  size_t gap = Home(key);
-  while (table_[gap].key != key) gap = (gap + 1) & mask;
-  for (size_t j = (gap + 1) & mask; table_[j].key != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(table_[j].key);
-    // The slot stays when its home lies cyclically in (gap, j].
-    const bool stays = gap <= j ? (home > gap && home <= j) : (home > gap || home <= j);
-    if (stays) continue;
-    table_[gap] = std::move(table_[j]);
+  for (size_t j = (gap + 1) & mask; table_[j].key != kFree && Home(table_[j].key) != j; j = (j + 1) & mask) {
+    table_[gap] = table_[j];
+    table_[gap].item->slots_[table_[gap].part] = static_cast<uint32_t>(gap);
     gap = j;
   }
   table_[gap].key = kFree;
-  table_[gap].entries = {};
+  table_[gap].item = nullptr;
   --used_;
-}
-
-void ShortRayGrid::Unlist(ShortRayGridItem& item, int32_t x, int32_t z, uint32_t slot) {
-  const bool oversize = item.level_ == kOversize;
-  const uint64_t key = oversize ? kFree : Key(item.level_, x, z);
-  std::vector<Entry>& list = oversize ? oversize_ : const_cast<Slot*>(Find(key))->entries;
-  if (slot + 1 != list.size()) {
-    list[slot] = list.back();
-    // The entry moved into the gap belongs to an item that sits on this cell too.
-    ShortRayGridItem& moved = *list[slot].item;
-    const int k = oversize ? 0 : (x - moved.x0_) * (moved.z1_ - moved.z0_ + 1) + (z - moved.z0_);
-    moved.slots_[k] = slot;
-  }
-  list.pop_back();
-  if (list.empty() && !oversize) Drop(key);
 }
 
 void ShortRayGrid::Remove(ShortRayGridItem& item) {
   if (!item.inGrid()) return;
   if (item.level_ == kOversize) {
-    Unlist(item, 0, 0, item.slots_[0]);
-  } else {
-    int k = 0;
-    for (int32_t x = item.x0_; x <= item.x1_; ++x) {
-      for (int32_t z = item.z0_; z <= item.z1_; ++z) Unlist(item, x, z, item.slots_[k++]);
+    const uint32_t slot = item.slots_[0];
+    if (slot + 1 != oversize_.size()) {
+      oversize_[slot] = oversize_.back();
+      oversize_[slot].item->slots_[0] = slot;
     }
+    oversize_.pop_back();
+  } else {
+    const int parts = (item.x1_ - item.x0_ + 1) * (item.z1_ - item.z0_ + 1);
+    // An erase moves entries of the run back, other parts of this item among them
+    // (their slots_ follow), so each part is looked up afresh.
+    for (int k = 0; k < parts; ++k) Erase(item.slots_[k]);
     if (--levelItems_[item.level_] == 0) usedLevels_ &= ~(1u << item.level_);
   }
   item.level_ = ShortRayGridItem::kNone;
 }
 
 void ShortRayGrid::Place(ShortRayGridItem& item, const Bounds& box, const ColliderShape& shape, bool trigger) {
-  Entry entry{box.min(), box.max(), shape.center, shape.center, shape.radius, shape.kind, trigger, &item};
-  if (shape.kind == ColliderShape::Kind::Capsule) shape.Segment(entry.a, entry.b);
+  Entry entry{};
+  entry.kind = shape.kind;
+  entry.trigger = trigger;
+  entry.item = &item;
+  switch (shape.kind) {
+    case ColliderShape::Kind::Sphere:
+      entry.a = entry.b = shape.center;
+      entry.radius = shape.radius;
+      break;
+    case ColliderShape::Kind::Capsule:
+      shape.Segment(entry.a, entry.b);
+      entry.radius = shape.radius;
+      break;
+    default:
+      entry.a = box.min();
+      entry.b = box.max();
+      entry.radius = 0;
+  }
+  // The cells come from the entry's own box, the one a walk tests.
+  const Vector3 lo = entry.lo(), hi = entry.hi();
   // The finest layer on which the box spans at most two cells each way.
-  const Vector3 lo = entry.lo, hi = entry.hi;
   int level = kOversize;
   int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
   if (Finite(lo) && Finite(hi)) {
@@ -117,22 +125,28 @@ void ShortRayGrid::Place(ShortRayGridItem& item, const Bounds& box, const Collid
   const bool same = item.level_ == level &&
                     (level == kOversize || (item.x0_ == x0 && item.z0_ == z0 && item.x1_ == x1 && item.z1_ == z1));
   if (same) {
+    // Refreshed where they are: each part keeps its cell and its slot.
+    auto refresh = [&](Entry& e) {
+      e.a = entry.a;
+      e.b = entry.b;
+      e.radius = entry.radius;
+      e.kind = entry.kind;
+      e.trigger = entry.trigger;
+    };
     if (level == kOversize) {
-      oversize_[item.slots_[0]] = entry;
+      refresh(oversize_[item.slots_[0]]);
       return;
     }
-    int k = 0;
-    for (int32_t x = x0; x <= x1; ++x) {
-      for (int32_t z = z0; z <= z1; ++z) {
-        const_cast<Slot*>(Find(Key(level, x, z)))->entries[item.slots_[k++]] = entry;
-      }
-    }
+    const int parts = (x1 - x0 + 1) * (z1 - z0 + 1);
+    for (int k = 0; k < parts; ++k) refresh(table_[item.slots_[k]]);
     return;
   }
   Remove(item);
   item.level_ = static_cast<int8_t>(level);
   if (level == kOversize) {
     item.slots_[0] = static_cast<uint32_t>(oversize_.size());
+    entry.part = 0;
+    entry.key = kFree;
     oversize_.push_back(entry);
     return;
   }
@@ -142,12 +156,13 @@ void ShortRayGrid::Place(ShortRayGridItem& item, const Bounds& box, const Collid
   item.z0_ = z0;
   item.x1_ = x1;
   item.z1_ = z1;
-  int k = 0;
+  uint8_t k = 0;
   for (int32_t x = x0; x <= x1; ++x) {
     for (int32_t z = z0; z <= z1; ++z) {
-      std::vector<Entry>& list = FindOrMake(Key(level, x, z)).entries;
-      item.slots_[k++] = static_cast<uint32_t>(list.size());
-      list.push_back(entry);
+      entry.key = Key(level, x, z);
+      entry.part = k;
+      Insert(entry);
+      ++k;
     }
   }
 }

@@ -8,9 +8,11 @@
 // Layer k has square cells 2 * 4^k metres wide in x and z (height does not count). A
 // collider sits on the finest layer on which its box spans at most two cells each
 // way; a box too large for every layer goes on a short list that every walk reads.
-// Cells are found by a hash of their coordinates, so the grid holds only the cells
-// something stands in. An entry is one cache line: the box, and for a sphere or a
-// capsule the shape itself, so a ray tests those without visiting the collider.
+// The entries themselves make up one open-addressed table keyed by their cell (a
+// cell's entries lie together where its hash leads, robin hood order keeping a look
+// at one cell from reading on through its neighbours'), so the table holds only the
+// cells something stands in and a ray reads its cells' entries with no list to follow. An entry holds the shape of a sphere or a capsule (a box: its corners), so a
+// ray tests those without visiting the collider.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -34,7 +36,7 @@ class ShortRayGridItem {
   static constexpr int8_t kNone = -1;
   int8_t level_ = kNone;  // a layer, or ShortRayGrid::kOversize
   int32_t x0_ = 0, z0_ = 0, x1_ = 0, z1_ = 0;  // its cells on its layer
-  uint32_t slots_[4] = {};  // its place in each cell's list, x-major (the oversize list: [0])
+  uint32_t slots_[4] = {};  // its entry in each cell, x-major (the oversize list: [0])
 };
 
 class ShortRayGrid {
@@ -43,24 +45,27 @@ class ShortRayGrid {
   static constexpr int kLevels = 12;         // each four times as coarse as the last
   static constexpr int8_t kOversize = kLevels;
 
-  // What a ray sees of a collider without visiting it.
-  // One cache line (a ray's test of a walker's capsule reads nothing else).
-  struct alignas(64) Entry {
-    Vector3 lo, hi;  // the box
-    // A sphere's centre (a) or a capsule's cap centres, and the radius; a box's shape
-    // is the caller's to look up.
+  // What a ray sees of a collider without visiting it. Its box is that of the shape:
+  // the segment a..b widened by the radius (a point for a sphere; a box's own corners,
+  // radius 0).
+  struct alignas(16) Entry {
     Vector3 a, b;
     float radius;
     ColliderShape::Kind kind : 8;
     bool trigger;
+    uint8_t part;  // which of the item's cells this is (its slots_ index)
+    uint64_t key;  // the cell; kFree in an unused slot
     ShortRayGridItem* item;
+    Vector3 lo() const { return glm::min(a, b) - Vector3(radius); }
+    Vector3 hi() const { return glm::max(a, b) + Vector3(radius); }
   };
-  static_assert(sizeof(Entry) == 64);
+  static_assert(sizeof(Entry) == 48);
 
   ShortRayGrid();
 
-  // Puts the item in the cells its box covers (or refreshes its entries where they
-  // are, which is what happens to a walker most steps).
+  // Puts the item in the cells its shape's box covers (or refreshes its entries where
+  // they are, which is what happens to a walker most steps). `box` is the shape's box;
+  // for a box shape it is the one the grid keeps.
   void Place(ShortRayGridItem& item, const Bounds& box, const ColliderShape& shape, bool trigger);
   void Remove(ShortRayGridItem& item);
 
@@ -75,13 +80,10 @@ class ShortRayGrid {
   template <class F>
   void Visit(const Vector3& lo, const Vector3& hi, F&& visit) const;
 
-  size_t cellCount() const { return used_; }
+  // Entries in the table (an item has one in each of its cells).
+  size_t entryCount() const { return used_; }
 
  private:
-  struct Slot {
-    uint64_t key;  // kFree when the slot is free
-    std::vector<Entry> entries;
-  };
   static constexpr uint64_t kFree = ~uint64_t{0};
 
   static float CellSize(int level);
@@ -95,19 +97,22 @@ class ShortRayGrid {
   static int32_t Coord(float v, float inverseSize);
   static uint64_t Key(int level, int32_t x, int32_t z);
   size_t Home(uint64_t key) const;
-  const Slot* Find(uint64_t key) const;
-  Slot& FindOrMake(uint64_t key);
-  void Drop(uint64_t key);
+  // Puts the entry in its cell's run (robin hood: it takes the slot of the first
+  // entry that sits nearer to its home, which moves on); every entry placed learns its
+  // slot into its item's slots_.
+  void Insert(const Entry& e);
+  void Put(Entry e);
+  // Frees a slot, moving the entries after it back towards their homes.
+  void Erase(size_t slot);
   void Grow();
-  void Unlist(ShortRayGridItem& item, int32_t x, int32_t z, uint32_t slot);
   static bool Meets(const Entry& e, const Vector3& lo, const Vector3& hi) {
-    return e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.z <= hi.z && e.hi.z >= lo.z && e.lo.y <= hi.y &&
-           e.hi.y >= lo.y;
+    const Vector3 elo = e.lo(), ehi = e.hi();
+    return elo.x <= hi.x && ehi.x >= lo.x && elo.z <= hi.z && ehi.z >= lo.z && elo.y <= hi.y && ehi.y >= lo.y;
   }
 
-  std::vector<Slot> table_;  // open addressing, linear probing; a power of two long
-  unsigned bits_ = 0;        // log2(table size)
-  size_t used_ = 0;          // cells in the table
+  std::vector<Entry> table_;  // open addressing, linear probing; a power of two long
+  unsigned bits_ = 0;         // log2(table size)
+  size_t used_ = 0;           // entries in the table
   std::vector<Entry> oversize_;
   uint32_t levelItems_[kLevels] = {};
   uint32_t usedLevels_ = 0;  // bit k: layer k holds something
@@ -143,24 +148,28 @@ inline size_t ShortRayGrid::Home(uint64_t key) const {
   return (static_cast<size_t>((block * 0x9E3779B97F4A7C15ull) >> (64 - bits_)) & ~size_t{15}) | offset;
 }
 
-inline const ShortRayGrid::Slot* ShortRayGrid::Find(uint64_t key) const {
-  const size_t mask = table_.size() - 1;
-  for (size_t i = Home(key);; i = (i + 1) & mask) {
-    const Slot& s = table_[i];
-    if (s.key == key) return &s;
-    if (s.key == kFree) return nullptr;
-  }
-}
-
 template <class F>
 void ShortRayGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) const {
-  // The cells are gathered first and their slots, then their lists, fetched together:
-  // among ten thousand walkers each is a wait on memory, and waits side by side
-  // overlap where waits one after another add up.
+  // The cells are gathered first and their slots fetched together: among ten thousand
+  // walkers each is a wait on memory, and waits side by side overlap where waits one
+  // after another add up.
   constexpr int kMaxCells = 9 * kLevels;
   uint64_t keys[kMaxCells];
   size_t homes[kMaxCells];
   int count = 0;
+  const size_t mask = table_.size() - 1;
+  auto walkCell = [&](uint64_t key, size_t home) {
+    // The run is ordered by how far its entries sit from their homes: once one sits
+    // nearer to its own than this cell's would, the cell has no more.
+    for (size_t i = home, d = 0;; i = (i + 1) & mask, ++d) {
+      const Entry& e = table_[i];
+      if (e.key == key) {
+        if (Meets(e, lo, hi)) visit(e);
+      } else if (e.key == kFree || ((i - Home(e.key)) & mask) < d) {
+        return;
+      }
+    }
+  };
   for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
     const int level = std::countr_zero(levels);
     const float inverse = InverseCellSize(level);
@@ -171,11 +180,8 @@ void ShortRayGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) const 
     if (x1 - x0 > 2 || z1 - z0 > 2) {
       for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t z = z0; z <= z1; ++z) {
-          const Slot* cell = Find(Key(level, x, z));
-          if (!cell) continue;
-          for (const Entry& e : cell->entries) {
-            if (Meets(e, lo, hi)) visit(e);
-          }
+          const uint64_t key = Key(level, x, z);
+          walkCell(key, Home(key));
         }
       }
       continue;
@@ -184,33 +190,15 @@ void ShortRayGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) const 
       for (int32_t z = z0; z <= z1; ++z) {
         keys[count] = Key(level, x, z);
         homes[count] = Home(keys[count]);
-        __builtin_prefetch(&table_[homes[count]]);
+        // An entry may straddle two cache lines.
+        const char* at = reinterpret_cast<const char*>(&table_[homes[count]]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + sizeof(Entry) - 1);
         ++count;
       }
     }
   }
-  const Entry* lists[kMaxCells];
-  size_t sizes[kMaxCells];
-  int found = 0;
-  const size_t mask = table_.size() - 1;
-  for (int c = 0; c < count; ++c) {
-    for (size_t i = homes[c];; i = (i + 1) & mask) {
-      const Slot& s = table_[i];
-      if (s.key == keys[c]) {
-        lists[found] = s.entries.data();
-        sizes[found] = s.entries.size();
-        __builtin_prefetch(lists[found]);
-        ++found;
-        break;
-      }
-      if (s.key == kFree) break;
-    }
-  }
-  for (int c = 0; c < found; ++c) {
-    for (const Entry* e = lists[c], *end = lists[c] + sizes[c]; e != end; ++e) {
-      if (Meets(*e, lo, hi)) visit(*e);
-    }
-  }
+  for (int c = 0; c < count; ++c) walkCell(keys[c], homes[c]);
   for (const Entry& e : oversize_) {
     if (Meets(e, lo, hi)) visit(e);
   }

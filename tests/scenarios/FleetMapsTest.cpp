@@ -175,6 +175,28 @@ TEST_P(FleetMapsTest, EveryModelIsPlacedOnItsTrackStaysOnTheRailsAndIsRemovedAga
   EXPECT_TRUE(log.Of(LogType::Error).empty()) << log.Of(LogType::Error).front();
 }
 
+// A new tram given a route drives off the spawn place by its bot: nothing of the map
+// stands in its way (a car parked ahead of the place kept every new car queued).
+TEST_P(FleetMapsTest, ANewTramWithARouteDrivesAwayFromTheSpawnPlace) {
+  const std::vector<Tram*> train = SpawnThroughTheWindow("T3SU", 1);
+  ASSERT_EQ(train.size(), 1u);
+  Tram* tram = train.front();
+  Press("Buttons/RoutesButton");
+  Frame();
+  RoutesMenu* routes = Find("Routes")->GetComponent<RoutesMenu>();
+  ASSERT_FALSE(routes->routeProperties.empty());
+  tram->route = routes->routeProperties.front().routeName;
+  tram->AI = true;
+  const Vector3 origin = tram->transform()->position();
+  std::string blocker;
+  // A minute: a bot on a free way covers far more than 40 m in it, a stop's dwell included.
+  for (int f = 0; f < 3000 && Vec3::Distance(tram->transform()->position(), origin) < 40.0f; ++f) {
+    Frame();
+    if (GameObject* seen = tram->botControl.whoISee.get(); seen && tram->speed == 0) blocker = seen->name;
+  }
+  EXPECT_GT(Vec3::Distance(tram->transform()->position(), origin), 40.0f) << "stood behind " << blocker;
+}
+
 TEST_P(FleetMapsTest, ATrainPlacedRoutedSavedAndRemovedIsLoadedBackAsItStood) {
   std::vector<Tram*> train = SpawnThroughTheWindow("605", 3);
   ASSERT_EQ(train.size(), 3u);

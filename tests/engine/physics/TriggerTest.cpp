@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -337,6 +341,94 @@ TEST_F(TriggerTest, ZoneMovedThroughItsParentFindsAStandingObject) {
   Steps(35);
   EXPECT_EQ(Take(), (Lines{"standing enter door@24", "door enter standing@24", "standing exit door@30",
                            "door exit standing@30"}));
+}
+
+// Keeps the contacts its object is in, as the calls tell them: other collider -> count.
+class ContactBook : public Component {
+ public:
+  ZELV_COMPONENT(ContactBook)
+  std::map<const Collider*, int> inside;
+  void OnTriggerEnter(Collider& other) override { ++inside[&other]; }
+  void OnTriggerExit(Collider& other) override {
+    if (--inside[&other] == 0) inside.erase(&other);
+  }
+};
+
+// However colliders come and go, move a little or jump far, grow, change between solid
+// and trigger or are switched off and on, the contacts the calls report after each
+// step are the pairs the rules give when every pair is tried in turn.
+TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange) {
+  std::mt19937 rng(17);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto place = [&] { return Vector3(uniform(-10, 10), uniform(-1, 1), uniform(-10, 10)); };
+  std::vector<Collider*> colliders;
+  auto make = [&](int i) {
+    // Every fifth hangs below another collider's object and rides with it.
+    Transform* parent = i % 5 == 4 && !colliders.empty() ? colliders[static_cast<size_t>(pick(static_cast<int>(colliders.size())))]->transform() : nullptr;
+    GameObject* g = GameObject::Create("c" + std::to_string(i), parent);
+    if (parent) {
+      g->transform()->SetLocalPosition(Vector3(uniform(-1.5f, 1.5f), 0, uniform(-1.5f, 1.5f)));
+    } else {
+      g->transform()->SetPositionAndRotation(place(), Quat::Euler({0, uniform(0, 360), 0}));
+    }
+    Collider* c = AddShape(g, static_cast<Shape>(i % 3), uniform(0.2f, 1.5f));
+    c->SetIsTrigger(pick(3) == 0);
+    g->AddComponent<ContactBook>();
+    return c;
+  };
+  int next = 0;
+  for (; next < 90; ++next) colliders.push_back(make(next));
+
+  size_t contacts = 0;
+  for (int step = 0; step < 150; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (int k = 0; k < 12; ++k) {
+      const size_t at = static_cast<size_t>(pick(static_cast<int>(colliders.size())));
+      Collider* c = colliders[at];
+      Transform* t = c->transform();
+      switch (pick(8)) {
+        case 0:
+        case 1:
+        case 2: t->SetPosition(t->position() + Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f))); break;
+        case 3: t->SetPosition(place()); break;
+        case 4: t->SetLocalScale(Vector3(uniform(0.5f, 2))); break;
+        case 5: c->SetEnabled(!c->enabled()); break;
+        case 6: c->SetIsTrigger(!c->isTrigger()); break;
+        default: {
+          // Gone, and another in its place (its children go with it).
+          GameObject* g = c->gameObject();
+          std::vector<Collider*> going = g->GetComponentsInChildren<Collider>(true);
+          Object::DestroyImmediate(g);
+          std::erase_if(colliders, [&](Collider* x) { return std::find(going.begin(), going.end(), x) != going.end(); });
+          for (Collider* x : colliders) {
+            for (Collider* y : going) x->GetComponent<ContactBook>()->inside.erase(y);
+          }
+          colliders.push_back(make(next++));
+        }
+      }
+    }
+    world.RunFrame(0.02f);
+
+    std::set<std::pair<const Collider*, const Collider*>> expected, reported;
+    for (const Collider* a : colliders) {
+      for (const Collider* b : colliders) {
+        if (a == b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+        if (!a->isTrigger() && !b->isTrigger()) continue;
+        if (!a->hasMoved() && !b->hasMoved()) continue;
+        if (!a->bounds().Intersects(b->bounds()) || !a->worldShape().Overlaps(b->worldShape())) continue;
+        expected.insert({a, b});
+      }
+      for (const auto& [other, count] : a->GetComponent<ContactBook>()->inside) {
+        EXPECT_EQ(count, 1);
+        reported.insert({a, other});
+      }
+    }
+    ASSERT_EQ(reported, expected);
+    contacts += expected.size();
+  }
+  // Dense enough that contacts come and go all the time.
+  EXPECT_GT(contacts, 1500u);
 }
 
 }  // namespace
