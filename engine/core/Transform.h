@@ -177,21 +177,12 @@ class Transform : public Component {
   void UpdateCache() const;
   void ForgetTellingAbove();
 
-  // What a read, a change and a watcher call look at comes first, close together: a
-  // fleet step touches thousands of transforms once or twice each.
   Transform* parent_ = nullptr;
-  mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
-  mutable uint64_t worldStamp_ = 0;     // when world_ was last recomputed (a tick)
-  mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ world_ was made from
+  std::vector<Transform*> children_;
   TransformWatcher* watchers_ = nullptr;
-  // Watchers on this transform and below.
+  // Watchers on this transform and below, and the children that have some below them.
   uint32_t watchersBelow_ = 0;
-  mutable bool localDirty_ = true;      // own values changed since the last recompute
-  // This transform's watchers were told of a change and did not ask to hear again.
-  bool ownTold_ = false;
-  // Every watcher below this transform (not at it) was told and did not ask again: a
-  // change here need not walk down. Set below whenever set here.
-  bool belowTold_ = false;
+  std::vector<Transform*> watchedChildren_;
   bool reportOwnChange_ = false;
   bool movesOnItsOwn_ = false;
   Vector3 localPosition_{0, 0, 0};
@@ -199,9 +190,15 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
   mutable Matrix4x4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
-  std::vector<Transform*> children_;
-  // The children that have watchers at or below them.
-  std::vector<Transform*> watchedChildren_;
+  mutable bool localDirty_ = true;      // own values changed since the last recompute
+  mutable uint64_t worldStamp_ = 0;     // when world_ was last recomputed (a tick)
+  mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ world_ was made from
+  mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
+  // This transform's watchers were told of a change and did not ask to hear again.
+  bool ownTold_ = false;
+  // Every watcher below this transform (not at it) was told and did not ask again: a
+  // change here need not walk down. Set below whenever set here.
+  bool belowTold_ = false;
   static inline uint64_t globalChangeStamp_ = 1;
   static inline uint64_t worldTick_ = 0;
 };
