@@ -5,9 +5,12 @@
 // shown, with the file replaced crash-safely (flushed to the disk) and the list of saves
 // read again on the worker (wall time). SaveFleetDocument: the records and the XML alone. LoadFleetCheck: the
 // file read, parsed and checked against the map (templates, segments, track points),
-// everything a load does before it changes the scene. RestoreFleet: placing the cars.
+// everything a load does before it changes the scene. RestoreFleet: the load's own call
+// (the old fleet removed, the first cars placed). RestoreFleetLongestFrame: the longest
+// frame of the whole load.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -16,6 +19,7 @@
 #include "bench/support/TemplateFleet.h"
 #include "engine/Engine.h"
 #include "engine/formats/AtomicFile.h"
+#include "game/camera/NoCamFixer.h"
 #include "game/fleet/SaveLoadManager.h"
 #include "game/fleet/SpawnerRemover.h"
 #include "game/fleet/Switcher.h"
@@ -63,6 +67,10 @@ struct FleetScene {
     p.tramPrefab = fleet.model;
     spawner->tramProperties.push_back(p);
     loader = g->AddComponent<SaveLoadManager>();
+    // As on a map: the camera fallback that a load tells about the new cars.
+    NoCamFixer* fixer = GameObject::Create("NoCamFixer")->AddComponent<NoCamFixer>();
+    fixer->switcher = switcher;
+    loader->noCamFixer = fixer;
     loader->parentObject = parent;
     loader->spawnerRemover = spawner;
     loader->mapName = "Bench";
@@ -149,6 +157,48 @@ void BM_RestoreFleet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RestoreFleet)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The longest frame of a load, from the frame of the load (the old fleet removed, the
+// first cars placed) to the one that seats the player, the frames' own work of a fleet of
+// 100 included: the time shown is that frame's, `frames` how many the load took.
+// perFrame:0 places every car in the load's frame (a hundred at once); 4 is the game's.
+void BM_RestoreFleetLongestFrame(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  FleetScene scene(static_cast<int>(state.range(0)));
+  if (state.range(1) > 0) scene.loader->carsPerFrame = static_cast<int>(state.range(1));
+  else scene.loader->carsPerFrame = static_cast<int>(state.range(0));
+  scene.loader->Save();
+  WaitForSave(scene);
+  std::string bytes;
+  AtomicFile::ReadAll(scene.SavePath(), bytes);
+  SaveData save;
+  SaveData::Parse(bytes, save);
+  scene.loader->Check(save, nullptr);
+  int frames = 0;
+  for (auto _ : state) {
+    // The load's frame: the button's work, then the rest of that frame.
+    Clock::time_point t0 = Clock::now();
+    scene.loader->Restore(save);
+    scene.world.RunFrame(0.02f);
+    double longest = std::chrono::duration<double>(Clock::now() - t0).count();
+    frames = 1;
+    while (scene.loader->IsRestoring() && frames < 1000) {
+      t0 = Clock::now();
+      scene.world.RunFrame(0.02f);
+      longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+      ++frames;
+    }
+    state.SetIterationTime(longest);
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_RestoreFleetLongestFrame)
+    ->Args({100, 0})
+    ->Args({100, 4})
+    ->ArgNames({"cars", "perFrame"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace zelv

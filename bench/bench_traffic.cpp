@@ -21,6 +21,8 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +213,18 @@ struct TrafficNetwork {
   }
 };
 
+// Profiling the timed steps alone: with ZELV_PERF_FIFO naming the control fifo of
+// `perf record --control=fifo:CTL -D -1`, sampling is switched on for the timed steps
+// only, and ZELV_BENCH_EXTRA_STEPS runs that many more of them while it is on.
+void PerfControl(const char* command) {
+  if (const char* path = getenv("ZELV_PERF_FIFO")) {
+    if (FILE* f = fopen(path, "w")) {
+      fputs(command, f);
+      fclose(f);
+    }
+  }
+}
+
 void RunTraffic(benchmark::State& state, const PlayerLoopSystem& measured) {
   World world;
   const int cars = static_cast<int>(state.range(0));
@@ -218,7 +232,12 @@ void RunTraffic(benchmark::State& state, const PlayerLoopSystem& measured) {
   world.RunSeconds(15, 0.02f);
   world.SetPlayerLoop(measured);
   world.RunFrame(0.02f);
+  PerfControl("enable\n");
   for (auto _ : state) world.RunFrame(0.02f);
+  if (const char* extra = getenv("ZELV_BENCH_EXTRA_STEPS")) {
+    for (int i = atoi(extra); i > 0; --i) world.RunFrame(0.02f);
+  }
+  PerfControl("disable\n");
   int moving = 0, braking = 0;
   if (getenv("ZELV_BENCH_DEBUG")) {
     for (int i = 0; i < 16; ++i) {

@@ -421,6 +421,13 @@ void Animator::Evaluate(float seconds) {
   Apply();
 }
 
+void Animator::PrefetchStep() const {
+  if (AtRest()) return;
+  const char* c = reinterpret_cast<const char*>(channels_.data());
+  for (size_t at = 0; at < channels_.size() * sizeof(Channel); at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(offsets_.data());
+}
+
 void Animator::Update() {
   // Before anything else is read: the fields of the test sit together at the front.
   if (AtRest()) return;

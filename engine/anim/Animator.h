@@ -89,6 +89,9 @@ class Animator : public Component {
   void Evaluate(float seconds);
 
   void Update() override;
+  // At rest: nothing (its step reads only its own first lines); playing: its tracks'
+  // channels.
+  void PrefetchStep() const override;
 
  private:
   // What a frame reads and writes of one animated property; the names it was bound

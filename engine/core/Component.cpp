@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Debug.h"
 
@@ -10,6 +11,11 @@ namespace zelv {
 
 Component::Component() = default;
 Component::~Component() = default;
+
+void Component::PrefetchStep() const {
+  const char* t = reinterpret_cast<const char*>(transform_);
+  for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);
+}
 
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }

@@ -72,6 +72,11 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
 
+  // Asks the processor for what the component's next step call will read; the step
+  // loops call it a few components ahead, so that among thousands of scattered objects
+  // the waits on memory overlap. Touches nothing; by default fetches the transform.
+  virtual void PrefetchStep() const;
+
   // The registered type name (for messages and scene files).
   virtual const char* TypeName() const { return "Component"; }
 

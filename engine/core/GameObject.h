@@ -136,6 +136,7 @@ class GameObject final : public Object {
   // checks it instead of searching the list, which made building a scene of many
   // top-level objects cost the square of their number.
   Scene* rootOf_ = nullptr;
+  size_t rootSlot_ = 0;  // its place in that list
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;

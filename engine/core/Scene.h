@@ -15,8 +15,12 @@ class Scene {
   bool isLoaded = false;
   bool persistent = false;  // the scene of objects that survive scene loads
 
-  const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
-  int rootCount() const { return static_cast<int>(roots_.size()); }
+  // In order; valid until the next change of the scene's top-level objects.
+  const std::vector<GameObject*>& GetRootGameObjects() const {
+    Compact();
+    return roots_;
+  }
+  int rootCount() const { return static_cast<int>(roots_.size() - holes_); }
   // A top-level object by name, or a descendant by path "Top/Child/Leaf".
   GameObject* Find(const std::string& path) const;
 
@@ -26,7 +30,14 @@ class Scene {
   void MoveRoot(GameObject* g, int index);
 
  private:
-  std::vector<GameObject*> roots_;
+  // Closes up the places left by removed objects, keeping the order.
+  void Compact() const;
+
+  // A removed object leaves an empty place (each object knows its own), closed up the
+  // next time the list is read: removing from the front one by one, as an unload does,
+  // shifted the whole list every time and cost the square of the scene's size.
+  mutable std::vector<GameObject*> roots_;
+  mutable size_t holes_ = 0;
 };
 
 }  // namespace zelv

@@ -426,21 +426,19 @@ template <class F>
 void World::RunStep(std::vector<Component*>& list, F&& call) {
   const size_t n = list.size();  // components added during the pass wait for the next one
   // Thousands of small objects scattered over the heap (a crowd of walkers): fetching
-  // the ones a few calls ahead, and then their transforms, hides most of the waits on
-  // memory. The fetches change nothing.
+  // the ones a few calls ahead, and then what their calls will read (PrefetchStep: by
+  // default the transform), hides most of the waits on memory. The fetches change
+  // nothing.
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) {
       if (const Component* soon = list[i + 2 * kAhead]) {
         const char* p = reinterpret_cast<const char*>(soon);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+        for (int line = 0; line < 5; ++line) __builtin_prefetch(p + 64 * line);
       }
     }
     if (i + kAhead < n) {
-      if (const Component* next = list[i + kAhead]) {
-        const char* t = reinterpret_cast<const char*>(next->transform());
-        for (int line = 0; line < 6; ++line) __builtin_prefetch(t + 64 * line);
-      }
+      if (const Component* next = list[i + kAhead]) next->PrefetchStep();
     }
     Component* c = list[i];
     if (!c || !c->enabledDelivered_ || !c->started_ || c->pendingDestroy_) continue;

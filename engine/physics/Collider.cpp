@@ -58,7 +58,13 @@ bool Collider::Raycast(const Vector3& origin, const Vector3& direction, RaycastH
   return true;
 }
 
-void Collider::OnEnable() { World::Get().Service<PhysicsWorld>().Add(*this); }
+void Collider::OnEnable() {
+  if (!everEnabled_) {
+    everEnabled_ = true;
+    ++firstEnableCount_;
+  }
+  World::Get().Service<PhysicsWorld>().Add(*this);
+}
 
 void Collider::OnDisable() {
   if (body_ && physicsWorld_) physicsWorld_->Remove(*this, true);

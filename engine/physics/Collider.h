@@ -46,6 +46,9 @@ class Collider : public Component {
 
   // True once the collider has moved since it first joined the physics world.
   bool hasMoved() const { return moved_; }
+  // Grows each time a collider is enabled for the first time: an index of some
+  // colliders kept outside the physics world looks for new ones only when it changed.
+  static uint64_t firstEnableCount() { return firstEnableCount_; }
 
   void OnEnable() final;
   void OnDisable() final;
@@ -71,6 +74,8 @@ class Collider : public Component {
   uint64_t seenStamp_ = 0;
   bool hasBaseline_ = false;
   bool moved_ = false;
+  bool everEnabled_ = false;
+  static inline uint64_t firstEnableCount_ = 0;
 };
 
 }  // namespace zelv

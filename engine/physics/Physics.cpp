@@ -85,6 +85,13 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   return pw->Raycast(origin, dir, reach, layerMask, HitsTriggers(triggers), &hit);
 }
 
+void Physics::PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) {
+  Vector3 dir;
+  float reach;
+  PhysicsWorld* pw = CurrentPhysics();
+  if (pw && PrepareRay(origin, direction, maxDistance, dir, reach)) pw->PrefetchRay(origin, dir, reach);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             int layerMask, QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> out;

@@ -43,6 +43,9 @@ class Physics {
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Asks the processor ahead for what a short ray of this kind will read (a crowd's
+  // step calls it for a walker a few places ahead); touches nothing.
+  static void PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance);
   // Every hit along the ray, nearest first.
   static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,

@@ -95,11 +95,57 @@ constexpr float kMaxLead = 6.0f;
 // half). Beyond a few cells of the finest layer each way the tree is the cheaper.
 constexpr float kGridRay = 8.0f;
 
+// A current contact holds while its shapes stay within this much of each other
+// (metres): two colliders that only touch, such as a door zone against the side of its
+// own car, would otherwise begin and end a contact every step as rounding goes.
+constexpr float kContactSlack = 1e-3f;
+
+ColliderShape Grown(ColliderShape s, float by) {
+  s.halfExtents += Vector3(by);
+  s.radius += by;
+  return s;
+}
+
+// How many pairs ahead the trigger pass asks for the memory of the two bodies (the
+// line the pass reads and the shape after it).
+constexpr size_t kPairsAhead = 6;
+
+void Prefetch(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(c + i);
+}
+
 btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
 PhysicsBody* BodyOf(const btDbvtNode* leaf) { return static_cast<PhysicsBody*>(leaf->data); }
 
 btDbvtVolume TreeBox(const PhysicsBody& b) { return btDbvtVolume::FromMM(ToBt(b.treeMin), ToBt(b.treeMax)); }
+
+// Calls leaf(node) for every leaf of the tree whose box meets `box`. The tree's nodes
+// lie all over the heap: the walk goes down a level at a time and asks for all the
+// children it will look at next together, so their waits overlap instead of one
+// wait on each node down each path.
+template <class F>
+void VisitTree(const btDbvt& tree, const btDbvtVolume& box, std::vector<const btDbvtNode*>& level,
+               std::vector<const btDbvtNode*>& below, F&& leaf) {
+  if (!tree.m_root) return;
+  level.assign(1, tree.m_root);
+  while (!level.empty()) {
+    below.clear();
+    for (const btDbvtNode* node : level) {
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isleaf()) {
+        leaf(node);
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs) {
+        __builtin_prefetch(child);
+        below.push_back(child);
+      }
+    }
+    level.swap(below);
+  }
+}
 
 bool TreeBoxesMeet(const PhysicsBody& a, const PhysicsBody& b) {
   return glm::all(glm::lessThanEqual(a.treeMin, b.treeMax)) && glm::all(glm::lessThanEqual(b.treeMin, a.treeMax));
@@ -200,8 +246,8 @@ struct SphereQuery final : btDbvt::ICollide {
   float radius = 0;
   std::vector<PhysicsBody*>* out = nullptr;
 
-  void Process(const btDbvtNode* leaf) override {
-    PhysicsBody* body = BodyOf(leaf);
+  void Process(const btDbvtNode* leaf) override { Consider(BodyOf(leaf)); }
+  void Consider(PhysicsBody* body) {
     Vector3 d = body->shape.ClosestPoint(center) - center;
     if (glm::dot(d, d) <= radius * radius) out->push_back(body);
   }
@@ -268,7 +314,10 @@ struct PhysicsWorld::Impl {
   uint32_t nextId = 1;
 
   uint64_t steps = 0;  // physics steps so far
+  // Sorted by key: a vehicle's colliders joined one after the other, so its pairs lie
+  // side by side and so do their bodies, and the contacts come out in order.
   std::vector<Pair> pairs;
+  std::vector<Pair> newPairs;  // found since the last step, in no order
   std::unordered_set<uint64_t> pairKeys;
   std::vector<PhysicsBody*> near;  // a sphere query's finds, before sorting
   std::vector<Contact> contacts;  // sorted by key
@@ -276,6 +325,7 @@ struct PhysicsWorld::Impl {
   std::vector<Leaving> leaving;
   std::vector<uint64_t> entering;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
+  std::vector<const btDbvtNode*> level, below;  // a tree walk's nodes
   ShortRayGrid grid;
 
   Contact* FindContact(uint64_t key) {
@@ -301,25 +351,24 @@ struct PhysicsWorld::Impl {
     PhysicsBody* b = &y;
     if (a->id > b->id) std::swap(a, b);
     const uint64_t key = KeyOf(a->id, b->id);
-    if (pairKeys.insert(key).second) pairs.push_back(Pair{key, a, b});
+    if (pairKeys.insert(key).second) newPairs.push_back(Pair{key, a, b});
   }
   void FindPairs(PhysicsBody& b) {
     PairSearch search;
     search.im = this;
     search.body = &b;
     const btDbvtVolume box = TreeBox(b);
-    trees[kTriggers].collideTVNoStackAlloc(trees[kTriggers].m_root, box, rayStack, search);
-    if (b.trigger) trees[kSolids].collideTVNoStackAlloc(trees[kSolids].m_root, box, rayStack, search);
+    auto found = [&search](const btDbvtNode* leaf) { search.Process(leaf); };
+    VisitTree(trees[kTriggers], box, level, below, found);
+    if (b.trigger) VisitTree(trees[kSolids], box, level, below, found);
   }
   void DropPairs(const PhysicsBody& b) {
-    for (size_t i = 0; i < pairs.size();) {
-      if (pairs[i].a == &b || pairs[i].b == &b) {
-        pairKeys.erase(pairs[i].key);
-        pairs[i] = pairs.back();
-        pairs.pop_back();
-      } else {
-        ++i;
-      }
+    for (std::vector<Pair>* list : {&pairs, &newPairs}) {
+      std::erase_if(*list, [&](const Pair& p) {
+        if (p.a != &b && p.b != &b) return false;
+        pairKeys.erase(p.key);
+        return true;
+      });
     }
   }
 
@@ -535,6 +584,12 @@ void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObject
 
 }  // namespace
 
+void PhysicsWorld::PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) const {
+  const Vector3 end = origin + direction * maxDistance;
+  const Vector3 lo = glm::min(origin, end) - Vector3(1e-3f), hi = glm::max(origin, end) + Vector3(1e-3f);
+  impl_->grid.Prefetch(lo, hi);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                            bool hitTriggers, RaycastHit* hit) {
   SyncTransforms();
@@ -580,13 +635,28 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerM
   q.radius = radius;
   im.near.clear();
   q.out = &im.near;
-  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)));
-  for (int k : {kSolids, kTriggers}) {
-    if (k == kTriggers && !hitTriggers) continue;
-    im.trees[k].collideTVNoStackAlloc(im.trees[k].m_root, box, im.rayStack, q);
+  Vector3 lo = center - Vector3(radius), hi = center + Vector3(radius);
+  auto byId = [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; };
+  if (hi.x - lo.x <= kGridRay && hi.z - lo.z <= kGridRay) {
+    // A small sphere (a bot's look round its sensors) is cheaper in the grid, as short
+    // rays are. The grid names a collider once for each of its cells the box meets.
+    const float pad = 1e-4f + 1e-6f * (std::abs(center.x) + std::abs(center.y) + std::abs(center.z) + radius);
+    lo -= Vector3(pad);
+    hi += Vector3(pad);
+    im.grid.Visit(lo, hi, [&](const ShortRayGrid::Entry& e) {
+      if (!e.trigger || hitTriggers) q.Consider(static_cast<PhysicsBody*>(e.item));
+    });
+    std::sort(im.near.begin(), im.near.end(), byId);
+    im.near.erase(std::unique(im.near.begin(), im.near.end()), im.near.end());
+  } else {
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    for (int k : {kSolids, kTriggers}) {
+      if (k == kTriggers && !hitTriggers) continue;
+      VisitTree(im.trees[k], box, im.level, im.below, [&q](const btDbvtNode* leaf) { q.Process(leaf); });
+    }
+    // In the order the colliders joined, whatever the shape of the trees.
+    std::sort(im.near.begin(), im.near.end(), byId);
   }
-  // In the order the colliders joined, whatever the shape of the trees.
-  std::sort(im.near.begin(), im.near.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
   for (PhysicsBody* body : im.near) {
     if (InMask(layerMask, body->gameObject->layer)) out.push_back(body->collider);
   }
@@ -599,28 +669,50 @@ void PhysicsWorld::OnPhysicsStep() {
   // A pass over each tree's paths keeps them in shape as their boxes come and go.
   for (btDbvt& tree : im.trees) tree.optimizeIncremental(1);
 
+  if (!im.newPairs.empty()) {
+    auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    std::sort(im.newPairs.begin(), im.newPairs.end(), byKey);
+    const size_t old = im.pairs.size();
+    im.pairs.insert(im.pairs.end(), im.newPairs.begin(), im.newPairs.end());
+    std::inplace_merge(im.pairs.begin(), im.pairs.begin() + static_cast<std::ptrdiff_t>(old), im.pairs.end(), byKey);
+    im.newPairs.clear();
+  }
+
   im.found.clear();
   const bool layersMatter = Physics::AnyLayerCollisionIgnored();
-  for (size_t i = 0; i < im.pairs.size();) {
+  size_t kept = 0;
+  size_t current = 0;  // in contacts, which are sorted by key as the pairs are
+  for (size_t i = 0; i < im.pairs.size(); ++i) {
+    if (i + kPairsAhead < im.pairs.size()) {
+      const Pair& ahead = im.pairs[i + kPairsAhead];
+      Prefetch(&ahead.a->trigger, 128);
+      Prefetch(&ahead.b->trigger, 128);
+    }
     const Pair p = im.pairs[i];
     PhysicsBody* a = p.a;
     PhysicsBody* b = p.b;
     // Pairs whose boxes have parted leave the list.
     if (!TreeBoxesMeet(*a, *b)) {
       im.pairKeys.erase(p.key);
-      im.pairs[i] = im.pairs.back();
-      im.pairs.pop_back();
       continue;
     }
-    ++i;
+    im.pairs[kept++] = p;
     // Two colliders that have never moved make no contact.
     if (!a->moved && !b->moved) continue;
-    if (!a->aabb.Intersects(b->aabb)) continue;
+    while (current < im.contacts.size() && im.contacts[current].key < p.key) ++current;
+    const bool holds = current < im.contacts.size() && im.contacts[current].key == p.key;
+    if (holds) {
+      Bounds box = a->aabb;
+      box.extents += Vector3(kContactSlack);
+      if (!box.Intersects(b->aabb)) continue;
+    } else if (!a->aabb.Intersects(b->aabb)) {
+      continue;
+    }
     if (layersMatter && Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
-    if (!a->shape.Overlaps(b->shape)) continue;
+    if (!(holds ? Grown(a->shape, kContactSlack).Overlaps(b->shape) : a->shape.Overlaps(b->shape))) continue;
     im.found.push_back(Contact{p.key, a, b, false, false});
   }
-  std::sort(im.found.begin(), im.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  im.pairs.resize(kept);
 
   // Compare with the contacts of the last step.
   im.leaving.clear();

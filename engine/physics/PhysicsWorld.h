@@ -28,6 +28,10 @@ class PhysicsWorld final : public EngineService {
   // step call it themselves; it costs nothing when nothing moved.
   void SyncTransforms();
 
+  // Asks the processor for what a short ray will read (the grid's cells), ahead of a
+  // step that casts it; touches nothing and syncs nothing.
+  void PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) const;
+
   // The queries behind Physics; `direction` must be of unit length.
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                bool hitTriggers, RaycastHit* hit);

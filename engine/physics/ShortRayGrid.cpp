@@ -64,6 +64,23 @@ void ShortRayGrid::Erase(size_t gap) {
   --used_;
 }
 
+void ShortRayGrid::Prefetch(const Vector3& lo, const Vector3& hi) const {
+  for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
+    const int level = std::countr_zero(levels);
+    const float inverse = InverseCellSize(level);
+    const int32_t x0 = Coord(lo.x, inverse), x1 = Coord(hi.x, inverse);
+    const int32_t z0 = Coord(lo.z, inverse), z1 = Coord(hi.z, inverse);
+    if (x1 - x0 > 1 || z1 - z0 > 1) continue;  // not a short ray's: left to the walk
+    for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t z = z0; z <= z1; ++z) {
+        const char* at = reinterpret_cast<const char*>(&table_[Home(Key(level, x, z))]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + sizeof(Entry) - 1);
+      }
+    }
+  }
+}
+
 void ShortRayGrid::Remove(ShortRayGridItem& item) {
   if (!item.inGrid()) return;
   if (item.level_ == kOversize) {

@@ -80,6 +80,10 @@ class ShortRayGrid {
   template <class F>
   void Visit(const Vector3& lo, const Vector3& hi, F&& visit) const;
 
+  // Asks the processor for the cells a walk of lo..hi (a short ray's box) would read,
+  // ahead of it; touches nothing.
+  void Prefetch(const Vector3& lo, const Vector3& hi) const;
+
   // Entries in the table (an item has one in each of its cells).
   size_t entryCount() const { return used_; }
 

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -130,6 +135,22 @@ int FlushFilesOnLeaving(void*, SDL_Event* e) {
   return 0;
 }
 
+// Under AddressSanitizer the leak check runs at the very end of the process, after the
+// video system has unloaded the graphics driver: memory the driver still held from its
+// own globals then counts as leaked, from a module the report cannot name, so no
+// suppression can apply. Kept loaded (only in those builds), its memory stays reachable
+// and a real leak of the driver's is reported under the driver's name.
+void KeepLoadedLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
 }  // namespace
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -144,6 +165,7 @@ Window::~Window() {
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (--g_sdlUsers == 0) {
     SDL_DelEventWatch(FlushFilesOnLeaving, nullptr);
+    KeepLoadedLibrariesForTheLeakCheck();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 }

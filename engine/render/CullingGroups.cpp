@@ -17,6 +17,10 @@ constexpr size_t kSweepPerFrame = 1024;
 // this many checks in a row without an own move, the part goes back to the group above.
 constexpr size_t kStillCheckFrames = 30;
 constexpr uint8_t kStillChecksToFold = 4;
+// Groups in a leaf of the tree over the groups.
+constexpr uint32_t kGroupsPerLeaf = 4;
+// Queries with moves in the tree after which it is built again.
+constexpr uint32_t kTreeAgeLimit = 600;
 
 bool HasGeometry(const MeshRenderer& r) { return r.mesh && !r.mesh->triangles().empty(); }
 
@@ -49,10 +53,18 @@ struct CullingGroup final : TransformWatcher {
   Transform* anchor = nullptr;
   size_t index = 0;  // in the owner's lists
   std::vector<CullingGroups::Top>* tops = nullptr;
+  CullingGroups* owner = nullptr;
   std::vector<CullingMember> members;
   std::vector<uint32_t> order;  // member indices, leaf by leaf
   std::vector<CullingNode> nodes;
-  void OnWatchedTransformChanged() override { (*tops)[index].moved = true; }
+  void OnWatchedTransformChanged() override {
+    (*tops)[index].moved = true;
+    owner->MarkPending(index);
+  }
+  void MarkStale() {
+    top().treeStale = true;
+    owner->MarkPending(index);
+  }
   CullingGroups::Top& top() { return (*tops)[index]; }
 
   void Refresh(CullingMember& m) {
@@ -147,11 +159,13 @@ CullingGroup& CullingGroups::GroupFor(Transform* anchor) {
   g.anchor = anchor;
   g.index = groups_.size();
   g.tops = &tops_;
+  g.owner = this;
   tops_.emplace_back();
   tops_.back().anchor = anchor;
   anchor->AddWatcher(&g);
   groups_.push_back(std::move(owned));
   byAnchor_.emplace(anchor, &g);
+  GroupAdded();
   return g;
 }
 
@@ -170,7 +184,7 @@ void CullingGroups::Join(MeshRenderer* r) {
   r->cullingGroup = &g;
   r->cullingSlot = static_cast<uint32_t>(g.members.size());
   g.members.push_back(m);
-  g.top().treeStale = true;
+  g.MarkStale();
 }
 
 void CullingGroups::Leave(MeshRenderer* r) {
@@ -180,11 +194,12 @@ void CullingGroups::Leave(MeshRenderer* r) {
   g.members[slot].renderer->cullingSlot = slot;
   g.members.pop_back();
   r->cullingGroup = nullptr;
-  g.top().treeStale = true;
+  g.MarkStale();
   if (!g.members.empty()) return;
   byAnchor_.erase(g.anchor);
   const size_t i = g.index;
   if (g.index == sweepGroup_) sweepMember_ = 0;
+  GroupRemoving(i);
   groups_[i] = std::move(groups_.back());
   groups_[i]->index = i;
   tops_[i] = tops_.back();
@@ -271,7 +286,7 @@ void CullingGroups::Update() {
       const Mesh* mesh = m.renderer->mesh.get();
       if (mesh != m.mesh || (mesh && mesh->version() != m.meshVersion)) {
         g.Refresh(m);
-        g.top().treeStale = true;
+        g.MarkStale();
       }
     }
     if (sweepMember_ >= g.members.size()) {
@@ -281,55 +296,223 @@ void CullingGroups::Update() {
   }
 }
 
-void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
-  int stack[64];
-  constexpr size_t kAhead = 8;
-  for (size_t gi = 0; gi < tops_.size(); ++gi) {
-    if (gi + kAhead < tops_.size() && tops_[gi + kAhead].moved) tops_[gi + kAhead].anchor->PrefetchWorld();
-    // The group's own box first, from the compact list: a group out of view costs no
-    // look at its nodes or renderers, and one that did not move no look at its anchor.
+void CullingGroups::GroupAdded() {
+  const size_t gi = groups_.size() - 1;
+  inTree_.push_back(0);
+  treeSlot_.push_back(static_cast<uint32_t>(loose_.size()));
+  loose_.push_back(static_cast<uint32_t>(gi));
+  MarkPending(gi);
+}
+
+void CullingGroups::GroupRemoving(size_t i) {
+  const size_t last = groups_.size() - 1;
+  if (inTree_[i]) {
+    treeItems_[treeSlot_[i]] = -1;
+    ++treeHoles_;
+  } else {
+    const uint32_t slot = treeSlot_[i];
+    loose_[slot] = loose_.back();
+    treeSlot_[loose_[slot]] = slot;
+    loose_.pop_back();
+  }
+  if (i != last) {
+    if (inTree_[last]) {
+      treeItems_[treeSlot_[last]] = static_cast<int32_t>(i);
+    } else {
+      loose_[treeSlot_[last]] = static_cast<uint32_t>(i);
+    }
+    treeSlot_[i] = treeSlot_[last];
+    inTree_[i] = inTree_[last];
+  }
+  treeSlot_.pop_back();
+  inTree_.pop_back();
+  pendingAll_ = true;
+  refit_ = true;  // the counts of renderers below the nodes
+}
+
+void CullingGroups::Prepare() {
+  bool treeMoved = false;
+  auto look = [&](size_t gi) {
     Top& t = tops_[gi];
+    t.pending = false;
     if (t.treeStale) groups_[gi]->Rebuild();
-    if (t.moved) {
-      t.moved = false;
-      t.anchor->WatchAgain();
-      ++t.version;
-      t.rootWorld = Padded(t.rootLocal.Transformed(t.anchor->localToWorldMatrix()));
+    if (!t.moved) return;
+    t.moved = false;
+    t.anchor->WatchAgain();
+    ++t.version;
+    t.rootWorld = Padded(t.rootLocal.Transformed(t.anchor->localToWorldMatrix()));
+    if (inTree_[gi]) treeMoved = true;
+  };
+  // The anchors are scattered in memory: fetch each a few steps before it is read.
+  constexpr size_t kAhead = 8;
+  if (pendingAll_) {
+    pendingAll_ = false;
+    pending_.clear();
+    for (size_t gi = 0; gi < tops_.size(); ++gi) {
+      if (gi + kAhead < tops_.size() && tops_[gi + kAhead].moved) tops_[gi + kAhead].anchor->PrefetchWorld();
+      look(gi);
     }
-    if (!frustum.Meets(t.rootWorld)) {
-      outside += static_cast<int>(t.count);
-      continue;
+  } else {
+    // Rebuilding a group's own tree marks nothing new, so the list stays as it is.
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      if (i + kAhead < pending_.size()) tops_[pending_[i + kAhead]].anchor->PrefetchWorld();
+      look(pending_[i]);
     }
-    CullingGroup& g = *groups_[gi];
-    const Matrix4x4* anchorMatrix = nullptr;
+    pending_.clear();
+  }
+  if (treeMoved) {
+    refit_ = true;
+    ++treeAge_;
+  }
+  const size_t inTree = treeItems_.size() - treeHoles_;
+  if (loose_.size() > std::max<size_t>(16, inTree / 8) || treeHoles_ > std::max<size_t>(16, inTree / 4) ||
+      (treeAge_ > kTreeAgeLimit && (treeHoles_ > 0 || !loose_.empty() || treeMoved))) {
+    BuildTree();
+  } else if (refit_) {
+    RefitTree();
+  }
+}
+
+void CullingGroups::BuildTree() {
+  treeItems_.clear();
+  treeNodes_.clear();
+  loose_.clear();
+  treeHoles_ = 0;
+  treeAge_ = 0;
+  for (size_t gi = 0; gi < tops_.size(); ++gi) {
+    treeItems_.push_back(static_cast<int32_t>(gi));
+    inTree_[gi] = 1;
+  }
+  if (!treeItems_.empty()) BuildNode(0, static_cast<uint32_t>(treeItems_.size()));
+  for (uint32_t i = 0; i < treeItems_.size(); ++i) treeSlot_[static_cast<size_t>(treeItems_[i])] = i;
+  RefitTree();
+}
+
+int CullingGroups::BuildNode(uint32_t first, uint32_t count) {
+  const int at = static_cast<int>(treeNodes_.size());
+  treeNodes_.emplace_back();
+  treeNodes_.back().first = first;
+  treeNodes_.back().count = count;
+  if (count <= kGroupsPerLeaf) return at;
+  Vector3 lo = tops_[static_cast<size_t>(treeItems_[first])].rootWorld.center, hi = lo;
+  for (uint32_t i = first; i < first + count; ++i) {
+    const Vector3& c = tops_[static_cast<size_t>(treeItems_[i])].rootWorld.center;
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  const Vector3 spread = hi - lo;
+  const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  const uint32_t half = count / 2;
+  auto begin = treeItems_.begin() + first;
+  std::nth_element(begin, begin + half, begin + count, [&](int32_t a, int32_t b) {
+    return tops_[static_cast<size_t>(a)].rootWorld.center[axis] < tops_[static_cast<size_t>(b)].rootWorld.center[axis];
+  });
+  const int left = BuildNode(first, half);
+  const int right = BuildNode(first + half, count - half);
+  treeNodes_[static_cast<size_t>(at)].left = left;
+  treeNodes_[static_cast<size_t>(at)].right = right;
+  return at;
+}
+
+void CullingGroups::RefitTree() {
+  refit_ = false;
+  // Children come after their parent: from the back, every child is done first.
+  for (size_t n = treeNodes_.size(); n-- > 0;) {
+    TreeNode& node = treeNodes_[n];
+    bool any = false;
+    auto add = [&](const Bounds& b) {
+      if (!any) {
+        node.box = b;
+        any = true;
+      } else {
+        node.box.Encapsulate(b);
+      }
+    };
+    node.renderers = 0;
+    if (node.left < 0) {
+      for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+        const int32_t gi = treeItems_[i];
+        if (gi < 0) continue;
+        const Top& t = tops_[static_cast<size_t>(gi)];
+        add(t.rootWorld);
+        node.renderers += t.count;
+      }
+    } else {
+      for (int c : {node.left, node.right}) {
+        const TreeNode& child = treeNodes_[static_cast<size_t>(c)];
+        if (child.empty) continue;  // nothing left below it
+        add(child.box);
+        node.renderers += child.renderers;
+      }
+    }
+    node.empty = !any;
+  }
+}
+
+void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
+  Prepare();
+  if (!treeNodes_.empty()) {
+    int stack[128];
     int depth = 0;
     stack[depth++] = 0;
     while (depth > 0) {
-      CullingNode& node = g.nodes[static_cast<size_t>(stack[--depth])];
-      if (node.worldVersion != t.version) {
-        if (!anchorMatrix) anchorMatrix = &g.anchor->localToWorldMatrix();
-        node.world = Padded(node.local.Transformed(*anchorMatrix));
-        node.worldVersion = t.version;
-      }
-      if (!frustum.Meets(node.world)) {
-        outside += static_cast<int>(node.count);
+      const TreeNode& node = treeNodes_[static_cast<size_t>(stack[--depth])];
+      if (node.empty) continue;
+      if (!frustum.Meets(node.box)) {
+        outside += static_cast<int>(node.renderers);
         continue;
       }
-      if (node.left < 0 || depth + 2 > 64) {
+      if (node.left < 0) {
         for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-          CullingMember& m = g.members[g.order[i]];
-          const Mesh* mesh = m.renderer->mesh.get();
-          if (mesh != m.mesh || (mesh && mesh->version() != m.meshVersion)) {
-            g.Refresh(m);
-            t.treeStale = true;  // the tree follows next frame; the renderer is looked at now
-          }
-          out.push_back(m.renderer);
+          if (treeItems_[i] >= 0) QueryGroup(static_cast<size_t>(treeItems_[i]), frustum, out, outside);
         }
         continue;
       }
       stack[depth++] = node.right;
       stack[depth++] = node.left;
     }
+  }
+  for (uint32_t gi : loose_) QueryGroup(gi, frustum, out, outside);
+}
+
+void CullingGroups::QueryGroup(size_t gi, const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
+  int stack[64];
+  // The group's own box first, from the compact list: a group out of view costs no
+  // look at its nodes or renderers.
+  Top& t = tops_[gi];
+  if (!frustum.Meets(t.rootWorld)) {
+    outside += static_cast<int>(t.count);
+    return;
+  }
+  CullingGroup& g = *groups_[gi];
+  const Matrix4x4* anchorMatrix = nullptr;
+  int depth = 0;
+  stack[depth++] = 0;
+  while (depth > 0) {
+    CullingNode& node = g.nodes[static_cast<size_t>(stack[--depth])];
+    if (node.worldVersion != t.version) {
+      if (!anchorMatrix) anchorMatrix = &g.anchor->localToWorldMatrix();
+      node.world = Padded(node.local.Transformed(*anchorMatrix));
+      node.worldVersion = t.version;
+    }
+    if (!frustum.Meets(node.world)) {
+      outside += static_cast<int>(node.count);
+      continue;
+    }
+    if (node.left < 0 || depth + 2 > 64) {
+      for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+        CullingMember& m = g.members[g.order[i]];
+        const Mesh* mesh = m.renderer->mesh.get();
+        if (mesh != m.mesh || (mesh && mesh->version() != m.meshVersion)) {
+          g.Refresh(m);
+          g.MarkStale();  // the tree follows at the next query; the renderer is looked at now
+        }
+        out.push_back(m.renderer);
+      }
+      continue;
+    }
+    stack[depth++] = node.right;
+    stack[depth++] = node.left;
   }
 }
 

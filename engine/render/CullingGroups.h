@@ -16,6 +16,12 @@
 // goes back into the group above it.
 // Meshes swapped or edited under a renderer are noticed when the renderer is looked at
 // (in view), and by a sweep over a slice of all renderers every frame.
+//
+// The groups themselves sit in a tree of boxes over their world boxes, so that a view
+// looks at the groups near it instead of all of them: what moves is carried up the tree
+// (refitted) once a frame, and the tree is built again when many groups came or went,
+// or every few seconds while things move (moving boxes drift apart in their nodes).
+// Groups made since the last build are looked at one by one until the next.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -52,6 +58,8 @@ class CullingGroups final : public TransformOwnChangeListener {
   void Query(const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside);
 
   size_t groupCount() const { return groups_.size(); }
+  // Groups not yet in the tree (made since it was last built).
+  size_t looseGroupCount() const { return loose_.size(); }
   size_t rendererCount() const;
 
   void OnFirstOwnChange(Transform& t) override;
@@ -66,7 +74,15 @@ class CullingGroups final : public TransformOwnChangeListener {
     bool moved = true;
     bool treeStale = true;
     uint8_t stillChecks = 0;  // checks in a row that found the anchor not moved on its own
+    bool pending = false;     // listed for the next query's look at moved and changed groups
   };
+  // Lists the group at `gi` for the next query (it moved or its members changed).
+  void MarkPending(size_t gi) {
+    Top& t = tops_[gi];
+    if (t.pending) return;
+    t.pending = true;
+    pending_.push_back(static_cast<uint32_t>(gi));
+  }
 
  private:
   void Join(MeshRenderer* r);
@@ -75,6 +91,17 @@ class CullingGroups final : public TransformOwnChangeListener {
   void Regroup(Transform& t);
   // Looks at a slice of the groups for parts that stopped moving.
   void FoldStillParts();
+  // Brings the groups' world boxes and the tree over them up to date (before a query).
+  void Prepare();
+  void BuildTree();
+  int BuildNode(uint32_t first, uint32_t count);
+  void RefitTree();
+  // The part of a query inside one group whose box meets the frustum.
+  void QueryGroup(size_t gi, const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside);
+  // A group was made at the end of the lists, or the one at `i` goes (the last one
+  // taking its place).
+  void GroupAdded();
+  void GroupRemoving(size_t i);
 
   std::vector<std::unique_ptr<CullingGroup>> groups_;
   std::vector<Top> tops_;  // by group index
@@ -83,6 +110,28 @@ class CullingGroups final : public TransformOwnChangeListener {
   std::vector<Ref<Transform>> startedMoving_;
   size_t sweepGroup_ = 0, sweepMember_ = 0;
   size_t stillCheck_ = 0;
+
+  // The tree over the groups: nodes in build order (a parent before its children);
+  // a leaf holds a range of `treeItems_`, group indices, -1 where a group left.
+  struct TreeNode {
+    Bounds box;
+    int left = -1, right = -1;
+    uint32_t first = 0, count = 0;
+    uint32_t renderers = 0;  // in the groups below
+    bool empty = false;      // every group below it went
+  };
+  std::vector<TreeNode> treeNodes_;
+  std::vector<int32_t> treeItems_;
+  std::vector<uint32_t> treeSlot_;  // by group index: its place in treeItems_ or in loose_
+  std::vector<uint8_t> inTree_;     // by group index
+  std::vector<uint32_t> loose_;     // group indices not in the tree
+  size_t treeHoles_ = 0;
+  uint32_t treeAge_ = 0;            // queries since the build in which a tree group moved
+  bool refit_ = false;
+  // Groups that moved or changed since the last query; all of them after a group went
+  // (the indices shifted).
+  std::vector<uint32_t> pending_;
+  bool pendingAll_ = false;
 };
 
 }  // namespace zelv

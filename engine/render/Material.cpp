@@ -85,13 +85,25 @@ bool Material::IsKeywordEnabled(const std::string& k) const { return keywords_.c
 
 int Material::renderQueue() const {
   if (renderQueue_ >= 0) return renderQueue_;
-  // Asked for by the draw sort's comparisons: the "_Mode" look-up is made once per
-  // change of the material.
-  if (queueVersion_ != version_) {
-    derivedQueue_ = DeriveQueue();
-    queueVersion_ = version_;
-  }
+  Derive();
   return derivedQueue_;
+}
+
+// Asked for by the draw sort's comparisons and by every draw: the look-ups by name are
+// made once per change of the material.
+void Material::Derive() const {
+  if (queueVersion_ == version_) return;
+  derivedQueue_ = DeriveQueue();
+  const float mode = GetFloat("_Mode");
+  derivedCutout_ = (mode >= 0.5f && mode < 1.5f) || IsKeywordEnabled("_ALPHATEST_ON");
+  auto it = textures_.find("_MainTex");
+  derivedMainTexture_ = it == textures_.end() ? nullptr : it->second.get();
+  queueVersion_ = version_;
+}
+
+const Texture* Material::mainTexturePointer() const {
+  Derive();
+  return derivedMainTexture_;
 }
 
 int Material::DeriveQueue() const {
@@ -109,8 +121,8 @@ void Material::SetRenderQueue(int q) {
 }
 
 bool Material::isCutout() const {
-  float mode = GetFloat("_Mode");
-  return (mode >= 0.5f && mode < 1.5f) || IsKeywordEnabled("_ALPHATEST_ON");
+  Derive();
+  return derivedCutout_;
 }
 
 namespace {

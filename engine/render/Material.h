@@ -38,6 +38,8 @@ class Material : public Object {
   Color color() const { return GetColor("_Color"); }
   void SetColor(const Color& c) { SetColor("_Color", c); }
   std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
+  // The same without a look-up by name or a count to keep (the draw sort's comparisons).
+  const Texture* mainTexturePointer() const;
   void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
   Vector2 mainTextureScale() const { return mainScale_; }
   Vector2 mainTextureOffset() const { return mainOffset_; }
@@ -78,6 +80,8 @@ class Material : public Object {
  private:
   void Changed() { ++version_; }
   int DeriveQueue() const;
+  // Brings the facts derived from the values (queue, cut-out, main texture) up to date.
+  void Derive() const;
   const Shader* shader_;
   std::map<std::string, float> floats_;
   std::map<std::string, Color> colors_;
@@ -90,6 +94,8 @@ class Material : public Object {
   mutable uint64_t key_ = 0;
   mutable uint64_t queueVersion_ = 0;
   mutable int derivedQueue_ = 2000;
+  mutable bool derivedCutout_ = false;
+  mutable const Texture* derivedMainTexture_ = nullptr;
 };
 
 }  // namespace zelv

@@ -68,8 +68,8 @@ bool DrawOrder(const DrawGroup& a, const DrawGroup& b) {
   int qa = a.material->renderQueue(), qb = b.material->renderQueue();
   if (qa != qb) return qa < qb;
   if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-  const Texture* ta = a.material->mainTexture().get();
-  const Texture* tb = b.material->mainTexture().get();
+  const Texture* ta = a.material->mainTexturePointer();
+  const Texture* tb = b.material->mainTexturePointer();
   if (ta != tb) return ta < tb;
   uint64_t ka = a.material->StateKey(), kb = b.material->StateKey();
   if (ka != kb) return ka < kb;

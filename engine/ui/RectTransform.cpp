@@ -27,15 +27,27 @@ Vector2 RectTransform::ParentSize() const {
 Vector2 RectTransform::AnchorReference() const {
   RectTransform* p = parentRect();
   if (!p) return {0, 0};
-  Rect pr = p->rect();
-  Vector2 lo = pr.min() + pr.size() * anchorMin_;
-  Vector2 hi = pr.min() + pr.size() * anchorMax_;
+  const Rect pr = p->rect();
+  return AnchorReferenceIn(&pr);
+}
+
+Vector2 RectTransform::AnchorReferenceIn(const Rect* pr) const {
+  if (!pr) return {0, 0};
+  Vector2 lo = pr->min() + pr->size() * anchorMin_;
+  Vector2 hi = pr->min() + pr->size() * anchorMax_;
   return lo + (hi - lo) * pivot_;
 }
 
 Rect RectTransform::rect() const {
+  RectTransform* p = parentRect();
+  if (!p) return RectIn(nullptr);
+  const Rect pr = p->rect();
+  return RectIn(&pr);
+}
+
+Rect RectTransform::RectIn(const Rect* pr) const {
   Vector2 size = sizeDelta_;
-  if (RectTransform* p = parentRect()) size += p->rect().size() * (anchorMax_ - anchorMin_);
+  if (pr) size += pr->size() * (anchorMax_ - anchorMin_);
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -65,8 +77,18 @@ void RectTransform::Reconcile() const {
 }
 
 void RectTransform::Apply() {
+  RectTransform* p = parentRect();
+  if (!p) {
+    ApplyIn(nullptr);
+    return;
+  }
+  const Rect pr = p->rect();
+  ApplyIn(&pr);
+}
+
+void RectTransform::ApplyIn(const Rect* parentRect) {
   Reconcile();
-  Vector2 target = AnchorReference() + anchoredPosition_;
+  Vector2 target = AnchorReferenceIn(parentRect) + anchoredPosition_;
   Vector3 lp = localPosition();
   if (lp.x != target.x || lp.y != target.y) SetLocalPosition({target.x, target.y, lp.z});
   lastApplied_ = target;
@@ -75,9 +97,22 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::ApplySubtree() {
-  Apply();
+  RectTransform* p = parentRect();
+  if (!p) {
+    ApplySubtreeIn(nullptr);
+    return;
+  }
+  const Rect pr = p->rect();
+  ApplySubtreeIn(&pr);
+}
+
+// Each rectangle is measured once, from its parent's that the walk hands down (placing
+// moves nothing's size), instead of each asking its whole chain above again.
+void RectTransform::ApplySubtreeIn(const Rect* parentRect) {
+  ApplyIn(parentRect);
+  const Rect mine = RectIn(parentRect);
   for (Transform* c : children()) {
-    if (auto* r = FastCast<RectTransform>(c)) r->ApplySubtree();
+    if (auto* r = FastCast<RectTransform>(c)) r->ApplySubtreeIn(&mine);
   }
 }
 

@@ -71,6 +71,11 @@ class RectTransform : public Transform {
   void Apply();
   void ApplySubtree();
   Vector2 AnchorReference() const;
+  // The same, given the parent's rectangle (null: no rectangle parent).
+  void ApplyIn(const Rect* parentRect);
+  void ApplySubtreeIn(const Rect* parentRect);
+  Vector2 AnchorReferenceIn(const Rect* parentRect) const;
+  Rect RectIn(const Rect* parentRect) const;
   Vector2 ParentSize() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};

@@ -11,6 +11,7 @@
 #include "game/signals/SignalSystem.h"
 #include "game/signals/TrafficLight.h"
 #include "game/vehicle/Bogie.h"
+#include "game/vehicle/ObstacleGrid.h"
 #include "game/vehicle/Tram.h"
 
 namespace zelv {
@@ -109,7 +110,7 @@ void BotControl::UpdateBotAI() {
   whoISee = nullptr;
   useBrake = false;
   GatherSensorCandidates();
-  useBrake = Sense(-1, -0.5f) || Sense(0, 0) || Sense(1, 1);
+  useBrake = Sense(0) || Sense(1) || Sense(2);
 
   WatchStanding();
 }
@@ -132,39 +133,89 @@ Vector3 BotControl::GetSensorDir(float shift) const {
 
 void BotControl::GatherSensorCandidates() {
   candidates_.clear();
-  if (!lookPos) return;
-  // One broadphase query round the three rays instead of a walk of the tree per ray:
-  // every collider a ray can meet touches the sphere round their ends, and each is then
-  // tried exactly, so the nearest hit of each ray is what a ray cast would give.
+  Transform* base = lookPos.get();
+  const Tram* car = main.get();
+  if (!base) return;
+  // The rays of this step, as GetSensorStart and GetSensorDir give them, from one read
+  // of the sensor base and the car's heading.
+  const Vector3 position = base->position();
+  const Vector3 forward = base->forward();
+  const Vector3 right = car && car->_transform ? car->_transform->right() : Vector3(0, 0, 0);
+  const bool placed = car && car->_transform;
   Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (auto [side, shift] : kSensors) {
-    const Vector3 a = GetSensorStart(side), b = a + GetSensorDir(shift) * sensorLength;
-    lo = glm::min(lo, glm::min(a, b));
-    hi = glm::max(hi, glm::max(a, b));
+  for (int i = 0; i < 3; ++i) {
+    const auto [side, shift] = kSensors[i];
+    rayStart_[i] = placed ? position + side * sensorSideOffset * right : position;
+    Vector3 d(0, 0, 0);
+    if (placed) {
+      d = forward + shift * sensorEndShift * right;
+      const float length = glm::length(d);
+      d = length < 0.00001f ? Vector3(0, 0, 0) : d / length;
+    }
+    rayDir_[i] = d;
+    const Vector3 end = rayStart_[i] + d * sensorLength;
+    lo = glm::min(lo, glm::min(rayStart_[i], end));
+    hi = glm::max(hi, glm::max(rayStart_[i], end));
   }
-  const Vector3 centre = (lo + hi) * 0.5f;
-  candidates_ = Physics::OverlapSphere(centre, glm::length(hi - lo) * 0.5f + 0.01f, Physics::DefaultRaycastLayers);
+  // Only what is tagged "Tram" can make a bot brake, so only that is gathered, from the
+  // grid of such colliders, each with its shape for the three rays. Anything else in
+  // front of it (a walker) hides it, as a ray cast would see: that is asked of the
+  // physics world only for a ray that would brake.
+  ObstacleGrid::Get().Visit(lo, hi, [this](const ObstacleGrid::Entry& e) {
+    Collider* c = e.collider;
+    if (!(Physics::DefaultRaycastLayers & (1 << c->gameObject()->layer))) return;
+    if (c->isTrigger() && !Physics::queriesHitTriggers) return;
+    candidates_.push_back({c, c->worldShape()});
+  });
 }
 
-bool BotControl::Sense(float side, float shift) {
+bool BotControl::Sense(int ray) {
   if (!lookPos) return false;
   hit = RaycastHit{};
-  const Vector3 origin = GetSensorStart(side), direction = GetSensorDir(shift);
-  RaycastHit h;
-  for (Collider* candidate : candidates_) {
-    if (candidate->Raycast(origin, direction, h, sensorLength) && (!hit.collider || h.distance < hit.distance)) hit = h;
+  const Vector3 origin = rayStart_[ray], direction = rayDir_[ray];
+  if (direction == Vector3(0, 0, 0)) return false;
+  const float side = kSensors[ray].first;
+  Collider* nearest = nullptr;
+  float best = 0;
+  Vector3 normal(0, 0, 0);
+  for (const Candidate& candidate : candidates_) {
+    float t;
+    Vector3 n;
+    if (candidate.shape.Raycast(origin, direction, sensorLength, t, n) && (!nearest || t < best)) {
+      nearest = candidate.collider;
+      best = t;
+      normal = n;
+    }
   }
-  Collider* c = hit.collider.get();
-  if (!c) return false;
-  if (!c || !c->CompareTag("Tram")) return false;
-  if (SelfReaction(c)) return false;
-  GameObject* g = c->gameObject();
-  Tram* own = g->GetComponent<Tram>();
-  Tram* up = own ? own : g->GetComponentInParent<Tram>();
-  if (IsSelfSeen(own) || IsSelfSeen(up) || IsSelfSeen(g->GetComponentInChildren<Tram>())) return false;
-  // The left sensor brakes for vehicles only.
-  if (side < 0 && !up) return false;
-  whoISee = g;
+  if (!nearest) return false;
+  hit.collider = nearest;
+  hit.distance = best;
+  hit.point = origin + direction * best;
+  hit.normal = normal;
+  auto brakesFor = [this, side](Collider* c) -> GameObject* {
+    if (SelfReaction(c)) return nullptr;
+    GameObject* g = c->gameObject();
+    Tram* own = g->GetComponent<Tram>();
+    Tram* up = own ? own : g->GetComponentInParent<Tram>();
+    if (IsSelfSeen(own) || IsSelfSeen(up) || IsSelfSeen(g->GetComponentInChildren<Tram>())) return nullptr;
+    // The left sensor brakes for vehicles only.
+    if (side < 0 && !up) return nullptr;
+    return g;
+  };
+  GameObject* seen = brakesFor(nearest);
+  if (!seen) return false;
+  // Something nearer that is not tagged "Tram" hides it from the ray.
+  RaycastHit first;
+  if (Physics::Raycast(origin, direction, first, best + 1e-3f, Physics::DefaultRaycastLayers)) {
+    Collider* c = first.collider.get();
+    if (c && c != nearest && first.distance < best) {
+      hit = first;
+      if (!c->CompareTag("Tram")) return false;
+      seen = brakesFor(c);
+      if (!seen) return false;
+    }
+  }
+  whoISee = seen;
   return true;
 }
 

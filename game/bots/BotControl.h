@@ -23,6 +23,7 @@
 #include "engine/core/Transform.h"
 #include "engine/loop/Task.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ColliderShape.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace zelv {
@@ -92,13 +93,19 @@ class BotControl {
   static std::string HeldBy(const Tram& car);
 
  private:
-  // The colliders the sensor rays of this step can meet.
+  // This step's rays, and the colliders tagged "Tram" they can meet.
   void GatherSensorCandidates();
-  // One sensor ray: true when it finds an obstacle, which it stores in `whoISee`.
-  bool Sense(float side, float shift);
+  // One sensor ray (0 left, 1 centre, 2 right): true when it finds an obstacle, which it
+  // stores in `whoISee`.
+  bool Sense(int ray);
   // The sensors' side and shift: left, centre, right, in the order they are tried.
   static constexpr std::pair<float, float> kSensors[] = {{-1.0f, -0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
-  std::vector<Collider*> candidates_;
+  struct Candidate {
+    Collider* collider;
+    ColliderShape shape;
+  };
+  std::vector<Candidate> candidates_;
+  Vector3 rayStart_[3], rayDir_[3];
   void StartResume();
   void WatchStanding();
   float standing_ = 0;

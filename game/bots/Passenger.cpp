@@ -56,10 +56,18 @@ void Passenger::Move() {
   self->SetPositionAndRotation(position + d * moveSpeed * dt, rotation);
 }
 
+void Passenger::PrefetchStep() const {
+  Component::PrefetchStep();
+  if (looked_) Physics::PrefetchRay(lookedFrom_, lookedAlong_, lookDistance);
+}
+
 void Passenger::Brain() {
   Transform* self = transform();
   RaycastHit hit;
-  if (Physics::Raycast(self->position() + lookPos, self->forward(), hit, lookDistance) &&
+  lookedFrom_ = self->position() + lookPos;
+  lookedAlong_ = self->forward();
+  looked_ = true;
+  if (Physics::Raycast(lookedFrom_, lookedAlong_, hit, lookDistance) &&
       hit.collider->CompareTag("Player")) {
     isStopped = true;
     GameObject* seen = hit.collider->gameObject();

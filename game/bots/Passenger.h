@@ -21,6 +21,10 @@ template <class T>
 class TypeBuilder;
 
 class Passenger : public Component {
+  // Last step's look-ahead ray (a walker hardly moves in a step), for PrefetchStep.
+  Vector3 lookedFrom_{0}, lookedAlong_{0};
+  bool looked_ = false;
+
  public:
   ZELV_COMPONENT(Passenger)
   static void Reflect(TypeBuilder<Passenger>& t);
@@ -37,6 +41,8 @@ class Passenger : public Component {
   void Start() override;
   void FixedUpdate() override;
   void OnTriggerEnter(Collider& other) override;
+  // Its transform, and the grid cells of its last look-ahead.
+  void PrefetchStep() const override;
 
   void Move();
   void Brain();

@@ -104,7 +104,9 @@ std::string SaveLoadManager::SaveFolder() const {
   return (fs::path(Application::persistentDataPath()) / "Saves" / mapName).string();
 }
 
-bool SaveLoadManager::IsRestoring() const { return restoreCoroutine.IsRunning() || handOver_.IsRunning(); }
+bool SaveLoadManager::IsRestoring() const {
+  return placing_.IsRunning() || restoreCoroutine.IsRunning() || handOver_.IsRunning();
+}
 
 void SaveLoadManager::SetControls(bool interactive) {
   const bool any = dropdown && !dropdown->options.empty();
@@ -278,7 +280,8 @@ SaveData SaveLoadManager::Collect() const {
 bool SaveLoadManager::IsSaving() const { return writing_.valid(); }
 
 void SaveLoadManager::Save() {
-  if (IsSaving()) return;
+  // A fleet still being placed would be saved half.
+  if (IsSaving() || IsRestoring()) return;
   const std::string name = SaveName::Trim(inputField ? inputField->text() : std::string());
   if (name.empty()) return;
   if (!SaveName::IsUsable(name)) {
@@ -423,8 +426,8 @@ bool SaveLoadManager::Check(SaveData& save, std::string* error, std::string* rea
 }
 
 void SaveLoadManager::Load() {
-  // A save being written is listed once it is whole.
-  if (IsSaving()) return;
+  // A save being written is listed once it is whole; one load at a time.
+  if (IsSaving() || IsRestoring()) return;
   const std::optional<std::string> name = SelectedName();
   if (!name) return;
   // Cars being placed by the spawner would join the restored fleet half coupled.
@@ -456,11 +459,10 @@ void SaveLoadManager::Load() {
   }
   Debug::Log("Сохранение загружено");
   loadedObjects = save.objects;
+  // The cars come over the next frames; the window shows how many stand, and the
+  // pause menu takes their sounds once all of them do.
+  loadingName_ = *name;
   Restore(save);
-  PauseMenu* pause = pauseMenu.get();
-  if (!pause) pause = FindObjectOfType<PauseMenu>();
-  if (pause) pause->ReloadList();
-  ShowStatus(LocalizedValue("загружено"), *name);
 }
 
 void SaveLoadManager::Restore(const SaveData& save) {
@@ -474,67 +476,155 @@ void SaveLoadManager::Restore(const SaveData& save) {
       switcher->trams.erase(switcher->trams.begin() + static_cast<std::ptrdiff_t>(i));
       car->playerHere = false;
       if (GameObject* top = car->prefab.get()) {
-        // Out of play now, gone at the end of the frame.
+        // Out of play now, gone over the next frames beside the new cars' placing (a
+        // hundred cars destroyed at the end of one frame took some 20 ms).
         top->SetActive(false);
-        Object::Destroy(top);
+        leaving_.emplace_back(top);
       }
     }
   }
   pendingLinks.clear();
   restored_.clear();
   allTramsSpawned = false;
-  InMapSpeedometers* gauges = speedometers ? speedometers.get() : FindObjectOfType<InMapSpeedometers>();
-
-  for (const ObjectData& o : save.objects) {
-    spawnedObject = nullptr;
-    prefabToSpawn = TemplateRef{};
-    const TemplateRef* found = TemplateNamed(o.prefabName);
-    if (!found) {
-      Debug::LogWarning("Не найден префаб для трамвая " + o.prefabName);
-      continue;
-    }
-    prefabToSpawn = *found;
-    GameObject* copy = Instantiate(prefabToSpawn, parent->transform());
-    if (!copy) continue;
-    copy->transform()->SetLocalScale({1, 1, 1});
-    copy->name = o.tramName;
-    spawnedObject = copy;
-    Tram* tram = copy->GetComponentInChildren<Tram>();
-    if (!tram) {
-      Debug::LogWarning("У объекта " + o.tramName + " не найден компонент Tram");
-      // Nothing could drive, show or remove it: it does not stay on the map.
-      copy->SetActive(false);
-      Object::Destroy(copy);
-      continue;
-    }
-    tram->transform()->SetPositionAndRotation(o.position, Usable(o.rotation));
-    if (o.pathToCurrentRoute) {
-      if (WaypointContainer* route = SegmentAt(*o.pathToCurrentRoute)) tram->currentRoute = route;
-    }
-    tram->route = o.route;
-    if (o.head != "null" || o.tail != "null") {
-      if (!restoreCoroutine.IsRunning()) restoreCoroutine = StartCoroutine(RestoreHeadsAndTails(), "RestoreHeadsAndTails");
-      pendingLinks.push_back({tram, o.head, o.tail});
-    }
-    tram->slave = o.slave;
-    if (gauges) tram->speedometer.speedometers = gauges;
-    tram->speedometer.Init(tram);
-    tram->AI = true;
-    ApplyBogies(tram, o.bogies);
-    restored_.emplace(PathOf(tram->gameObject()), tram);
+  if (placing_.IsRunning()) StopCoroutine(placing_);
+  if (handOver_.IsRunning()) StopCoroutine(handOver_);
+  gauges_ = speedometers ? speedometers.get() : FindObjectOfType<InMapSpeedometers>();
+  records_ = save.objects;
+  copies_.assign(records_.size(), Ref<GameObject>{});
+  // The car the hand-over seats the player in (the second of the list) is placed first,
+  // so the player sits in it from the frame of the load on.
+  order_.clear();
+  const size_t seat = records_.size() > 1 ? 1 : 0;
+  if (!records_.empty()) order_.push_back(seat);
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (i != seat) order_.push_back(i);
   }
-  allTramsSpawned = true;
-  // The list holds the new cars from now on, and the player sits in the first of them
-  // until the hand-over below seats them for good: nothing meanwhile finds the list
-  // empty, and the screen does not go dark for the frames in between.
+  placedCount_ = 0;
+  PlaceNextCars();
   if (switcher) {
     switcher->UpdateTramsList();
     switcher->currentTram = 0;
     if (!switcher->trams.empty() && switcher->trams[0]) switcher->trams[0]->playerHere = true;
   }
   if (NoCamFixer* fixer = noCamFixer ? noCamFixer.get() : FindObjectOfType<NoCamFixer>(true)) fixer->Init();
-  if (handOver_.IsRunning()) StopCoroutine(handOver_);
+  if (placedCount_ < order_.size() || !leaving_.empty()) {
+    placing_ = StartCoroutine(PlaceTheRest(), "PlaceTheRest");
+  } else {
+    FinishPlacing();
+  }
+}
+
+void SaveLoadManager::PlaceNextCars() {
+  const size_t budget = static_cast<size_t>(std::max(1, carsPerFrame));
+  // Removing a car costs about a fifth of placing one.
+  for (size_t n = 0; n < budget * 5 && !leaving_.empty(); ++n) {
+    if (GameObject* top = leaving_.back().get()) Object::Destroy(top);
+    leaving_.pop_back();
+  }
+  for (size_t n = 0; n < budget && placedCount_ < order_.size(); ++n) PlaceRecord(order_[placedCount_++]);
+  if (order_.size() > 1 && !loadingName_.empty()) {
+    ShowStatus(LocalizedValue("загрузкасохранения"), loadingName_,
+               std::to_string(placedCount_) + "/" + std::to_string(order_.size()));
+  }
+}
+
+void SaveLoadManager::PlaceRecord(size_t index) {
+  GameObject* parent = parentObject.get();
+  if (!parent) return;
+  const ObjectData& o = records_[index];
+  spawnedObject = nullptr;
+  prefabToSpawn = TemplateRef{};
+  const TemplateRef* found = TemplateNamed(o.prefabName);
+  if (!found) {
+    Debug::LogWarning("Не найден префаб для трамвая " + o.prefabName);
+    return;
+  }
+  prefabToSpawn = *found;
+  GameObject* copy = Instantiate(prefabToSpawn, parent->transform());
+  if (!copy) return;
+  copy->transform()->SetLocalScale({1, 1, 1});
+  copy->name = o.tramName;
+  spawnedObject = copy;
+  Tram* tram = copy->GetComponentInChildren<Tram>();
+  if (!tram) {
+    Debug::LogWarning("У объекта " + o.tramName + " не найден компонент Tram");
+    // Nothing could drive, show or remove it: it does not stay on the map.
+    copy->SetActive(false);
+    Object::Destroy(copy);
+    return;
+  }
+  copies_[index] = copy;
+  tram->transform()->SetPositionAndRotation(o.position, Usable(o.rotation));
+  if (o.pathToCurrentRoute) {
+    if (WaypointContainer* route = SegmentAt(*o.pathToCurrentRoute)) tram->currentRoute = route;
+  }
+  tram->route = o.route;
+  if (o.head != "null" || o.tail != "null") {
+    if (!restoreCoroutine.IsRunning()) restoreCoroutine = StartCoroutine(RestoreHeadsAndTails(), "RestoreHeadsAndTails");
+    pendingLinks.push_back({tram, o.head, o.tail});
+  }
+  tram->slave = o.slave;
+  if (InMapSpeedometers* gauges = gauges_.get()) tram->speedometer.speedometers = gauges;
+  tram->speedometer.Init(tram);
+  // Every restored car starts under its bot, once the whole fleet stands: a car placed
+  // early does not drive off from the cars still to come.
+  tram->AI = false;
+  ApplyBogies(tram, o.bogies);
+  restored_.emplace(PathOf(tram->gameObject()), tram);
+}
+
+Task SaveLoadManager::PlaceTheRest() {
+  while (placedCount_ < order_.size() || !leaving_.empty()) {
+    co_await WaitForNextFrame();
+    if (!parentObject) co_return;
+    PlaceNextCars();
+    // The cars placed so far are listed (the player's first), so nothing finds the
+    // list empty or pointing at the removed fleet meanwhile.
+    if (Switcher* switcher = parentObject->GetComponent<Switcher>()) {
+      Tram* seated = switcher->current();
+      switcher->UpdateTramsList();
+      for (size_t i = 0; i < switcher->trams.size(); ++i) {
+        if (switcher->trams[i].get() == seated) switcher->currentTram = static_cast<int32_t>(i);
+      }
+    }
+  }
+  placing_ = TaskHandle{};
+  FinishPlacing();
+}
+
+void SaveLoadManager::FinishPlacing() {
+  GameObject* parent = parentObject.get();
+  // The cars in the order of the save, behind whatever else the vehicle parent holds,
+  // as placing them one after the other in one frame leaves them.
+  for (const Ref<GameObject>& c : copies_) {
+    if (GameObject* g = c.get()) g->transform()->SetAsLastSibling();
+  }
+  for (const auto& [path, ref] : restored_) {
+    if (Tram* tram = ref.get()) tram->AI = true;
+  }
+  allTramsSpawned = true;
+  records_.clear();
+  if (Switcher* switcher = parent ? parent->GetComponent<Switcher>() : nullptr) {
+    // The player stays in the car they sat in while the fleet came, which is where the
+    // hand-over seats them: the second car of the list, or the only one.
+    switcher->UpdateTramsList();
+    const size_t n = switcher->trams.size();
+    for (const Ref<Tram>& t : switcher->trams) {
+      if (t) t->playerHere = false;
+    }
+    switcher->currentTram = n > 1 ? 1 : 0;
+    if (n > 0 && switcher->trams[switcher->currentTram]) switcher->trams[switcher->currentTram]->playerHere = true;
+  }
+  // The camera fallback learnt the seated car's cameras in the load's frame, and the
+  // hand-over has it look at every new car's.
   handOver_ = StartCoroutine(WaitAndClearList(), "WaitAndClearList");
+  if (!loadingName_.empty()) {
+    PauseMenu* pause = pauseMenu.get();
+    if (!pause) pause = FindObjectOfType<PauseMenu>();
+    if (pause) pause->ReloadList();
+    ShowStatus(LocalizedValue("загружено"), loadingName_);
+    loadingName_.clear();
+  }
 }
 
 void SaveLoadManager::ApplyBogies(Tram* tram, const std::vector<BogieData>& records) {

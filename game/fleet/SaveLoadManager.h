@@ -14,9 +14,12 @@
 // Loading reads and checks the whole file first (its form, its version, its counts,
 // the templates and the track points it names); a file that fails is refused with a
 // message naming the file and the record, and the fleet on the map stays as it was.
-// Only then the fleet is replaced: the old cars go, copies of the recorded templates
-// are placed with their bogies at once, their couplings a frame later, and the player
-// is handed a car a frame after that.
+// Only then the fleet is replaced: the old cars go, and copies of the recorded
+// templates are placed with their bogies, `carsPerFrame` a frame (placing a hundred in
+// one frame was a hitch of about 100 ms), the car the player ends up in first; the
+// window shows how many stand. Once all stand, in the save's order, their bots start,
+// their couplings follow a frame later and the player's seat a frame after that, as
+// when every car is placed at once.
 //
 // The window's controls call Save, Load, DeleteSave (which asks first) and
 // ConfirmDeleteSave; whatever opens the window calls InitializeSaveSystem.
@@ -100,8 +103,11 @@ class SaveLoadManager : public Component {
   // warning each, as when restoring); false with `error` set (naming the record) when
   // the save cannot be restored at all, and `reason` the player's text for it.
   bool Check(SaveData& save, std::string* error, std::string* reason = nullptr) const;
-  // Replaces the fleet with the cars of a checked save.
+  // Replaces the fleet with the cars of a checked save: the first cars in this frame,
+  // the rest over the next ones (IsRestoring until the player is seated).
   void Restore(const SaveData& save);
+  // How many cars a load places in a frame.
+  int carsPerFrame = 4;
 
   // The object at a hierarchy path among active objects, or none.
   static GameObject* Resolve(const std::string& path);
@@ -128,6 +134,12 @@ class SaveLoadManager : public Component {
   // The list in the dropdown, the confirmation closed and the controls usable again.
   void ShowSaves(const SaveList& list);
   Task RestoreHeadsAndTails();
+  // The next `carsPerFrame` records of the load, and the window's count.
+  void PlaceNextCars();
+  void PlaceRecord(size_t index);
+  Task PlaceTheRest();
+  // All records placed: the cars in the save's order, their bots on, the hand-over.
+  void FinishPlacing();
   Task WaitAndClearList();
   // Shows `text` with {0} replaced by the save's name and {1} by the reason.
   void ShowStatus(const std::string& text, const std::string& name = {}, const std::string& reason = {});
@@ -147,6 +159,18 @@ class SaveLoadManager : public Component {
   // The hierarchy path of every car the last restore placed, to couple them among
   // themselves (never to a car of the fleet that was removed).
   std::unordered_map<std::string, Ref<Tram>> restored_;
+  // The load being placed: its records, the order they are placed in, how many are,
+  // and the copy made for each record (none for a record left out).
+  std::vector<ObjectData> records_;
+  std::vector<size_t> order_;
+  size_t placedCount_ = 0;
+  std::vector<Ref<GameObject>> copies_;
+  TaskHandle placing_;
+  // The replaced fleet's cars, out of play and still to be destroyed.
+  std::vector<Ref<GameObject>> leaving_;
+  Ref<InMapSpeedometers> gauges_;
+  // The save a load from the window is placing, for its messages.
+  std::string loadingName_;
 };
 
 }  // namespace zelv

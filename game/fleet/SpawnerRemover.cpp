@@ -285,8 +285,9 @@ void SpawnerRemover::RemoveTram() {
   Tram* current = s->current();
   if (!current) return;
   // A car being placed is not yet coupled: removing it now would leave the spawn
-  // coupling cars that are gone.
+  // coupling cars that are gone; the same for a fleet being restored from a save.
   if (IsSpawning()) return;
+  if (SaveLoadManager* loader = FindObjectOfType<SaveLoadManager>(); loader && loader->IsRestoring()) return;
 
   std::vector<Tram*> composition = current->ConsistFromHere();
   auto drop = [&](Tram* car) {

@@ -27,6 +27,7 @@ constexpr LocalizationKey kCodeKeys[] = {
     {"причиназапись", "SaveLoadManager"},
     {"причинамного", "SaveLoadManager"},
     {"причинанетвагонов", "SaveLoadManager"},
+    {"загрузкасохранения", "SaveLoadManager"},
     {"загружено", "SaveLoadManager"},
     {"сохранениеудалено", "SaveLoadManager"},
     {"ошибкаудаления", "SaveLoadManager"},

@@ -162,6 +162,8 @@ void Bogie::Move() {
   // The wheels follow the handed-over speed, so at a negative speed they turn
   // backwards while the bogie stands.
   const float spin = dt * speed * wheelsSpeedMultiplier * 100.0f * static_cast<float>(direction);
+  // A standing bogie's wheels stand too (a turn by nothing would still update them).
+  if (spin == 0) return;
   for (const Ref<Transform>& wheel : Wheels) {
     if (Transform* w = wheel.get()) w->Rotate(axis, spin, Space::Self);
   }

@@ -1,6 +1,7 @@
 #include "game/vehicle/CollisionGuard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/loop/Time.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Debug.h"
 #include "game/ui/CollisionNotice.h"
 #include "game/vehicle/Bogie.h"
+#include "game/vehicle/ObstacleGrid.h"
 #include "game/vehicle/Pricep.h"
 #include "game/vehicle/Tram.h"
 
@@ -205,9 +207,19 @@ void CollisionGuard::Step(Tram& lead, bool player) {
     Collider* body = mine[i];
     Transform* origin = origins_[i].get();
     const ColliderShape now = body->worldShape();
+    // The bodies of other consists within reach of where this body goes next (which lies
+    // within two steps' travel of where it is, set on bogies that may have moved on, and
+    // turned a little): a car is only ever held by another's body. Without any, the
+    // place it goes to need not be worked out.
+    const float travel = 2 * std::fabs(lead.speed) * dt + 0.5f;
+    const float reach = Reach(now) + kJunctionMargin + 1.0f + travel;
+    near_.clear();
+    ObstacleGrid::Get().Visit(now.center - Vector3(reach), now.center + Vector3(reach),
+                              [this, &lead](const ObstacleGrid::Entry& e) {
+                                if (e.car && !e.collider->isTrigger() && LeadOf(e.car) != &lead) near_.push_back(e.collider);
+                              });
+    if (near_.empty()) continue;
     const ColliderShape next = origin ? Ahead(*body, origin, bogies_[i].get(), lead.speed, dt) : Ahead(*body, lead.speed, dt);
-    Physics::OverlapSphere(next.center, Reach(next) + kJunctionMargin + 1.0f, near_, Physics::AllLayers,
-                           QueryTriggerInteraction::Ignore);
     for (Collider* c : near_) {
       if (c->isTrigger() || std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
       if (!c->CompareTag("Tram")) continue;

@@ -59,13 +59,26 @@ void MoveTram::Move() {
   front->speed = tram->speed;
   rear->speed = tram->speed;
 
+  // Set afresh from the bogies every step, so the lead does not add up: on the rear
+  // bogie, facing the front one, turned on by the lead.
   const Vector3 pivot = rear->transform()->position();
-  _transform->SetPosition(pivot);
-  _transform->LookAt(front->transform()->position(), Vec3::up);
-  // Set afresh from the bogies every step, so the lead does not add up.
+  const Vector3 ahead = front->transform()->position();
   const float dt = Time::deltaTime();
   const float lead = tram->speed > 0 ? tram->speed * dt : -tram->speed * rotateSpeed * dt;
-  _transform->RotateAround(pivot, Vec3::up, lead);
+  // A car standing on bogies that stood still too is where the last step put it: setting
+  // the same place again would only send its hundred parts through another update.
+  if (placed_ && pivot == placedPivot_ && ahead == placedAhead_ && lead == placedLead_ &&
+      _transform->position() == placedPosition_ && _transform->rotation() == placedRotation_) {
+    return;
+  }
+  const Quaternion turn = Quat::AngleAxis(lead, Vec3::up);
+  _transform->SetPositionAndRotation(pivot, turn * Quat::LookRotation(ahead - pivot, Vec3::up));
+  placed_ = true;
+  placedPivot_ = pivot;
+  placedAhead_ = ahead;
+  placedLead_ = lead;
+  placedPosition_ = _transform->position();
+  placedRotation_ = _transform->rotation();
 }
 
 }  // namespace zelv

@@ -2,6 +2,7 @@
 // The motion sub-object of a car: hands the car's speed to its two bogies and sets the
 // car body on them, leading the line between them by a small yaw that grows with speed.
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -34,6 +35,13 @@ class MoveTram {
   bool RailsEndAhead() const;
   // Once per fixed step of the root.
   void Move();
+
+ private:
+  // What the last Move set the body from (its bogies and lead) and where that put it.
+  bool placed_ = false;
+  Vector3 placedPivot_{0, 0, 0}, placedAhead_{0, 0, 0}, placedPosition_{0, 0, 0};
+  float placedLead_ = 0;
+  Quaternion placedRotation_{1, 0, 0, 0};
 };
 
 }  // namespace zelv

@@ -60,7 +60,8 @@ void TramSound::UpdateSounds() {
       motor->volume = volume;
     }
   }
-  if (AudioSource* horn = bell.get(); horn && car->playerHere) {
+  if (!car->playerHere) return;
+  if (AudioSource* horn = bell.get()) {
     const bool held = HornHeld();
     if (horn->enabled() != held) horn->SetEnabled(held);
   }

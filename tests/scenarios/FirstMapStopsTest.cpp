@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
@@ -33,7 +34,10 @@ class MapStopsTest : public testing::StoreTest {
   void Load(const std::string& map) {
     Screen::SetSize(1280, 720);
     std::string error;
-    ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene(map), &error)) << error;
+    GameStartOptions o = GameStartOptions::ForScene(map);
+    // The walkers' choice of doors is random: the same choices every run.
+    o.seed = 1;
+    ASSERT_TRUE(GameStart::Run(o, &error)) << error;
     Frame();
     switcher = FindObjectOfType<Switcher>();
     ASSERT_NE(switcher, nullptr);
@@ -220,23 +224,43 @@ TEST_F(FirstMapStopsTest, TenMinutesOfTrafficServeEveryStop) {
       const size_t at = m.find(Passenger::kBlockedMessage);
       if (at != std::string::npos) blockedNow.insert(m.substr(0, at));
     }
+    // The walkers gone in this frame. A blocking message names its walker by its name
+    // alone, which walkers of other stops share: the messages go first to walkers of
+    // that name that are not at a door, so a walker that boarded in the same frame as a
+    // blocked namesake does not take the namesake's message.
+    struct Gone {
+      Stop* stop;
+      Passenger* walker;
+      bool atDoor;
+      bool counted = false;
+    };
+    std::vector<Gone> gone;
     for (Stop* s : stops) {
       if (Tram* t = s->tram.get(); t && t->AI) served[s].insert(t);
       for (const Ref<Passenger>& ref : s->passenger) {
         Passenger* p = ref.get();
         const bool active = p->gameObject()->activeSelf();
-        if (wasActive[p] && !active) {
-          if (auto it = blockedNow.find(p->gameObject()->name); it != blockedNow.end()) {
-            blockedNow.erase(it);
-            ++blocked;
-          } else if (atADoor(p)) {
-            ++boarded;
-          } else {
-            ++stray;
-            strayNames += " " + s->gameObject()->name + "/" + p->gameObject()->name;
-          }
-        }
+        if (wasActive[p] && !active) gone.push_back({s, p, atADoor(p)});
         wasActive[p] = active;
+      }
+    }
+    for (const bool atDoor : {false, true}) {
+      for (Gone& g : gone) {
+        if (g.atDoor != atDoor) continue;
+        if (auto it = blockedNow.find(g.walker->gameObject()->name); it != blockedNow.end()) {
+          blockedNow.erase(it);
+          ++blocked;
+          g.counted = true;
+        }
+      }
+    }
+    for (const Gone& g : gone) {
+      if (g.counted) continue;
+      if (g.atDoor) {
+        ++boarded;
+      } else {
+        ++stray;
+        strayNames += " " + g.stop->gameObject()->name + "/" + g.walker->gameObject()->name;
       }
     }
     EXPECT_TRUE(blockedNow.empty()) << "a blocking message for a walker that did not vanish";

@@ -239,7 +239,9 @@ TEST_P(FleetMapsTest, ATrainPlacedRoutedSavedAndRemovedIsLoadedBackAsItStood) {
   ASSERT_EQ(switcher->trams.size(), names.size() - 3);
 
   Press("SaveLoad/Load");
-  Frame(3);
+  // The cars come a few a frame, then their couplings and the player's seat.
+  for (int i = 0; i < 100 && loader->IsRestoring(); ++i) Frame();
+  ASSERT_FALSE(loader->IsRestoring());
   std::vector<std::string> back;
   for (const Ref<Tram>& t : switcher->trams) back.push_back(t->prefab->name);
   EXPECT_EQ(back, names);

@@ -183,6 +183,29 @@ TEST_F(LifecycleTest, TopLevelObjectsAreListedOnceInOrder) {
   EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects(), (std::vector<GameObject*>{c, b}));
 }
 
+TEST_F(LifecycleTest, RemovingTopLevelObjectsKeepsTheOthersInOrder) {
+  Scene& scene = SceneManager::GetActiveScene();
+  std::vector<GameObject*> g;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) g.push_back(GameObject::Create(name));
+  Object::DestroyImmediate(g[1]);                    // from the middle
+  Object::DestroyImmediate(g[0]);                    // from the front
+  g[4]->transform()->SetParent(g[2]->transform());   // leaves the list
+  Object::DestroyImmediate(g[5]);                    // from the back
+  EXPECT_EQ(scene.rootCount(), 2);
+  EXPECT_EQ(scene.Find("a"), nullptr);
+  EXPECT_EQ(scene.Find("d"), g[3]);
+  g[4]->transform()->SetParent(nullptr);             // back, at the end
+  EXPECT_EQ(scene.GetRootGameObjects(), (std::vector<GameObject*>{g[2], g[3], g[4]}));
+  Object::DestroyImmediate(g[2]);
+  g[4]->transform()->SetAsFirstSibling();
+  EXPECT_EQ(scene.GetRootGameObjects(), (std::vector<GameObject*>{g[4], g[3]}));
+  EXPECT_EQ(g[3]->transform()->GetSiblingIndex(), 1);
+  auto* h = GameObject::Create("h");
+  Object::DestroyImmediate(g[4]);
+  EXPECT_EQ(h->transform()->GetSiblingIndex(), 1);
+  EXPECT_EQ(scene.GetRootGameObjects(), (std::vector<GameObject*>{g[3], h}));
+}
+
 TEST_F(LifecycleTest, ComponentsWithoutStepsAreNotCalledAndLookupsWork) {
   auto* root = GameObject::Create("root");
   auto* mid = GameObject::Create("mid", root->transform());

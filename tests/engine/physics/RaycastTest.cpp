@@ -358,7 +358,7 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
 
   const int masks[] = {Physics::DefaultRaycastLayers, 1 << 8, ~(1 << 8)};
   const QueryTriggerInteraction triggerModes[] = {QueryTriggerInteraction::Collide, QueryTriggerInteraction::Ignore};
-  int hits = 0, shortRays = 0;
+  int hits = 0, shortRays = 0, spheresTouching = 0;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     for (int k = 0; k < 25; ++k) {
@@ -409,6 +409,25 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
         EXPECT_EQ(hit.collider.get(), expected);
         EXPECT_EQ(hit.distance, nearest);
       }
+      // A sphere round the origin, small (the grid's) or large (the trees'), finds each
+      // collider that touches it, once.
+      const float radius = r % 2 == 0 ? uniform(0.05f, 3.5f) : uniform(4.5f, 9);
+      std::vector<const Collider*> touching;
+      for (const Collider* c : colliders) {
+        if (!c->isActiveAndEnabled() || (c->isTrigger() && q == QueryTriggerInteraction::Ignore) ||
+            !((mask >> c->gameObject()->layer) & 1)) {
+          continue;
+        }
+        const Vector3 d = c->worldShape().ClosestPoint(origin) - origin;
+        if (glm::dot(d, d) <= radius * radius) touching.push_back(c);
+      }
+      std::vector<Collider*> found = Physics::OverlapSphere(origin, radius, mask, q);
+      std::vector<const Collider*> got(found.begin(), found.end());
+      std::sort(touching.begin(), touching.end());
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(got, touching) << "sphere of radius " << radius;
+      spheresTouching += !touching.empty();
+
       std::sort(every.begin(), every.end());
       std::vector<RaycastHit> all = Physics::RaycastAll(origin, dir, reach, mask, q);
       ASSERT_EQ(all.size(), every.size());
@@ -423,6 +442,7 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
   // The field is dense enough that the rays meet something often, short ones too.
   EXPECT_GT(hits, 600);
   EXPECT_GT(shortRays, 1500);
+  EXPECT_GT(spheresTouching, 2000);
 }
 
 TEST_F(RaycastTest, BadRaysHitNothingAndClearTheHit) {

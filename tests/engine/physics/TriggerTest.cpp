@@ -343,6 +343,44 @@ TEST_F(TriggerTest, ZoneMovedThroughItsParentFindsAStandingObject) {
                            "door exit standing@30"}));
 }
 
+// Turns and drives its object a little each fixed step, as a car on a curve does.
+class Turner : public Component {
+ public:
+  ZELV_COMPONENT(Turner)
+  void FixedUpdate() override {
+    ++g_step;
+    transform()->SetPositionAndRotation(transform()->position() + transform()->forward() * 0.16f,
+                                        transform()->rotation() * Quat::Euler({0, 0.013f, 0}));
+  }
+};
+
+// A door zone whose inner face lies on the side of its own car touches the car: the
+// contact begins once and holds while the car drives round a curve far from the
+// origin, where rounding moves the two faces a hair apart and back from step to step;
+// the zone moved out by a centimetre ends it.
+TEST_F(TriggerTest, ZoneTouchingItsCarsSideStaysInContactWhileTheCarTurns) {
+  auto* car = GameObject::Create("car");
+  car->transform()->SetPositionAndRotation({380, 1.7f, 140}, Quat::Euler({0, 71, 0}));
+  car->AddComponent<BoxCollider>()->SetSize({2.5f, 2.78f, 14});
+  car->AddComponent<Turner>();
+  Listen(car);
+  auto* door = GameObject::Create("door", car->transform());
+  door->transform()->SetLocalPosition({1.7f, -0.4f, -2.55f});
+  auto* zone = door->AddComponent<BoxCollider>();
+  zone->SetSize({0.9f, 2.4f, 1.5f});  // its inner face at x = 1.25, the car's side
+  zone->SetIsTrigger(true);
+  Listen(door);
+  Steps(300);
+  // Whichever early step rounding lets it begin in, it begins once and never ends.
+  Lines calls = Take();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].substr(0, calls[0].find('@')), "car enter door");
+  EXPECT_EQ(calls[1].substr(0, calls[1].find('@')), "door enter car");
+  door->transform()->SetLocalPosition({1.71f, -0.4f, -2.55f});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"car exit door@301", "door exit car@301"}));
+}
+
 // Keeps the contacts its object is in, as the calls tell them: other collider -> count.
 class ContactBook : public Component {
  public:
@@ -381,6 +419,7 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
   for (; next < 90; ++next) colliders.push_back(make(next));
 
   size_t contacts = 0;
+  std::set<std::pair<const Collider*, const Collider*>> before;
   for (int step = 0; step < 150; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     for (int k = 0; k < 12; ++k) {
@@ -404,6 +443,10 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
           for (Collider* x : colliders) {
             for (Collider* y : going) x->GetComponent<ContactBook>()->inside.erase(y);
           }
+          std::erase_if(before, [&](const auto& pair) {
+            return std::find(going.begin(), going.end(), pair.first) != going.end() ||
+                   std::find(going.begin(), going.end(), pair.second) != going.end();
+          });
           colliders.push_back(make(next++));
         }
       }
@@ -416,7 +459,15 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
         if (a == b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
         if (!a->isTrigger() && !b->isTrigger()) continue;
         if (!a->hasMoved() && !b->hasMoved()) continue;
-        if (!a->bounds().Intersects(b->bounds()) || !a->worldShape().Overlaps(b->worldShape())) continue;
+        // A contact that was there holds while the two stay within a millimetre.
+        const bool held = before.count({a, b}) || before.count({b, a});
+        const float slack = held ? 1e-3f : 0.0f;
+        Bounds box = a->bounds();
+        box.extents += Vector3(slack);
+        ColliderShape shape = a->worldShape();
+        shape.halfExtents += Vector3(slack);
+        shape.radius += slack;
+        if (!box.Intersects(b->bounds()) || !shape.Overlaps(b->worldShape())) continue;
         expected.insert({a, b});
       }
       for (const auto& [other, count] : a->GetComponent<ContactBook>()->inside) {
@@ -426,6 +477,7 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
     }
     ASSERT_EQ(reported, expected);
     contacts += expected.size();
+    before = reported;
   }
   // Dense enough that contacts come and go all the time.
   EXPECT_GT(contacts, 1500u);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -281,6 +284,75 @@ TEST_F(RenderSystemTest, CullingFollowsPartsThatStartOrStopMovingOnTheirOwn) {
     step.act();
     world.RunFrame(0.02f);
     EXPECT_EQ(drawn(), step.expected);
+  }
+}
+
+// The view draws exactly the renderers whose boxes meet it, frame after frame, while
+// many groups stand, move, jump into and out of view, come and go (enough of them
+// that the tree over the groups is built, refitted and built again).
+TEST_F(RenderSystemTest, CullingDrawsExactlyWhatMeetsTheViewWhileGroupsMoveComeAndGo) {
+  Camera* cam = AddCamera("Camera", {0, 0, 0}, {0, 0, 1});
+  std::mt19937 rng(7);
+  auto anywhere = [&] {
+    std::uniform_real_distribution<float> d(-150.0f, 150.0f);
+    return Vector3(d(rng), d(rng) * 0.2f, d(rng));
+  };
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 150; ++i) all.push_back(AddBox(anywhere(), nullptr, "Still" + std::to_string(i)));
+  struct Car {
+    Transform* root;
+    Transform* wheel;
+  };
+  std::vector<Car> cars;
+  int made = 0;
+  auto addCar = [&] {
+    Transform* root = GameObject::Create("Car" + std::to_string(made++))->transform();
+    root->SetPosition(anywhere());
+    MeshRenderer* body = AddBox({0, 0, 0}, nullptr, "Body");
+    body->transform()->SetParent(root, false);
+    MeshRenderer* wheel = AddBox({0, 0, 0}, nullptr, "Wheel");
+    wheel->transform()->SetParent(root, false);
+    wheel->transform()->SetLocalPosition({0, -1, 2});
+    all.push_back(body);
+    all.push_back(wheel);
+    cars.push_back({root, wheel->transform()});
+  };
+  for (int i = 0; i < 60; ++i) addCar();
+
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int frame = 0; frame < 120; ++frame) {
+    SCOPED_TRACE(frame);
+    for (Car& c : cars) {
+      const int p = pick(rng);
+      if (p < 50) c.root->Translate(Vector3(0.5f, 0, 1.0f));          // drives on
+      else if (p < 55) c.root->SetPosition(anywhere());                 // jumps anywhere
+      else if (p < 60) c.wheel->SetLocalPosition(anywhere() * 0.1f);    // a part moves on its own
+    }
+    if (frame % 10 == 3 && cars.size() > 5) {  // a car goes
+      const size_t i = static_cast<size_t>(pick(rng)) % cars.size();
+      std::erase_if(all, [&](MeshRenderer* r) { return r->transform()->IsChildOf(cars[i].root); });
+      Object::DestroyImmediate(cars[i].root->gameObject());
+      cars.erase(cars.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (frame % 7 == 2) addCar();
+    if (frame % 40 == 20) {
+      for (int i = 0; i < 40; ++i) addCar();  // a burst of new groups
+    }
+    if (frame % 13 == 0) cam->transform()->Rotate(Vector3(0, 1, 0), 40.0f);
+    world.RunFrame(0.02f);
+
+    const ViewSetup& v = log.views.at(0);
+    const Frustum f = Frustum::FromViewProjection(v.projection * v.view);
+    std::multiset<std::vector<float>> expected, drawn;
+    auto key = [](const Matrix4x4& m) { return std::vector<float>{m[3][0], m[3][1], m[3][2]}; };
+    for (MeshRenderer* r : all) {
+      if (f.Meets(r->bounds())) expected.insert(key(r->transform()->localToWorldMatrix()));
+    }
+    for (const DrawGroup& g : v.opaque) {
+      for (const Matrix4x4& m : g.instances) drawn.insert(key(m));
+    }
+    ASSERT_EQ(drawn, expected);
+    EXPECT_EQ(stats().visibleRenderers + stats().culledRenderers, static_cast<int>(all.size()));
   }
 }
 

@@ -166,6 +166,31 @@ TEST_F(BotControlTest, TheLeftSensorBrakesForVehiclesOnlyTheOthersForAnythingTag
   }
 }
 
+TEST_F(BotControlTest, SomethingNotTaggedTramInFrontHidesWhatIsBehindItFromTheSensors) {
+  // A blocker 4 m ahead (the sensors reach 5 m), and an untagged board across all
+  // three rays 2 m ahead or beside them.
+  struct Case {
+    Vector3 boardShift;
+    bool brakes;
+  } cases[] = {{{0, 0, 0}, false}, {{6, 0, 0}, true}};
+  for (const Case& k : cases) {
+    World w;
+    WaypointContainer* track = testing::StraightSegment("Track", 41, 5);
+    Car bot = BuildBotCar("Bot", track, 0);
+    bot.Start();
+    w.RunFrame(0.02f);
+    const BotControl& b = bot.tram->botControl;
+    const Vector3 ahead = b.GetSensorStart(0) + b.GetSensorDir(0) * 4.0f;
+    GameObject* block = testing::Blocker("Block", ahead, {4, 3, 0.5f});
+    GameObject* board = GameObject::Create("Board");
+    board->transform()->SetPosition(b.GetSensorStart(0) + b.GetSensorDir(0) * 2.0f + k.boardShift);
+    board->AddComponent<BoxCollider>()->SetSize({4, 3, 0.2f});
+    w.RunFrame(0.02f);
+    EXPECT_EQ(b.useBrake, k.brakes) << k.boardShift.x;
+    EXPECT_EQ(b.whoISee.get(), k.brakes ? block : nullptr);
+  }
+}
+
 TEST_F(BotControlTest, OfTwoBotsThatSeeEachOtherTheFirstToBrakeKeepsBrakingTheOtherDrivesOn) {
   // Two cars facing each other on parallel straights 1 m apart: nose to nose, each
   // sensor sees the other's front.

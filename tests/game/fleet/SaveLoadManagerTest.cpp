@@ -173,17 +173,39 @@ TEST_F(SaveLoadManagerTest, ALoadBringsBackAMixedFleetExactlyAndSeatsThePlayerIn
   std::vector<Tram*> before;
   for (const Ref<Tram>& t : switcher->trams) before.push_back(t.get());
 
+  LocalizationManager::Instance()->localizedText["загрузкасохранения"] = "Загрузка: {0} ({1})";
+  LocalizationManager::Instance()->localizedText["загружено"] = "Загружено: {0}";
+  loader->carsPerFrame = 2;  // five cars over three frames
   LoadNamed("Смена");
   EXPECT_TRUE(Logged(LogType::Log, "Загрузка сохранения 'Смена'"));
   EXPECT_TRUE(Logged(LogType::Log, "Сохранение загружено"));
-  // Placed at once, in the frame of the load, every bogie where it was.
+  // The frame of the load: the car the player ends up in comes first, and the player
+  // sits in it from now on; the window counts the cars that stand.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"M (1)", "M (0)"}));
+  EXPECT_EQ(loader->status->text, "Загрузка: Смена (2/5)");
+  int frames = 0;
+  for (; frames < 10 && !loader->allTramsSpawned; ++frames) {
+    ASSERT_NE(switcher->current(), nullptr);
+    EXPECT_EQ(switcher->current()->prefab->name, "M (1)");
+    EXPECT_EQ(PlayerSeats(), 1);
+    EXPECT_TRUE(switcher->current()->playerHere);
+    // Nothing drives off before the whole fleet stands.
+    for (const Ref<Tram>& t : switcher->trams) EXPECT_FALSE(t->AI) << NameOf(t);
+    Frame();
+  }
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(loader->status->text, "Загружено: Смена");
+  // Every car where it was, in the save's order, as placing all of them in one frame
+  // leaves them.
   ExpectSame(saved, StateOf(*switcher), false);
   for (const Ref<Tram>& t : switcher->trams) {
     EXPECT_TRUE(t->AI);
     EXPECT_FALSE(t->head);  // couplings come a frame later
     EXPECT_TRUE(std::find(before.begin(), before.end(), t.get()) == before.end());
   }
+  EXPECT_TRUE(loader->IsRestoring());
   Frame(2);
+  EXPECT_FALSE(loader->IsRestoring());
   ASSERT_EQ(Names(), (std::vector<std::string>{"M (0)", "M (1)", "K (2)", "P (3)", "K (4)"}));
   EXPECT_EQ(NameOf(switcher->trams[0]->tail), "M (1)");
   EXPECT_EQ(NameOf(switcher->trams[1]->head), "M (0)");
@@ -194,6 +216,30 @@ TEST_F(SaveLoadManagerTest, ALoadBringsBackAMixedFleetExactlyAndSeatsThePlayerIn
   EXPECT_TRUE(switcher->trams[1]->playerHere);
   for (const char* part : {"запись", "телег", "префаб", "Tram"}) EXPECT_FALSE(Logged(LogType::Warning, part)) << part;
   EXPECT_TRUE(log.Of(LogType::Error).empty());
+}
+
+// While a load places its cars, nothing else changes the fleet: a second load, a save
+// (it would record half the fleet), a spawn or a removal wait for it to finish.
+TEST_F(SaveLoadManagerTest, WhileALoadPlacesItsCarsTheFleetIsLeftToIt) {
+  MixedFleet();
+  SaveAs("a");
+  loader->carsPerFrame = 1;
+  LoadNamed("a");
+  ASSERT_TRUE(loader->IsRestoring());
+  const std::vector<std::string> placing = Names();
+  LoadNamed("a");
+  loader->inputField->SetText("b");
+  loader->Save();
+  EXPECT_FALSE(loader->IsSaving());
+  spawner->RemoveTram();
+  spawner->selectedTram = "K";
+  spawner->Spawn();
+  EXPECT_FALSE(spawner->IsSpawning());
+  EXPECT_EQ(Names(), placing);
+  for (int i = 0; i < 10 && loader->IsRestoring(); ++i) Frame();
+  EXPECT_FALSE(loader->IsRestoring());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"M (0)", "M (1)", "K (2)", "P (3)", "K (4)"}));
+  EXPECT_FALSE(fs::exists(SaveFile("b")));
 }
 
 TEST_F(SaveLoadManagerTest, OneRestoredCarSeatsThePlayerInIt) {
