@@ -8,12 +8,15 @@
 // warm-up measured of its probe scene at each level, on the same device just before
 // the map loaded, to set the probe's budget against the map's frame.
 //
-//   <name>_ms: the median frame of that level or variant; _draws, _triangles and
+//   <name>_ms: the median frame of that level or variant; _cpu_ms the median processor
+//   time of a frame over all the process's threads (the software rasteriser's too),
+//   which a busy machine changes far less than the wall time; _draws, _triangles and
 //   _cameras what a frame drew on average, _shadow_map the side of its shadow map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +31,18 @@ namespace zelv {
 namespace {
 
 std::vector<double> g_probeMs;
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 bench::OffscreenFirstMap& Map() {
   static bench::OffscreenFirstMap map("zelv-bench-quality", [] {
@@ -64,7 +79,7 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
   map.View(0);
   using Clock = std::chrono::steady_clock;
   constexpr int kRounds = 8, kSettle = 3, kMeasured = 8;
-  std::vector<std::vector<double>> ms(settings.size());
+  std::vector<std::vector<double>> ms(settings.size()), cpuMs(settings.size());
   std::vector<double> draws(settings.size()), triangles(settings.size()), cameras(settings.size());
   std::vector<double> shadowMap(settings.size());
   for (auto _ : state) {
@@ -74,8 +89,10 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
         map.Frames(round == 0 ? 20 : kSettle);  // new texture sizes, a new shadow map
         for (int f = 0; f < kMeasured; ++f) {
           const auto t0 = Clock::now();
+          const double c0 = ProcessCpuMs();
           map.Frame();
           ms[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+          cpuMs[i].push_back(ProcessCpuMs() - c0);
           const RenderStats& st = map.renderer().stats();
           draws[i] += st.drawCalls;
           triangles[i] += st.triangles;
@@ -86,10 +103,9 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
     }
   }
   for (size_t i = 0; i < settings.size(); ++i) {
-    std::vector<double>& v = ms[i];
-    std::sort(v.begin(), v.end());
-    state.counters[settings[i].name + "_ms"] = v.empty() ? 0 : v[v.size() / 2];
-    const double n = std::max<double>(1, static_cast<double>(v.size()));
+    const double n = std::max<double>(1, static_cast<double>(ms[i].size()));
+    state.counters[settings[i].name + "_ms"] = Median(ms[i]);
+    state.counters[settings[i].name + "_cpu_ms"] = Median(cpuMs[i]);
     state.counters[settings[i].name + "_draws"] = draws[i] / n;
     state.counters[settings[i].name + "_triangles"] = triangles[i] / n;
     state.counters[settings[i].name + "_cameras"] = cameras[i] / n;
@@ -129,6 +145,7 @@ void BM_DefaultLevelWith(benchmark::State& state) {
                        {"aniso_16", level(force(16))},
                        {"hard_shadows", level([] { QualitySettings::SetShadows(ShadowQuality::HardOnly); })},
                        {"no_shadows", level([] { QualitySettings::SetShadows(ShadowQuality::Disable); })},
+                       {"half_render_scale", level([] { QualitySettings::SetRenderScale(0.5f); })},
                    });
 }
 BENCHMARK(BM_DefaultLevelWith)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -165,7 +165,7 @@ void BotControl::GatherSensorCandidates() {
     Collider* c = e.collider;
     if (!(Physics::DefaultRaycastLayers & (1 << c->gameObject()->layer))) return;
     if (c->isTrigger() && !Physics::queriesHitTriggers) return;
-    candidates_.push_back({c, c->worldShape()});
+    candidates_.push_back({c, e.shape});
   });
 }
 

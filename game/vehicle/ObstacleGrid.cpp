@@ -113,8 +113,11 @@ void ObstacleGrid::Unplace(uint32_t id) {
   }
 }
 
-void ObstacleGrid::SetBox(uint32_t id, const Vector3& lo, const Vector3& hi) {
+void ObstacleGrid::Refresh(uint32_t id, Collider& c) {
   Entry& e = entries_[id];
+  e.shape = c.worldShape();
+  const Bounds b = e.shape.Aabb();
+  const Vector3 lo = b.min(), hi = b.max();
   e.lo = lo;
   e.hi = hi;
   const Span& s = spans_[id];
@@ -140,10 +143,7 @@ void ObstacleGrid::Prepare() {
   for (size_t k = 0; k < moved_.size(); ++k) {
     const uint32_t id = moved_[k];
     isMoved_[id] = 0;
-    if (Collider* c = refs_[id].get()) {
-      const Bounds b = c->worldShape().Aabb();
-      SetBox(id, b.min(), b.max());
-    }
+    if (Collider* c = refs_[id].get()) Refresh(id, *c);
   }
   moved_.clear();
 }
@@ -164,10 +164,9 @@ void ObstacleGrid::Rescan() {
   World& w = World::Get();
   auto take = [&](Collider* c) {
     if (!c->CompareTag("Tram")) return;
-    const Bounds b = c->worldShape().Aabb();
     if (auto it = byCollider_.find(c); it != byCollider_.end()) {
-      // Known: only its box is brought up to date (a blocker that was moved).
-      SetBox(it->second, b.min(), b.max());
+      // Known: only its shape is brought up to date (a collider resized).
+      Refresh(it->second, *c);
       return;
     }
     uint32_t id;
@@ -185,10 +184,11 @@ void ObstacleGrid::Rescan() {
       watches_.back()->grid = this;
       watches_.back()->id = id;
     }
-    entries_[id] = {b.min(), b.max(), c, CollisionGuard::VehicleOf(*c)};
+    entries_[id].collider = c;
+    entries_[id].car = CollisionGuard::VehicleOf(*c);
     refs_[id] = c;
     spans_[id].placed = false;
-    Place(id);
+    Refresh(id, *c);
     byCollider_[c] = id;
     c->transform()->AddWatcher(watches_[id].get());
   };

@@ -31,7 +31,8 @@ class Tram;
 class ObstacleGrid final : public EngineService {
  public:
   struct Entry {
-    Vector3 lo, hi;  // the box when last placed
+    ColliderShape shape;  // as the collider stands now (a resize shows within 2 s)
+    Vector3 lo, hi;       // its box
     Collider* collider;
     // The car whose part this is (its body, a rear section's); none for a blocker.
     Tram* car;
@@ -59,7 +60,8 @@ class ObstacleGrid final : public EngineService {
   // Puts an entry into the cells its box covers, or takes it out of them.
   void Place(uint32_t id);
   void Unplace(uint32_t id);
-  void SetBox(uint32_t id, const Vector3& lo, const Vector3& hi);
+  // Takes the collider's shape as it stands now, and moves the entry between cells.
+  void Refresh(uint32_t id, Collider& c);
   static int32_t Coord(float v);
   static uint64_t Key(int32_t x, int32_t z) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);

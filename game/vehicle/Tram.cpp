@@ -45,6 +45,7 @@ void Tram::Reflect(TypeBuilder<Tram>& t) {
 
 void Tram::OnEnable() {
   _transform = transform();
+  sectionsKnown_ = false;
 
   if (ControllerUI* ui = FindObjectOfType<ControllerUI>(true)) {
     playerControl.controller = ui->controller;
@@ -132,12 +133,25 @@ void Tram::SetNextWaypointContainer(WaypointContainer* nextContainer) {
     if (Bogie* b = BogieOf(car->move._frontBogie, car->move.frontBogie)) b->AddPending(nextContainer);
     if (Bogie* b = BogieOf(car->move._rearBogie, car->move.rearBogie)) b->AddPending(nextContainer);
     // The bogie of a rear section runs the same track behind the car's rear bogie.
-    if (GameObject* top = car->prefab.get()) {
-      for (Pricep* section : top->GetComponentsInChildren<Pricep>(true)) {
-        if (section->tram.get() == car && section->bogie) section->bogie->AddPending(nextContainer);
-      }
+    for (const Ref<Pricep>& ref : car->RearSections()) {
+      Pricep* section = ref.get();
+      if (section && section->tram.get() == car && section->bogie) section->bogie->AddPending(nextContainer);
     }
   }
+}
+
+const std::vector<Ref<Pricep>>& Tram::RearSections() {
+  // Looked up once a car is enabled (a walk of its hundred parts), not at every switch.
+  GameObject* top = prefab.get();
+  if (!sectionsKnown_ || sectionsOf_ != top) {
+    sections_.clear();
+    if (top) {
+      for (Pricep* section : top->GetComponentsInChildren<Pricep>(true)) sections_.emplace_back(section);
+    }
+    sectionsKnown_ = true;
+    sectionsOf_ = top;
+  }
+  return sections_;
 }
 
 void Tram::ResetPoint() {

@@ -32,6 +32,8 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
+class Pricep;
+
 class Tram final : public Component {
  public:
   ZELV_COMPONENT(Tram)
@@ -90,12 +92,17 @@ class Tram final : public Component {
   // This car and the cars behind it, in order along the tail links. A car met a second
   // time ends the walk, so wrongly linked cars cannot loop.
   std::vector<Tram*> ConsistFromHere();
+  // The rear sections (`Pricep`) under this vehicle's top object.
+  const std::vector<Ref<Pricep>>& RearSections();
 
  private:
   // The player drives this consist from this, its leading car.
   bool DrivenByPlayer();
   void DisableAllCameras();
   Task CheckControls();
+  std::vector<Ref<Pricep>> sections_;
+  bool sectionsKnown_ = false;
+  const GameObject* sectionsOf_ = nullptr;
 };
 
 }  // namespace zelv

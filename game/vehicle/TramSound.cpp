@@ -44,12 +44,15 @@ bool TramSound::HornHeld() { return Input::GetKey(KeyCode::H) || VirtualInput::G
 
 void TramSound::Init(Tram* tram) {
   main = tram;
+  quiet_ = false;
   tram->StartCoroutine(ChechVolumeSettings(), "ChechVolumeSettings");
 }
 
 void TramSound::UpdateSounds() {
   Tram* car = main.get();
   if (!car) return;
+  if (!car->playerHere && quiet_) return;
+  quiet_ = !car->playerHere;
   if (AudioSource* motor = tramSound.get()) {
     if (motor->enabled() != car->playerHere) motor->SetEnabled(car->playerHere);
     if (car->playerHere) {

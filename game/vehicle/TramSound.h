@@ -46,6 +46,9 @@ class TramSound {
   static bool HornHeld();
 
  private:
+  // The motor was found or set silent for a car without the player; nothing else turns
+  // it on, so a bot's step need not look again until the player sits in.
+  bool quiet_ = false;
   Task ChechVolumeSettings();
   void ApplyVolumes(float motor, float horn, float doors);
 };

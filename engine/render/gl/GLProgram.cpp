@@ -19,10 +19,10 @@ std::string InfoLog(GLuint name, GetLength getLength, GetLog getLog) {
   return log;
 }
 
-GLuint CompileShader(GLenum type, bool gles, const char* body, std::string* error) {
+GLuint CompileShader(GLenum type, bool gles, const char* defines, const char* body, std::string* error) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {glsl::Prelude(gles), body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {glsl::Prelude(gles), defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -39,10 +39,10 @@ GLuint CompileShader(GLenum type, bool gles, const char* body, std::string* erro
 
 }  // namespace
 
-bool GLProgram::Build(bool gles, const char* vs, const char* fs, std::string* error) {
-  GLuint v = CompileShader(GL_VERTEX_SHADER, gles, vs, error);
+bool GLProgram::Build(bool gles, const char* vs, const char* fs, std::string* error, const char* defines) {
+  GLuint v = CompileShader(GL_VERTEX_SHADER, gles, defines, vs, error);
   if (!v) return false;
-  GLuint f = CompileShader(GL_FRAGMENT_SHADER, gles, fs, error);
+  GLuint f = CompileShader(GL_FRAGMENT_SHADER, gles, defines, fs, error);
   if (!f) {
     glDeleteShader(v);
     return false;
@@ -67,6 +67,7 @@ bool GLProgram::Build(bool gles, const char* vs, const char* fs, std::string* er
 void GLProgram::Release() {
   if (id) glDeleteProgram(id);
   id = 0;
+  materialKey = 0;
   locations.clear();
 }
 

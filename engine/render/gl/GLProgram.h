@@ -1,10 +1,12 @@
 #pragma once
-// A linked shader program of the OpenGL device, with its uniform locations cached
-// by name.
+// A linked shader program of the OpenGL device, with its uniform locations cached.
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -12,16 +14,25 @@ namespace zelv {
 
 struct GLProgram {
   GLuint id = 0;
-  // Compiles and links the two stages (after the context's prelude); false with the
-  // driver's log in `error`.
-  bool Build(bool gles, const char* vertex, const char* fragment, std::string* error);
+  // The state key of the material whose values the program's material uniforms hold
+  // (0: none), so drawing the same material again with this program sets nothing.
+  uint64_t materialKey = 0;
+  // Compiles and links the two stages (after the context's prelude and `defines`,
+  // which both stages see); false with the driver's log in `error`.
+  bool Build(bool gles, const char* vertex, const char* fragment, std::string* error, const char* defines = "");
   void Release();
-  std::unordered_map<std::string, GLint> locations;
+  // Names are the device's string literals: a look-up compares the pointer first, so
+  // a uniform set every draw costs no hashing and no string built.
+  std::vector<std::pair<const char*, GLint>> locations;
   GLint Loc(const char* name) {
-    auto it = locations.find(name);
-    if (it != locations.end()) return it->second;
+    for (const auto& [n, l] : locations) {
+      if (n == name) return l;
+    }
+    for (const auto& [n, l] : locations) {
+      if (std::strcmp(n, name) == 0) return l;
+    }
     GLint l = glGetUniformLocation(id, name);
-    locations.emplace(name, l);
+    locations.emplace_back(name, l);
     return l;
   }
   void Set(const char* n, float v) { glUniform1f(Loc(n), v); }

@@ -18,6 +18,7 @@
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLMeshCache.h"
 #include "engine/render/gl/GLProgram.h"
+#include "engine/render/gl/GLProgramVariants.h"
 #include "engine/render/gl/GLShaders.h"
 #include "engine/render/gl/GLTarget.h"
 #include "engine/render/gl/GLTextureCache.h"
@@ -33,6 +34,34 @@ namespace {
 // The layouts the vertex arrays below describe.
 static_assert(sizeof(DynamicVertex) == 24);
 static_assert(sizeof(OverlayVertex) == 32);
+
+// The surface programs' uniform block "View", laid out as std140 lays it out.
+constexpr GLuint kViewBinding = 0;
+struct ViewBlock {
+  Matrix4x4 viewProj{1.0f};
+  Matrix4x4 shadowMatrix{1.0f};
+  Vector4 cameraPos{0};
+  Vector4 sunDir{0};  // w: 1 with a sun
+  Vector4 sunColor{0};
+  Vector4 ambient{0};
+  Vector4 fogParams{0};  // density, start, end
+  Vector4 fogColor{0};
+  Vector4 shadowParams{0};  // strength, depth bias, normal offset, texel size
+};
+static_assert(sizeof(ViewBlock) == 2 * 64 + 7 * 16);
+
+// What a material sets in a surface program, worked out once per change of material.
+struct MaterialValues {
+  uint64_t key = 0;
+  unsigned variant = 0;  // the material's own feature bits
+  const Texture* texture = nullptr;
+  Color color;
+  Vector4 texST{1, 1, 0, 0};
+  float cutoff = -1.0f;
+  float vertexColor = 0.0f;
+  Vector3 emission{0};
+  float gloss = 0.5f;
+};
 
 // The device: programs, per-frame buffers, its own images and the draw passes. The
 // textures and meshes it draws live in its two caches.
@@ -56,7 +85,10 @@ class GLRenderDevice final : public RenderDevice {
   GLuint BindTexture(int unit, const Texture* t) { return textures_.Bind(unit, t, frame_.textureMipLimit); }
   void DrawShadowMap(const ViewSetup& view);
   void DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended, size_t& instanceCursor);
-  void BindMaterial(const Material& m, bool lit);
+  void ReadMaterial(const Material& m, MaterialValues& out) const;
+  // Binds the surface variant for `variant` and sets the material's values in it
+  // unless they are there already; false when the variant is missing.
+  bool UseSurface(unsigned variant, const MaterialValues& m);
   void DrawSky(const ViewSetup& view);
   void UploadInstances(const ViewSetup& view);
   void BindInstanceAttributes(size_t firstInstance);
@@ -66,12 +98,17 @@ class GLRenderDevice final : public RenderDevice {
   bool gles_ = false;
   bool hasAniso_ = false;
   uint64_t generation_ = 0;
-  // Each surface program in two forms: cut-out and blended materials need the alpha
-  // test, everything else is drawn by the form without it, which keeps the early depth
-  // test (a software rasteriser shades every covered fragment of a shader that may
-  // discard, hidden or not).
-  GLProgram surface_, surfaceCutout_, depth_, depthCutout_, sky_, overlay_;
+  // The surface and the sky in variants of the features each draw uses (the alpha
+  // test only for cut-out and blended materials, which keeps the early depth test
+  // elsewhere; shadows, specular light and fog only where they show). The depth
+  // program likewise comes with and without the alpha test.
+  GLProgramVariants surfaces_, skies_;
+  GLProgram depth_, depthCutout_, overlay_;
   GLProgram* surfaceInUse_ = nullptr;
+  GLuint viewUbo_ = 0;
+  // The feature bits this view adds to every surface: fog always, shadows where the
+  // renderer receives them.
+  unsigned viewFog_ = 0, viewShadows_ = 0;
   GLTextureCache textures_;
   GLMeshCache meshes_;
   GLuint emptyVao_ = 0;
@@ -84,9 +121,6 @@ class GLRenderDevice final : public RenderDevice {
   GLTarget scene_, present_;
   FrameSetup frame_;
   bool frameDone_ = false;
-  // Per-view state for the surface program.
-  Matrix4x4 shadowMatrix_{1.0f};
-  int shadowMode_ = 0;
   std::vector<Matrix4x4> instanceScratch_;
 };
 
@@ -122,18 +156,32 @@ bool GLRenderDevice::Init(std::string* error) {
   }
 
   std::string why;
-  const std::string alphaTest = "#define ALPHA_TEST\n";
-  if (!surface_.Build(gles_, glsl::kSurfaceVertex, glsl::kSurfaceFragment, &why) ||
-      !surfaceCutout_.Build(gles_, glsl::kSurfaceVertex, (alphaTest + glsl::kSurfaceFragment).c_str(), &why) ||
-      !depth_.Build(gles_, glsl::kDepthVertex, glsl::kDepthFragment, &why) ||
-      !depthCutout_.Build(gles_, glsl::kDepthVertex, (alphaTest + glsl::kDepthFragment).c_str(), &why) ||
-      !sky_.Build(gles_, glsl::kSkyVertex, glsl::kSkyFragment, &why) ||
-      !overlay_.Build(gles_, glsl::kOverlayVertex, glsl::kOverlayFragment, &why)) {
+  auto surfaceSetup = [](GLProgram& p) {
+    p.Set("u_mainTex", 0);
+    p.Set("u_shadowMap", 1);
+    const GLuint block = glGetUniformBlockIndex(p.id, "View");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p.id, block, kViewBinding);
+  };
+  auto skySetup = [](GLProgram& p) { p.Set("u_panorama", 0); };
+  using namespace glsl;
+  // Built now: the plainest and the fullest forms (every feature of the source is in
+  // one of them), so a source that does not compile fails here, not in a frame.
+  const std::vector<unsigned> surfaceCheck = {
+      0, kSurfaceAlphaTest | kSurfaceLit | kSurfaceSpecular | kSurfaceShadowsSoft | kSurfaceFogExponentialSquared,
+      kSurfaceLit | kSurfaceShadowsHard | kSurfaceFogLinear};
+  if (!surfaces_.Init(gles_, kSurfaceVertex, kSurfaceFragment, kSurfaceKeys, SurfaceDefines, surfaceSetup,
+                      surfaceCheck, &why) ||
+      !depth_.Build(gles_, kDepthVertex, kDepthFragment, &why) ||
+      !depthCutout_.Build(gles_, kDepthVertex, kDepthFragment, &why, "#define ALPHA_TEST\n") ||
+      !skies_.Init(gles_, kSkyVertex, kSkyFragment, kSkyKeys, SkyDefines, skySetup,
+                   {kSkyClouds | kSkySun, kSkyPanorama}, &why) ||
+      !overlay_.Build(gles_, kOverlayVertex, kOverlayFragment, &why)) {
     if (error) *error = "shader build failed: " + why;
     return false;
   }
 
   glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &viewUbo_);
   textures_.Init(generation_, caps_, hasAniso_);
   glGenBuffers(1, &instanceVbo_);
   meshes_.Init(generation_, instanceVbo_);
@@ -169,15 +217,8 @@ bool GLRenderDevice::Init(std::string* error) {
                         reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
   glBindVertexArray(0);
 
-  for (GLProgram* p : {&surface_, &surfaceCutout_}) {
-    glUseProgram(p->id);
-    p->Set("u_mainTex", 0);
-    p->Set("u_shadowMap", 1);
-  }
   glUseProgram(depthCutout_.id);
   depthCutout_.Set("u_mainTex", 0);
-  glUseProgram(sky_.id);
-  sky_.Set("u_panorama", 0);
   glUseProgram(overlay_.id);
   overlay_.Set("u_tex", 0);
   glUseProgram(0);
@@ -194,11 +235,13 @@ bool GLRenderDevice::Init(std::string* error) {
 
 GLRenderDevice::~GLRenderDevice() {
   if (!GLContextOwns(generation_)) return;
-  for (GLProgram* p : {&surface_, &surfaceCutout_, &depth_, &depthCutout_, &sky_, &overlay_}) p->Release();
+  surfaces_.Release();
+  skies_.Release();
+  for (GLProgram* p : {&depth_, &depthCutout_, &overlay_}) p->Release();
   GLuint vaos[3] = {emptyVao_, dynamicVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
-  GLuint bufs[4] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_};
-  glDeleteBuffers(4, bufs);
+  GLuint bufs[5] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_, viewUbo_};
+  glDeleteBuffers(5, bufs);
   glDeleteTextures(1, &shadowTexture_);
   textures_.Release();
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -327,42 +370,65 @@ void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
   glBindVertexArray(0);
 }
 
-void GLRenderDevice::BindMaterial(const Material& m, bool lit) {
-  GLProgram* program = m.isCutout() || m.isTransparent() ? &surfaceCutout_ : &surface_;
-  if (program != surfaceInUse_) {
-    glUseProgram(program->id);
-    surfaceInUse_ = program;
+void GLRenderDevice::ReadMaterial(const Material& m, MaterialValues& out) const {
+  out.key = m.StateKey();
+  const bool lit = m.shader()->kind == ShaderKind::Lit;
+  out.variant = 0;
+  out.gloss = std::clamp(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f, 0.0f, 1.0f);
+  if (m.isCutout() || m.isTransparent()) out.variant |= glsl::kSurfaceAlphaTest;
+  if (lit) {
+    out.variant |= glsl::kSurfaceLit;
+    const bool specular = !m.IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF") &&
+                          !(m.HasProperty("_SpecularHighlights") && m.GetFloat("_SpecularHighlights") == 0.0f);
+    // A glossiness of 0 adds no highlight: the program without one draws the same.
+    if (specular && out.gloss > 0.0f) out.variant |= glsl::kSurfaceSpecular;
   }
-  GLProgram& surface = *program;
-  BindTexture(0, m.mainTexture().get());
-  surface.Set("u_color", m.color());
-  Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
-  surfaceInUse_->Set("u_mainTexST", Vector4(s.x, s.y, o.x, o.y));
-  surfaceInUse_->Set("u_lit", lit ? 1.0f : 0.0f);
-  surfaceInUse_->Set("u_vertexColor", m.shader()->vertexColors ? 1.0f : 0.0f);
-  float cutoff = -1.0f;
-  if (m.isCutout()) cutoff = m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f;
-  else if (m.isTransparent()) cutoff = 0.002f;  // fully clear pixels leave the depth alone
-  surfaceInUse_->Set("u_cutoff", cutoff);
-  Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 0);
-  surfaceInUse_->Set("u_emission", Vector3(e.r, e.g, e.b));
-  surfaceInUse_->Set("u_gloss", std::clamp(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f, 0.0f, 1.0f));
-  bool specular = !m.IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF") &&
-              !(m.HasProperty("_SpecularHighlights") && m.GetFloat("_SpecularHighlights") == 0.0f);
-  surfaceInUse_->Set("u_specular", specular ? 1.0f : 0.0f);
+  out.texture = m.mainTexture().get();
+  out.color = m.color();
+  const Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
+  out.texST = Vector4(s.x, s.y, o.x, o.y);
+  out.vertexColor = m.shader()->vertexColors ? 1.0f : 0.0f;
+  out.cutoff = -1.0f;
+  if (m.isCutout()) out.cutoff = m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f;
+  else if (m.isTransparent()) out.cutoff = 0.002f;  // fully clear pixels leave the depth alone
+  const Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 0);
+  out.emission = Vector3(e.r, e.g, e.b);
+}
+
+bool GLRenderDevice::UseSurface(unsigned variant, const MaterialValues& m) {
+  GLProgram* p = surfaces_.Get(variant);
+  if (!p) return false;
+  if (p != surfaceInUse_) {
+    glUseProgram(p->id);
+    surfaceInUse_ = p;
+  }
+  if (p->materialKey != m.key) {
+    p->Set("u_color", m.color);
+    p->Set("u_mainTexST", m.texST);
+    p->Set("u_vertexColor", m.vertexColor);
+    p->Set("u_cutoff", m.cutoff);
+    p->Set("u_emission", m.emission);
+    p->Set("u_gloss", m.gloss);
+    p->materialKey = m.key;
+  }
+  return true;
 }
 
 void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const ViewSetup& view, bool blended,
                                 size_t& cursor) {
-  uint64_t lastKey = 0;
+  MaterialValues values;
   for (const DrawGroup& g : groups) {
     const Material& m = *g.material;
-    const bool lit = m.shader()->kind == ShaderKind::Lit;
-    if (m.StateKey() != lastKey) {
-      BindMaterial(m, lit);
-      lastKey = m.StateKey();
+    if (m.StateKey() != values.key) {
+      ReadMaterial(m, values);
+      BindTexture(0, values.texture);
     }
-    surfaceInUse_->Set("u_receiveShadows", g.receiveShadows ? 1.0f : 0.0f);
+    unsigned variant = values.variant | viewFog_;
+    if (g.receiveShadows && (variant & glsl::kSurfaceLit)) variant |= viewShadows_;
+    if (!UseSurface(variant, values)) {
+      if (g.mesh) cursor += g.instances.size();
+      continue;
+    }
     if (g.mesh) {
       GLMeshData* md = meshes_.Data(*g.mesh);
       glEnable(GL_CULL_FACE);
@@ -381,10 +447,11 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
                    g.geometry->vertices.data(), GL_STREAM_DRAW);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.geometry->indices.size() * sizeof(uint32_t)),
                    g.geometry->indices.data(), GL_STREAM_DRAW);
-      // Lines and particles take their colours from the vertices too.
+      // Lines and particles take their colours from the vertices too; the program no
+      // longer holds the material's own values then.
       surfaceInUse_->Set("u_vertexColor", 1.0f);
+      surfaceInUse_->materialKey = 0;
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.geometry->indices.size()), GL_UNSIGNED_INT, nullptr);
-      lastKey = 0;
     }
   }
   glBindVertexArray(0);
@@ -394,6 +461,14 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
 
 void GLRenderDevice::DrawSky(const ViewSetup& view) {
   const Material& m = *view.sky;
+  std::shared_ptr<Texture> pano = m.mainTexture();
+  if (!pano) pano = m.GetTexture("_Tex");
+  const float cloudCover = m.HasProperty("_CloudCover") ? std::clamp(m.GetFloat("_CloudCover"), 0.0f, 1.0f) : 0.0f;
+  unsigned variant = pano ? glsl::kSkyPanorama : cloudCover > 0.0f ? glsl::kSkyClouds : 0u;
+  if (view.hasSun) variant |= glsl::kSkySun;
+  GLProgram* program = skies_.Get(variant);
+  if (!program) return;
+  GLProgram& sky_ = *program;
   glUseProgram(sky_.id);
   // At the far plane: it shows only where nothing was drawn.
   glEnable(GL_DEPTH_TEST);
@@ -413,13 +488,9 @@ void GLRenderDevice::DrawSky(const ViewSetup& view) {
   sky_.Set3("u_horizon", col("_HorizonColor", Color(0.72f, 0.8f, 0.9f)));
   sky_.Set3("u_ground", col("_GroundColor", Color(0.36f, 0.34f, 0.31f)));
   sky_.Set("u_exposure", m.HasProperty("_Exposure") ? m.GetFloat("_Exposure") : 1.0f);
-  sky_.Set("u_cloudCover", m.HasProperty("_CloudCover") ? std::clamp(m.GetFloat("_CloudCover"), 0.0f, 1.0f) : 0.0f);
-  sky_.Set("u_hasSun", view.hasSun ? 1.0f : 0.0f);
+  sky_.Set("u_cloudCover", cloudCover);
   sky_.Set("u_sunDir", view.sunDirection);
   sky_.Set3("u_sunColor", view.sunColor);
-  std::shared_ptr<Texture> pano = m.mainTexture();
-  if (!pano) pano = m.GetTexture("_Tex");
-  sky_.Set("u_hasPanorama", pano ? 1.0f : 0.0f);
   sky_.Set("u_tint", col("_Tint", Color::white()));
   BindTexture(0, pano.get());
   glBindVertexArray(emptyVao_);
@@ -453,54 +524,54 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   }
   if (clear) glClear(clear);
 
-  const Matrix4x4 viewProj = view.projection * view.view;
-  for (GLProgram* program : {&surfaceCutout_, &surface_}) {
-    glUseProgram(program->id);
-    program->Set("u_viewProj", viewProj);
-    program->Set("u_cameraPos", view.cameraPosition);
-    program->Set("u_hasSun", view.hasSun ? 1.0f : 0.0f);
-    program->Set("u_sunDir", view.sunDirection);
-    program->Set3("u_sunColor", view.sunColor);
-    program->Set3("u_ambient", view.ambient);
-    int fogMode = 0;
-    if (view.fog) fogMode = view.fogMode == FogMode::Linear ? 1 : view.fogMode == FogMode::Exponential ? 2 : 3;
-    program->Set("u_fogMode", fogMode);
-    program->Set("u_fogParams", Vector3(view.fogDensity, view.fogStart, view.fogEnd));
-    program->Set3("u_fogColor", view.fogColor);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    if (shadowSize_ == 0) {
-      // Keep the unit valid for the shadow sampler even before any shadow map exists,
-      // sampled exactly as the shadow map will be: a software driver (llvmpipe) keys its
-      // compiled shaders on the sampler state, and a view drawn before the first shadow
-      // map (a mirror) would otherwise compile every surface shader a second time.
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      shadowSize_ = 1;
-    }
-    if (shadows) {
-      const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-      program->Set("u_shadowMatrix", bias * view.shadow.viewProjection);
-      program->Set("u_shadowMode", view.shadow.soft ? 2 : 1);
-      program->Set("u_shadowStrength", view.shadow.strength);
-      // Depth of the light's box is 2 * radius + 150 m (see the render system).
-      float radius = view.shadow.texelWorldSize * view.shadow.resolution * 0.5f;
-      float depthRange = 2.0f * radius + 150.0f;
-      program->Set("u_shadowBias", std::max(0.0f, view.shadow.bias) / depthRange);
-      program->Set("u_normalOffset", view.shadow.normalBias * view.shadow.texelWorldSize);
-      float texel = 1.0f / static_cast<float>(view.shadow.resolution);
-      program->Set("u_shadowTexel", Vector2(texel, texel));
-    } else {
-      program->Set("u_shadowMode", 0);
-      program->Set("u_normalOffset", 0.0f);
-    }
+  ViewBlock block;
+  block.viewProj = view.projection * view.view;
+  block.cameraPos = Vector4(view.cameraPosition, 1.0f);
+  block.sunDir = Vector4(view.sunDirection, view.hasSun ? 1.0f : 0.0f);
+  block.sunColor = Vector4(view.sunColor.r, view.sunColor.g, view.sunColor.b, 1.0f);
+  block.ambient = Vector4(view.ambient.r, view.ambient.g, view.ambient.b, 1.0f);
+  viewFog_ = 0;
+  if (view.fog) {
+    viewFog_ = view.fogMode == FogMode::Linear        ? glsl::kSurfaceFogLinear
+               : view.fogMode == FogMode::Exponential ? glsl::kSurfaceFogExponential
+                                                      : glsl::kSurfaceFogExponentialSquared;
   }
-  surfaceInUse_ = &surface_;
+  block.fogParams = Vector4(view.fogDensity, view.fogStart, view.fogEnd, 0.0f);
+  block.fogColor = Vector4(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1.0f);
+  viewShadows_ = 0;
+  if (shadows) {
+    viewShadows_ = view.shadow.soft ? glsl::kSurfaceShadowsSoft : glsl::kSurfaceShadowsHard;
+    const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    block.shadowMatrix = bias * view.shadow.viewProjection;
+    // Depth of the light's box is 2 * radius + 150 m (see the render system).
+    const float radius = view.shadow.texelWorldSize * view.shadow.resolution * 0.5f;
+    const float depthRange = 2.0f * radius + 150.0f;
+    block.shadowParams = Vector4(view.shadow.strength, std::max(0.0f, view.shadow.bias) / depthRange,
+                                 view.shadow.normalBias * view.shadow.texelWorldSize,
+                                 1.0f / static_cast<float>(view.shadow.resolution));
+  }
+  // A fresh store each view, so the driver need not wait for the last view's draws.
+  glBindBuffer(GL_UNIFORM_BUFFER, viewUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(ViewBlock), &block, GL_STREAM_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kViewBinding, viewUbo_);
+
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  if (shadowSize_ == 0) {
+    // Keep the unit valid for the shadow sampler even before any shadow map exists,
+    // sampled exactly as the shadow map will be: a software driver (llvmpipe) keys its
+    // compiled shaders on the sampler state, and a view drawn before the first shadow
+    // map (a mirror) would otherwise compile every surface shader a second time.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    shadowSize_ = 1;
+  }
+  surfaceInUse_ = nullptr;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GLShaders.h"
 
+#include <string>
+
 namespace zelv::glsl {
 
 const char* Prelude(bool gles) {
@@ -13,7 +15,24 @@ const char* Prelude(bool gles) {
   return "#version 330 core\n";
 }
 
-const char* kSurfaceVertex = R"GLSL(
+// What every surface program reads of the view it draws, one block for all variants.
+#define ZELV_VIEW_BLOCK \
+  "layout(std140) uniform View {\n" \
+  "  mat4 u_viewProj;\n" \
+  "  mat4 u_shadowMatrix;\n" \
+  "  vec4 u_cameraPos;\n" \
+  "  vec4 u_sunDir;\n" \
+  "  vec4 u_sunColor;\n" \
+  "  vec4 u_ambient;\n" \
+  "  vec4 u_fogParams;\n" \
+  "  vec4 u_fogColor;\n" \
+  "  vec4 u_shadowParams;\n" \
+  "};\n"
+
+// Feature switches (defined or not, see SurfaceDefines): ALPHA_TEST, LIT, SPECULAR,
+// SHADOWS 0 (none), 1 (hard) or 2 (soft), FOG 0 (none), 1 (linear), 2 (exponential)
+// or 3 (exponential squared).
+const char* kSurfaceVertex = ZELV_VIEW_BLOCK R"GLSL(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -23,16 +42,15 @@ layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
 layout(location = 7) in vec4 a_model3;
 
-uniform mat4 u_viewProj;
-uniform mat4 u_shadowMatrix;
-uniform float u_normalOffset;
 uniform vec4 u_mainTexST;
 
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+#if SHADOWS > 0
 out vec4 v_shadowPos;
+#endif
 
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
@@ -48,97 +66,109 @@ void main() {
   v_normal = n;
   v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
   v_color = a_color;
-  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * u_normalOffset, 1.0);
+#if SHADOWS > 0
+  // u_shadowParams: strength, depth bias, normal offset, texel size.
+  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * u_shadowParams.z, 1.0);
+#endif
   gl_Position = u_viewProj * world;
 }
 )GLSL";
 
-const char* kSurfaceFragment = R"GLSL(
+const char* kSurfaceFragment = ZELV_VIEW_BLOCK R"GLSL(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+#if SHADOWS > 0
 in vec4 v_shadowPos;
+#endif
 
 layout(location = 0) out vec4 o_color;
 
 uniform sampler2D u_mainTex;
 uniform vec4 u_color;
-uniform float u_lit;
 uniform float u_vertexColor;
 uniform float u_cutoff;
 uniform vec3 u_emission;
 uniform float u_gloss;
-uniform float u_specular;
 
-uniform float u_hasSun;
-uniform vec3 u_sunDir;
-uniform vec3 u_sunColor;
-uniform vec3 u_ambient;
-uniform vec3 u_cameraPos;
-
+#if SHADOWS > 0
 uniform highp sampler2DShadow u_shadowMap;
-uniform int u_shadowMode;
-uniform float u_receiveShadows;
-uniform float u_shadowStrength;
-uniform float u_shadowBias;
-uniform vec2 u_shadowTexel;
-
-uniform int u_fogMode;
-uniform vec3 u_fogParams;
-uniform vec3 u_fogColor;
 
 float ShadowFactor() {
   vec3 p = v_shadowPos.xyz / v_shadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  p.z -= u_shadowBias;
-  if (u_shadowMode == 1) return texture(u_shadowMap, p);
+  p.z -= u_shadowParams.y;
+#if SHADOWS == 1
+  return texture(u_shadowMap, p);
+#else
   // Soft: four taps of the hardware's filtered comparison a texel off the centre each
   // way, a smooth edge about three texels wide. Sixteen taps looked the same at a
   // distance and cost a software renderer a sixth of its frame.
-  vec2 o = u_shadowTexel;
+  vec2 o = vec2(u_shadowParams.w);
   float sum = texture(u_shadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
               texture(u_shadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
               texture(u_shadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
               texture(u_shadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
   return sum * 0.25;
+#endif
 }
+#endif
 
 void main() {
   vec4 base = texture(u_mainTex, v_uv) * u_color;
   if (u_vertexColor > 0.5) base *= v_color;
 #ifdef ALPHA_TEST
-  // Only cut-out and blended materials get this program: a shader that may discard
-  // makes a software rasteriser shade every fragment before its depth test.
+  // Only cut-out and blended materials get this: a shader that may discard makes a
+  // software rasteriser shade every fragment before its depth test.
   if (base.a < u_cutoff) discard;
 #endif
   vec3 col = base.rgb;
-  if (u_lit > 0.5) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, u_sunDir), 0.0) * u_hasSun;
-    float shadow = 1.0;
-    if (u_shadowMode > 0 && u_receiveShadows > 0.5 && ndl > 0.0) shadow = mix(1.0, ShadowFactor(), u_shadowStrength);
-    col = base.rgb * (u_ambient + u_sunColor * (ndl * shadow));
-    if (u_specular > 0.5 && ndl > 0.0) {
-      vec3 v = normalize(u_cameraPos - v_worldPos);
-      vec3 h = normalize(u_sunDir + v);
-      float power = exp2(10.0 * u_gloss + 1.0);
-      col += u_sunColor * (pow(max(dot(n, h), 0.0), power) * u_gloss * shadow * 0.6);
-    }
-    col += u_emission;
+#ifdef LIT
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  // u_sunDir.w: 1 with a sun, 0 without.
+  float ndl = max(dot(n, u_sunDir.xyz), 0.0) * u_sunDir.w;
+  float shadow = 1.0;
+#if SHADOWS > 0
+  if (ndl > 0.0) shadow = mix(1.0, ShadowFactor(), u_shadowParams.x);
+#endif
+  col = base.rgb * (u_ambient.rgb + u_sunColor.rgb * (ndl * shadow));
+#ifdef SPECULAR
+  if (ndl > 0.0) {
+    vec3 v = normalize(u_cameraPos.xyz - v_worldPos);
+    vec3 h = normalize(u_sunDir.xyz + v);
+    float power = exp2(10.0 * u_gloss + 1.0);
+    col += u_sunColor.rgb * (pow(max(dot(n, h), 0.0), power) * u_gloss * shadow * 0.6);
   }
-  if (u_fogMode > 0) {
-    float d = length(v_worldPos - u_cameraPos);
-    float f = 1.0;
-    if (u_fogMode == 1) f = clamp((u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4), 0.0, 1.0);
-    else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
-    else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
-    col = mix(u_fogColor, col, f);
-  }
+#endif
+  col += u_emission;
+#endif
+#if FOG > 0
+  // u_fogParams: density, start, end.
+  float d = length(v_worldPos - u_cameraPos.xyz);
+#if FOG == 1
+  float f = clamp((u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-u_fogParams.x * d);
+#else
+  float f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
+#endif
+  col = mix(u_fogColor.rgb, col, f);
+#endif
   o_color = vec4(col, base.a);
 }
 )GLSL";
+
+std::string SurfaceDefines(unsigned key) {
+  std::string d;
+  if (key & kSurfaceAlphaTest) d += "#define ALPHA_TEST\n";
+  if (key & kSurfaceLit) d += "#define LIT\n";
+  if (key & kSurfaceSpecular) d += "#define SPECULAR\n";
+  d += "#define SHADOWS " + std::to_string((key / kSurfaceShadowsHard) % 4) + "\n";
+  d += "#define FOG " + std::to_string((key / kSurfaceFogLinear) % 4) + "\n";
+  return d;
+}
 
 const char* kDepthVertex = R"GLSL(
 layout(location = 0) in vec3 a_position;
@@ -188,10 +218,8 @@ uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform float u_exposure;
 uniform float u_cloudCover;
-uniform float u_hasSun;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
-uniform float u_hasPanorama;
 uniform sampler2D u_panorama;
 uniform vec4 u_tint;
 
@@ -225,29 +253,39 @@ void main() {
   float c = cos(u_rotation), s = sin(u_rotation);
   vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
   vec3 col;
-  if (u_hasPanorama > 0.5) {
-    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
-    col = texture(u_panorama, uv).rgb * u_tint.rgb;
-  } else {
-    float t = d.y;
-    vec3 sky = mix(u_horizon, u_top, pow(clamp(t, 0.0, 1.0), 0.45));
-    vec3 ground = mix(u_horizon, u_ground, clamp(-t * 6.0, 0.0, 1.0));
-    col = t >= 0.0 ? sky : ground;
-    if (t > 0.0 && u_cloudCover > 0.0) {
-      vec2 p = d.xz / (t + 0.12) * 1.3;
-      float n = Clouds(p);
-      float cover = smoothstep(1.0 - u_cloudCover, 1.0 - u_cloudCover + 0.3, n);
-      vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.0), clamp(n * 1.2 - 0.2, 0.0, 1.0));
-      col = mix(col, cloud, cover * smoothstep(0.0, 0.25, t));
-    }
+#ifdef PANORAMA
+  vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+  col = texture(u_panorama, uv).rgb * u_tint.rgb;
+#else
+  float t = d.y;
+  vec3 sky = mix(u_horizon, u_top, pow(clamp(t, 0.0, 1.0), 0.45));
+  vec3 ground = mix(u_horizon, u_ground, clamp(-t * 6.0, 0.0, 1.0));
+  col = t >= 0.0 ? sky : ground;
+#ifdef CLOUDS
+  if (t > 0.0) {
+    vec2 p = d.xz / (t + 0.12) * 1.3;
+    float n = Clouds(p);
+    float cover = smoothstep(1.0 - u_cloudCover, 1.0 - u_cloudCover + 0.3, n);
+    vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.0), clamp(n * 1.2 - 0.2, 0.0, 1.0));
+    col = mix(col, cloud, cover * smoothstep(0.0, 0.25, t));
   }
-  if (u_hasSun > 0.5) {
-    float sd = max(dot(dir, u_sunDir), 0.0);
-    col += u_sunColor * (pow(sd, 900.0) * 4.0 + pow(sd, 12.0) * 0.15);
-  }
+#endif
+#endif
+#ifdef SUN
+  float sd = max(dot(dir, u_sunDir), 0.0);
+  col += u_sunColor * (pow(sd, 900.0) * 4.0 + pow(sd, 12.0) * 0.15);
+#endif
   o_color = vec4(col * u_exposure, 1.0);
 }
 )GLSL";
+
+std::string SkyDefines(unsigned key) {
+  std::string d;
+  if (key & kSkyPanorama) d += "#define PANORAMA\n";
+  if (key & kSkyClouds) d += "#define CLOUDS\n";
+  if (key & kSkySun) d += "#define SUN\n";
+  return d;
+}
 
 const char* kOverlayVertex = R"GLSL(
 layout(location = 0) in vec2 a_position;

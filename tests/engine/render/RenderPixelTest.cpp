@@ -109,25 +109,92 @@ TEST_F(RenderPixels, ShadowsDarkenTheGround) {
   auto white = std::make_shared<Material>();
   white->SetColor(Color(0.7f, 0.7f, 0.7f));
   white->EnableKeyword("_SPECULARHIGHLIGHTS_OFF");
-  AddMesh(MeshBuilder::GroundGrid(30, 30, 2, 2), {0, 0, 0}, white);
+  MeshRenderer* ground = AddMesh(MeshBuilder::GroundGrid(30, 30, 2, 2), {0, 0, 0}, white);
   AddMesh(MeshBuilder::Box(Vector3(1.5f)), {0, 1.5f, 0}, white);
   const Vector3 under = cam->WorldToScreenPoint({0, 0, 0});
   const Vector3 open = cam->WorldToScreenPoint({3, 0, 0});
   struct Case {
     ShadowQuality quality;
+    bool receive;
     bool dark;
   };
-  for (Case c : {Case{ShadowQuality::All, true}, Case{ShadowQuality::HardOnly, true}, Case{ShadowQuality::Disable, false}}) {
+  for (Case c : {Case{ShadowQuality::All, true, true}, Case{ShadowQuality::HardOnly, true, true},
+                 Case{ShadowQuality::Disable, true, false}, Case{ShadowQuality::All, false, false}}) {
     QualitySettings::SetShadows(c.quality);
-    auto shot = SaveAndReload(*RenderFrame(), QualitySettings::ShadowQualityName(c.quality));
+    ground->receiveShadows = c.receive;
+    const std::string name = std::string(QualitySettings::ShadowQualityName(c.quality)) + (c.receive ? "" : "-unreceived");
+    auto shot = SaveAndReload(*RenderFrame(), name);
     int shaded = Brightness(shot->GetPixel(static_cast<int>(under.x), static_cast<int>(under.y)));
     int lit = Brightness(shot->GetPixel(static_cast<int>(open.x), static_cast<int>(open.y)));
     if (c.dark) {
-      EXPECT_LT(shaded, lit * 0.6) << QualitySettings::ShadowQualityName(c.quality);
+      EXPECT_LT(shaded, lit * 0.6) << name;
     } else {
-      EXPECT_NEAR(shaded, lit, 3) << QualitySettings::ShadowQualityName(c.quality);
+      EXPECT_NEAR(shaded, lit, 3) << name;
     }
   }
+}
+
+TEST_F(RenderPixels, FogTurnsFarSurfacesToItsColourAndLeavesNearOnes) {
+  SetSize(200, 150);
+  Camera* cam = AddCamera({0, 0, 0}, {0, 0, 1});
+  AddMesh(MeshBuilder::Box(Vector3(1)), {-1.2f, 0, 4}, Unlit(Color::white()));
+  AddMesh(MeshBuilder::Box(Vector3(8)), {10, 0, 40}, Unlit(Color::white()));
+  const Vector3 nearBox = cam->WorldToScreenPoint({-1.2f, 0, 3.5f});
+  const Vector3 farBox = cam->WorldToScreenPoint({10, 0, 36});
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogColor(Color::red());
+  struct Case {
+    FogMode mode;
+    float density, start, end;
+  };
+  for (Case c : {Case{FogMode::Linear, 0, 10, 30}, Case{FogMode::Exponential, 0.1f, 0, 0},
+                 Case{FogMode::ExponentialSquared, 0.05f, 0, 0}}) {
+    RenderSettings::SetFogMode(c.mode);
+    RenderSettings::SetFogDensity(c.density);
+    RenderSettings::SetFogStartDistance(c.start);
+    RenderSettings::SetFogEndDistance(c.end);
+    const std::string name = "fog" + std::to_string(static_cast<int>(c.mode));
+    auto shot = SaveAndReload(*RenderFrame(), name);
+    Color32 n = shot->GetPixel(static_cast<int>(nearBox.x), static_cast<int>(nearBox.y));
+    Color32 f = shot->GetPixel(static_cast<int>(farBox.x), static_cast<int>(farBox.y));
+    EXPECT_GT(n.g, 150) << name;  // still mostly white
+    EXPECT_GT(f.r, 230) << name;  // all but fog
+    EXPECT_LT(f.g, 40) << name;
+  }
+  RenderSettings::SetFog(false);
+}
+
+TEST_F(RenderPixels, CutOutHolesShowWhatIsBehindAndEmissionLightsTheShade) {
+  SetSize(200, 150);
+  Camera* cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  // No sun: a lit surface shows only ambient light and its own emission.
+  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+  auto holes = std::make_shared<Texture>(2, 1, false);
+  holes->filterMode = FilterMode::Point;
+  holes->SetPixel(0, 0, Color32{255, 255, 255, 0});
+  holes->SetPixel(1, 0, Color32{255, 255, 255, 255});
+  holes->Apply();
+  auto cutout = std::make_shared<Material>();
+  cutout->SetColor(Color::red());
+  cutout->SetMainTexture(holes);
+  cutout->SetFloat("_Mode", 1);
+  cutout->SetFloat("_Cutoff", 0.5f);
+  AddMesh(MeshBuilder::Quad(4, 2), {-2.5f, 0, 0}, cutout);
+  auto glowing = std::make_shared<Material>();
+  glowing->SetColor(Color::white());
+  glowing->EnableKeyword("_EMISSION");
+  glowing->SetColor("_EmissionColor", Color(0, 0.6f, 0));
+  AddMesh(MeshBuilder::Box(Vector3(1.5f)), {2, 0, 0}, glowing);
+  auto shot = SaveAndReload(*RenderFrame(), "cutout-emission");
+  Vector3 hole = cam->WorldToScreenPoint({-3.5f, 0, 0}), solid = cam->WorldToScreenPoint({-1.5f, 0, 0});
+  EXPECT_TRUE(IsBackground(shot->GetPixel(static_cast<int>(hole.x), static_cast<int>(hole.y))));
+  Color32 s = shot->GetPixel(static_cast<int>(solid.x), static_cast<int>(solid.y));
+  EXPECT_NEAR(s.r, 51, 6);  // red under ambient 0.2
+  EXPECT_LT(s.g, 5);
+  Vector3 glow = cam->WorldToScreenPoint({2, 0, -0.75f});
+  Color32 g = shot->GetPixel(static_cast<int>(glow.x), static_cast<int>(glow.y));
+  EXPECT_NEAR(g.r, 51, 6);
+  EXPECT_NEAR(g.g, 51 + 153, 8);  // ambient plus the emission
 }
 
 TEST_F(RenderPixels, RenderTextureReceivesACamerasImage) {
