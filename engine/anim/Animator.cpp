@@ -340,7 +340,8 @@ void Animator::Apply() {
   const float eased = Ease(state.easing, static_cast<float>(Phase()));
   const float blend = blendTime_ > 0 ? Ease(AnimEasing::EaseInOut, static_cast<float>(blendElapsed_ / blendTime_)) : 1;
   const bool atEnd = state.wrap == AnimWrap::Once && time_ >= 1;
-  // The targets are scattered over memory: asked for all at once, their fetches overlap.
+  // The targets are scattered over memory: asked for all at once (and by a step loop a
+  // few animators ahead), their fetches overlap.
   for (const Channel& c : channels_) c.target.Prefetch();
   // Moves first, switches last: a track may switch off the animator's own object.
   for (int pass = 0; pass < 2; ++pass) {
@@ -421,8 +422,12 @@ void Animator::Evaluate(float seconds) {
   Apply();
 }
 
-void Animator::PrefetchStep() const {
+void Animator::PrefetchStep(int stage) const {
   if (AtRest()) return;
+  if (stage == 1) {
+    for (const Channel& c : channels_) c.target.Prefetch();
+    return;
+  }
   const char* c = reinterpret_cast<const char*>(channels_.data());
   for (size_t at = 0; at < channels_.size() * sizeof(Channel); at += 64) __builtin_prefetch(c + at);
   __builtin_prefetch(offsets_.data());

@@ -90,8 +90,8 @@ class Animator : public Component {
 
   void Update() override;
   // At rest: nothing (its step reads only its own first lines); playing: its tracks'
-  // channels.
-  void PrefetchStep() const override;
+  // channels, then the objects they move.
+  void PrefetchStep(int stage) const override;
 
  private:
   // What a frame reads and writes of one animated property; the names it was bound

@@ -74,8 +74,10 @@ class Component : public Object {
 
   // Asks the processor for what the component's next step call will read; the step
   // loops call it a few components ahead, so that among thousands of scattered objects
-  // the waits on memory overlap. Touches nothing; by default fetches the transform.
-  virtual void PrefetchStep() const;
+  // the waits on memory overlap: stage 0 eight calls ahead, stage 1 four (for what is
+  // found only through what stage 0 fetched). Touches nothing; by default stage 0
+  // fetches the transform.
+  virtual void PrefetchStep(int stage) const;
 
   // The registered type name (for messages and scene files).
   virtual const char* TypeName() const { return "Component"; }

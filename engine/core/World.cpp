@@ -438,7 +438,10 @@ void World::RunStep(std::vector<Component*>& list, F&& call) {
       }
     }
     if (i + kAhead < n) {
-      if (const Component* next = list[i + kAhead]) next->PrefetchStep();
+      if (const Component* next = list[i + kAhead]) next->PrefetchStep(0);
+    }
+    if (i + kAhead / 2 < n) {
+      if (const Component* next = list[i + kAhead / 2]) next->PrefetchStep(1);
     }
     Component* c = list[i];
     if (!c || !c->enabledDelivered_ || !c->started_ || c->pendingDestroy_) continue;

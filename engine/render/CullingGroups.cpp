@@ -344,7 +344,9 @@ void CullingGroups::Prepare() {
   };
   // The anchors are scattered in memory: fetch each a few steps before it is read.
   constexpr size_t kAhead = 8;
-  if (pendingAll_) {
+  // Many groups to look at (a moving fleet): in the order of the lists, which is the
+  // order of the tree's leaves, rather than scattered in the order they moved.
+  if (pendingAll_ || pending_.size() * 4 > tops_.size()) {
     pendingAll_ = false;
     pending_.clear();
     for (size_t gi = 0; gi < tops_.size(); ++gi) {
@@ -383,7 +385,22 @@ void CullingGroups::BuildTree() {
     inTree_[gi] = 1;
   }
   if (!treeItems_.empty()) BuildNode(0, static_cast<uint32_t>(treeItems_.size()));
-  for (uint32_t i = 0; i < treeItems_.size(); ++i) treeSlot_[static_cast<size_t>(treeItems_[i])] = i;
+  // The groups take the order of the leaves, so that refitting and queries read the
+  // lists front to back; after this, item i of the tree is group i.
+  const size_t n = treeItems_.size();
+  std::vector<std::unique_ptr<CullingGroup>> groups(n);
+  std::vector<Top> tops(n);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t old = static_cast<size_t>(treeItems_[k]);
+    groups[k] = std::move(groups_[old]);
+    groups[k]->index = k;
+    tops[k] = tops_[old];
+    treeItems_[k] = static_cast<int32_t>(k);
+    treeSlot_[k] = static_cast<uint32_t>(k);
+  }
+  groups_.swap(groups);
+  tops_.swap(tops);
+  sweepMember_ = 0;
   RefitTree();
 }
 

@@ -56,9 +56,9 @@ void Passenger::Move() {
   self->SetPositionAndRotation(position + d * moveSpeed * dt, rotation);
 }
 
-void Passenger::PrefetchStep() const {
-  Component::PrefetchStep();
-  if (looked_) Physics::PrefetchRay(lookedFrom_, lookedAlong_, lookDistance);
+void Passenger::PrefetchStep(int stage) const {
+  Component::PrefetchStep(stage);
+  if (stage == 0 && looked_) Physics::PrefetchRay(lookedFrom_, lookedAlong_, lookDistance);
 }
 
 void Passenger::Brain() {

@@ -42,7 +42,7 @@ class Passenger : public Component {
   void FixedUpdate() override;
   void OnTriggerEnter(Collider& other) override;
   // Its transform, and the grid cells of its last look-ahead.
-  void PrefetchStep() const override;
+  void PrefetchStep(int stage) const override;
 
   void Move();
   void Brain();
