@@ -534,6 +534,7 @@ void PhysicsWorld::SyncTransforms() {
     im.stale.pop_back();
     b.staleIndex = -1;
     Collider& c = *b.collider;
+    b.transform->WatchAgain();
     uint64_t stamp = b.transform->changeStamp();
     uint64_t& seen = ColliderAccess::seenStamp(c);
     if (stamp != seen) {

@@ -338,6 +338,7 @@ void CullingGroups::Prepare() {
     if (t.treeStale) groups_[gi]->Rebuild();
     if (!t.moved) return;
     t.moved = false;
+    t.anchor->WatchAgain();
     ++t.version;
     t.rootWorld = Padded(t.rootLocal.Transformed(t.anchor->localToWorldMatrix()));
     if (inTree_[gi]) treeMoved = true;

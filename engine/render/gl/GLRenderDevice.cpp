@@ -540,7 +540,8 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   block.fogColor = Vector4(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1.0f);
   viewShadows_ = 0;
   if (shadows) {
-    viewShadows_ = view.shadow.soft ? glsl::kSurfaceShadowsSoft : glsl::kSurfaceShadowsHard;
+    viewShadows_ = view.shadow.soft && QualitySettings::softShadowTaps() > 1 ? glsl::kSurfaceShadowsSoft
+                                                                             : glsl::kSurfaceShadowsHard;
     const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
     block.shadowMatrix = bias * view.shadow.viewProjection;
     // Depth of the light's box is 2 * radius + 150 m (see the render system).
