@@ -345,8 +345,8 @@ void CullingGroups::Prepare() {
   };
   // The anchors are scattered in memory: fetch each a few steps before it is read.
   constexpr size_t kAhead = 8;
-  // Many groups to look at (a moving fleet): in the order of the lists, which is the
-  // order of the tree's leaves, rather than scattered in the order they moved.
+  // Many groups to look at (a moving fleet): in the order of the lists rather than
+  // scattered in the order they moved.
   if (pendingAll_ || pending_.size() * 4 > tops_.size()) {
     pendingAll_ = false;
     pending_.clear();
@@ -381,27 +381,13 @@ void CullingGroups::BuildTree() {
   loose_.clear();
   treeHoles_ = 0;
   treeAge_ = 0;
-  for (size_t gi = 0; gi < tops_.size(); ++gi) {
+  const size_t n = tops_.size();
+  for (size_t gi = 0; gi < n; ++gi) {
     treeItems_.push_back(static_cast<int32_t>(gi));
     inTree_[gi] = 1;
   }
   if (!treeItems_.empty()) BuildNode(0, static_cast<uint32_t>(treeItems_.size()));
-  // The groups take the order of the leaves, so that refitting and queries read the
-  // lists front to back; after this, item i of the tree is group i.
-  const size_t n = treeItems_.size();
-  std::vector<std::unique_ptr<CullingGroup>> groups(n);
-  std::vector<Top> tops(n);
-  for (size_t k = 0; k < n; ++k) {
-    const size_t old = static_cast<size_t>(treeItems_[k]);
-    groups[k] = std::move(groups_[old]);
-    groups[k]->index = k;
-    tops[k] = tops_[old];
-    treeItems_[k] = static_cast<int32_t>(k);
-    treeSlot_[k] = static_cast<uint32_t>(k);
-  }
-  groups_.swap(groups);
-  tops_.swap(tops);
-  sweepMember_ = 0;
+  for (uint32_t i = 0; i < treeItems_.size(); ++i) treeSlot_[static_cast<size_t>(treeItems_[i])] = i;
   RefitTree();
 }
 
@@ -468,6 +454,11 @@ void CullingGroups::RefitTree() {
 
 void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
   Prepare();
+  // The tree says which groups may meet the view; they are then looked at in the order
+  // of the lists (the order their objects were made in, and mostly lie in memory), not
+  // in the tree's.
+  hits_.assign((tops_.size() + 63) / 64, 0);
+  auto hit = [&](size_t gi) { hits_[gi / 64] |= uint64_t{1} << (gi % 64); };
   if (!treeNodes_.empty()) {
     int stack[128];
     int depth = 0;
@@ -481,7 +472,7 @@ void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& ou
       }
       if (node.left < 0) {
         for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-          if (treeItems_[i] >= 0) QueryGroup(static_cast<size_t>(treeItems_[i]), frustum, out, outside);
+          if (treeItems_[i] >= 0) hit(static_cast<size_t>(treeItems_[i]));
         }
         continue;
       }
@@ -489,7 +480,12 @@ void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& ou
       stack[depth++] = node.left;
     }
   }
-  for (uint32_t gi : loose_) QueryGroup(gi, frustum, out, outside);
+  for (uint32_t gi : loose_) hit(gi);
+  for (size_t w = 0; w < hits_.size(); ++w) {
+    for (uint64_t bits = hits_[w]; bits; bits &= bits - 1) {
+      QueryGroup(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)), frustum, out, outside);
+    }
+  }
 }
 
 void CullingGroups::QueryGroup(size_t gi, const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
