@@ -123,8 +123,15 @@ class GLRenderDevice final : public RenderDevice {
   GLTextureCache textures_;
   GLMeshCache meshes_;
   GLuint emptyVao_ = 0;
-  GLuint instanceVbo_ = 0;
-  size_t instanceCapacity_ = 0;
+  // Per-instance matrices go to a small ring of buffers, one per view in turn, each
+  // grown only when too small and otherwise refilled in place: a fresh store every
+  // view cost a software driver an allocation (and its page faults) each time, and
+  // by the time a buffer comes round again its draws have long been submitted.
+  static constexpr size_t kInstanceRing = 4;
+  GLuint instanceRing_[kInstanceRing] = {};
+  size_t instanceCapacity_[kInstanceRing] = {};
+  size_t instanceNext_ = 0;
+  GLuint instanceVbo_ = 0;  // the ring's buffer the current view draws from
   GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
@@ -194,7 +201,10 @@ bool GLRenderDevice::Init(std::string* error) {
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &viewUbo_);
   textures_.Init(generation_, caps_, hasAniso_);
-  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(static_cast<GLsizei>(kInstanceRing), instanceRing_);
+  for (size_t& c : instanceCapacity_) c = 0;
+  instanceNext_ = 0;
+  instanceVbo_ = instanceRing_[0];
   meshes_.Init(generation_, instanceVbo_);
 
   glGenVertexArrays(1, &dynamicVao_);
@@ -251,8 +261,9 @@ GLRenderDevice::~GLRenderDevice() {
   for (GLProgram* p : {&depth_, &depthCutout_, &overlay_}) p->Release();
   GLuint vaos[3] = {emptyVao_, dynamicVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
-  GLuint bufs[5] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_, viewUbo_};
-  glDeleteBuffers(5, bufs);
+  glDeleteBuffers(static_cast<GLsizei>(kInstanceRing), instanceRing_);
+  GLuint bufs[4] = {dynamicVbo_, dynamicIbo_, overlayVbo_, viewUbo_};
+  glDeleteBuffers(4, bufs);
   glDeleteTextures(1, &shadowTexture_);
   textures_.Release();
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -298,14 +309,15 @@ void GLRenderDevice::UploadInstances(const ViewSetup& view) {
       if (g.mesh) instanceScratch_.insert(instanceScratch_.end(), g.instances.begin(), g.instances.end());
     }
   }
+  const size_t slot = instanceNext_;
+  instanceNext_ = (instanceNext_ + 1) % kInstanceRing;
+  instanceVbo_ = instanceRing_[slot];
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   size_t bytes = instanceScratch_.size() * sizeof(Matrix4x4);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the old contents so the driver need not wait for the last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  size_t& capacity = instanceCapacity_[slot];
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   }
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceScratch_.data());
 }
