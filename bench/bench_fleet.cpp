@@ -93,6 +93,18 @@ void WaitForSave(FleetScene& scene) {
   }
 }
 
+// The scene's fleet saved, read back and checked, as the load button does before restoring.
+SaveData SavedAndChecked(FleetScene& scene) {
+  scene.loader->Save();
+  WaitForSave(scene);
+  std::string bytes;
+  AtomicFile::ReadAll(scene.SavePath(), bytes);
+  SaveData save;
+  SaveData::Parse(bytes, save);
+  scene.loader->Check(save, nullptr);
+  return save;
+}
+
 void BM_SaveFleet(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -142,13 +154,7 @@ BENCHMARK(BM_LoadFleetCheck)->Arg(100)->ArgName("cars")->Unit(benchmark::kMillis
 
 void BM_RestoreFleet(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
-  scene.loader->Save();
-  WaitForSave(scene);
-  std::string bytes;
-  AtomicFile::ReadAll(scene.SavePath(), bytes);
-  SaveData save;
-  SaveData::Parse(bytes, save);
-  scene.loader->Check(save, nullptr);
+  SaveData save = SavedAndChecked(scene);
   for (auto _ : state) {
     scene.loader->Restore(save);
     state.PauseTiming();
@@ -167,13 +173,7 @@ void BM_RestoreFleetLongestFrame(benchmark::State& state) {
   FleetScene scene(static_cast<int>(state.range(0)));
   if (state.range(1) > 0) scene.loader->carsPerFrame = static_cast<int>(state.range(1));
   else scene.loader->carsPerFrame = static_cast<int>(state.range(0));
-  scene.loader->Save();
-  WaitForSave(scene);
-  std::string bytes;
-  AtomicFile::ReadAll(scene.SavePath(), bytes);
-  SaveData save;
-  SaveData::Parse(bytes, save);
-  scene.loader->Check(save, nullptr);
+  SaveData save = SavedAndChecked(scene);
   int frames = 0;
   for (auto _ : state) {
     // The load's frame: the button's work, then the rest of that frame.

@@ -143,6 +143,7 @@ void BM_DefaultLevelWith(benchmark::State& state) {
                        {"aniso_as_textures_ask", level([] { QualitySettings::SetAnisotropicFiltering(AnisotropicFiltering::Enable); })},
                        {"aniso_2", level(force(2))},
                        {"aniso_16", level(force(16))},
+                       {"soft_shadows_4_taps", level([] { QualitySettings::SetSoftShadowTaps(4); })},
                        {"hard_shadows", level([] { QualitySettings::SetShadows(ShadowQuality::HardOnly); })},
                        {"no_shadows", level([] { QualitySettings::SetShadows(ShadowQuality::Disable); })},
                        {"half_render_scale", level([] { QualitySettings::SetRenderScale(0.5f); })},

@@ -71,6 +71,20 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Args({500, 0})->Args({500, 1})->Args({5000, 1})->Unit(benchmark::kMicrosecond);
 
+// The same forest seen with a short far plane: a few hundred of its thousands of trees
+// in view, the rest left out (the culling's tree over groups leaves them in bulk).
+void BM_RenderFrameFewInView(benchmark::State& state) {
+  World world;
+  BuildForest(static_cast<int>(state.range(0)), true);
+  for (Camera* c : world.FindObjectsOfType<Camera>()) c->farClipPlane = 60;
+  RenderSystem& rs = world.Service<RenderSystem>();
+  world.RunFrame(0.02f);
+  for (auto _ : state) rs.Render();
+  state.counters["visible"] = rs.stats().visibleRenderers;
+  state.counters["renderers"] = static_cast<double>(rs.renderers().size());
+}
+BENCHMARK(BM_RenderFrameFewInView)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 // Moving objects: every transform changes every frame, so cached bounds are recomputed.
 void BM_RenderFrameMoving(benchmark::State& state) {
   World world;

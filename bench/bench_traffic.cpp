@@ -13,8 +13,9 @@
 //                 into queues of standing cars, which cost less, and looks cheaper per car.
 //   TrafficFrame: one frame of one fixed step without drawing: the above, the frame
 //                 steps and the timed tasks (the speed ramps, the check loops, the lights).
-//   SensorRays*:  the bots' 3 sensor rays each (3,000 for 1,000 bots) through the engine,
-//                 and the same rays on a raw Bullet world holding the same boxes.
+//   SensorRays*:  the bots' 3 sensor rays each (3,000 for 1,000 bots) through the engine's
+//                 ray cast, through the grid of colliders tagged "Tram" the bots ask, and
+//                 the same rays on a raw Bullet world holding the same boxes.
 //
 //   bench_traffic --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "game/track/BlinkerActivator.h"
 #include "game/track/Strelka.h"
 #include "game/vehicle/Bogie.h"
+#include "game/vehicle/ObstacleGrid.h"
 #include "game/vehicle/Tram.h"
 #include "game/vehicle/WaypointContainer.h"
 #include "tests/game/vehicle/CarBuilder.h"
@@ -322,6 +325,41 @@ void BM_SensorRaysEngine(benchmark::State& state) {
   SetRayCounters(state, scene.rays.size(), hits);
 }
 BENCHMARK(BM_SensorRaysEngine)->Arg(1000)->ArgName("bots")->Unit(benchmark::kMicrosecond);
+
+// The same rays the way the bots cast them: the grid of colliders tagged "Tram" gives
+// the candidates round each bot's three rays, and each ray takes its nearest hit.
+void BM_SensorRaysGrid(benchmark::State& state) {
+  SensorScene scene(static_cast<int>(state.range(0)));
+  std::vector<ColliderShape> candidates;
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (size_t r = 0; r + 2 < scene.rays.size(); r += 3) {
+      Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (size_t k = r; k < r + 3; ++k) {
+        const Vector3 end = scene.rays[k].origin + scene.rays[k].direction * scene.rays[k].length;
+        lo = glm::min(lo, glm::min(scene.rays[k].origin, end));
+        hi = glm::max(hi, glm::max(scene.rays[k].origin, end));
+      }
+      candidates.clear();
+      ObstacleGrid::Get().Visit(lo, hi, [&](const ObstacleGrid::Entry& e) {
+        if (e.collider->gameObject()->layer != 2) candidates.push_back(e.shape);
+      });
+      for (size_t k = r; k < r + 3; ++k) {
+        float t, best = scene.rays[k].length;
+        bool any = false;
+        Vector3 n;
+        for (const ColliderShape& shape : candidates) {
+          if (shape.Raycast(scene.rays[k].origin, scene.rays[k].direction, best, t, n)) any = true, best = t;
+        }
+        hits += any;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  SetRayCounters(state, scene.rays.size(), hits);
+}
+BENCHMARK(BM_SensorRaysGrid)->Arg(1000)->ArgName("bots")->Unit(benchmark::kMicrosecond);
 
 void BM_SensorRaysBullet(benchmark::State& state) {
   SensorScene scene(static_cast<int>(state.range(0)));

@@ -46,6 +46,7 @@ void Transform::AddWatcher(TransformWatcher* w) {
   w->watched_ = this;
   w->next_ = watchers_;
   watchers_ = w;
+  ownTold_ = false;  // the new watcher has not been told anything yet
   CountWatchers(1, true);
 }
 
@@ -64,7 +65,7 @@ void Transform::RemoveWatcher(TransformWatcher* w) {
 void Transform::CountWatchers(uint32_t n, bool add) {
   if (n == 0) return;
   for (Transform* t = this; t; t = t->parent_) {
-    t->notifiedAt_ = UINT64_MAX;  // a new watcher below has not been told anything yet
+    if (add) t->belowTold_ = false;  // a new watcher below has not been told anything yet
     const bool had = t->watchersBelow_ > 0;
     t->watchersBelow_ = add ? t->watchersBelow_ + n : t->watchersBelow_ - n;
     const bool has = t->watchersBelow_ > 0;
@@ -222,15 +223,26 @@ void Transform::MarkDirty() {
 }
 
 void Transform::NotifyWatchers() {
-  if (notifiedAt_ == worldStamp_) return;
-  notifiedAt_ = worldStamp_;
-  // A watcher may stop watching from its call; it is unlinked then, so step first.
-  for (TransformWatcher* w = watchers_; w;) {
-    TransformWatcher* next = w->next_;
-    w->OnWatchedTransformChanged();
-    w = next;
+  // Both marks are set before the calls: a watcher that refreshes from its call (and
+  // so asks to hear again) clears them again.
+  if (!ownTold_) {
+    ownTold_ = true;
+    // A watcher may stop watching from its call; it is unlinked then, so step first.
+    for (TransformWatcher* w = watchers_; w;) {
+      TransformWatcher* next = w->next_;
+      w->OnWatchedTransformChanged();
+      w = next;
+    }
   }
+  if (belowTold_) return;
+  belowTold_ = true;
   for (size_t i = 0; i < watchedChildren_.size(); ++i) watchedChildren_[i]->NotifyWatchers();
+}
+
+void Transform::ForgetTellingAbove() {
+  // Whatever is told above is told below too, so the walk ends at the first
+  // transform that would walk down anyway.
+  for (Transform* p = parent_; p && p->belowTold_; p = p->parent_) p->belowTold_ = false;
 }
 
 void Transform::UpdateCache() const {

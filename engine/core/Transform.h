@@ -20,9 +20,12 @@ class Transform;
 // Something that keeps a copy of a transform's world values (a collider's place in the
 // physics world, a culling group's box) and wants to hear when they go stale, so that it
 // refreshes only what moved instead of checking everything. It hears the first change
-// of its transform or of one up the chain after the transform's world values were last
-// made (by a read); later changes before the next read say nothing new, and it refreshes
-// from the latest values. A change walks down only the branches that hold watchers.
+// of its transform or of one up the chain after it started watching or after the
+// transform's `WatchAgain` (which a watcher calls as it takes the current values); later
+// changes say nothing new, and it refreshes from the latest values. Reads in between
+// (a script moving a car in several steps reads it between them) change nothing, so a
+// moving car tells each of its watchers once however often it moves. A change walks
+// down only the branches that hold watchers not yet told.
 class TransformWatcher {
  public:
   TransformWatcher() = default;
@@ -150,6 +153,14 @@ class Transform : public Component {
   // A watcher watches one transform at a time; watching another moves it there.
   void AddWatcher(TransformWatcher* w);
   void RemoveWatcher(TransformWatcher* w);
+  // The watchers of this transform hear its next change again (their own or one up
+  // the chain). Call it before taking the world values, so nothing slips in between.
+  void WatchAgain() {
+    // Not told since the last call: nothing above skips this branch either.
+    if (!ownTold_) return;
+    ownTold_ = false;
+    ForgetTellingAbove();
+  }
 
  protected:
   bool isTransform() const override { return true; }
@@ -164,6 +175,7 @@ class Transform : public Component {
   // Adds or takes `n` watchers to this transform's count and its ancestors'.
   void CountWatchers(uint32_t n, bool add);
   void UpdateCache() const;
+  void ForgetTellingAbove();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -182,9 +194,11 @@ class Transform : public Component {
   mutable uint64_t worldStamp_ = 0;     // when world_ was last recomputed (a tick)
   mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ world_ was made from
   mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
-  // worldStamp_ when the watchers at and below were last told: until world_ is made
-  // again (and so, nothing below either), telling them again says nothing new.
-  uint64_t notifiedAt_ = UINT64_MAX;
+  // This transform's watchers were told of a change and did not ask to hear again.
+  bool ownTold_ = false;
+  // Every watcher below this transform (not at it) was told and did not ask again: a
+  // change here need not walk down. Set below whenever set here.
+  bool belowTold_ = false;
   static inline uint64_t globalChangeStamp_ = 1;
   static inline uint64_t worldTick_ = 0;
 };

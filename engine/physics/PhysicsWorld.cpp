@@ -398,7 +398,10 @@ struct PhysicsWorld::Impl {
       b.treeMax = hi + Vector3(room);
       const Vector3 at = b.aabb.center;
       if (moving && steps > b.treeStep) {
-        const Vector3 lead = (at - b.treeFrom) * (kLeadSteps / static_cast<float>(steps - b.treeStep));
+        // 18 to 30 steps by the body's id, so that a fleet started together does not
+        // leave its boxes all in the same step.
+        const float leadSteps = kLeadSteps * (0.75f + 0.5f * static_cast<float>((b.id * 2654435761u) >> 24) / 256.0f);
+        const Vector3 lead = (at - b.treeFrom) * (leadSteps / static_cast<float>(steps - b.treeStep));
         if (glm::dot(lead, lead) <= kMaxLead * kMaxLead) {
           b.treeMin += glm::min(lead, Vector3(0));
           b.treeMax += glm::max(lead, Vector3(0));
@@ -537,6 +540,7 @@ void PhysicsWorld::SyncTransforms() {
     im.stale.pop_back();
     b.staleIndex = -1;
     Collider& c = *b.collider;
+    b.transform->WatchAgain();
     uint64_t stamp = b.transform->changeStamp();
     uint64_t& seen = ColliderAccess::seenStamp(c);
     if (stamp != seen) {

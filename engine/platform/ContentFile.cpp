@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -95,10 +96,17 @@ bool CheckFile(const std::string& path, std::string_view name, uint64_t maxBytes
   return true;
 }
 
+// Static objects are made on the main thread.
+const std::thread::id kMainThread = std::this_thread::get_id();
+
 }  // namespace
 
 ContentFile::~ContentFile() {
   if (rw_) SDL_RWclose(RW(rw_));
+  // SDL keeps an error buffer per thread, made by its file calls and freed only for
+  // the threads SDL itself starts: a worker of ours that read a file would leave its
+  // buffer behind when it ends. Gone with the reader; the next call makes it again.
+  if (rw_ && std::this_thread::get_id() != kMainThread) SDL_TLSCleanup();
 }
 
 std::string ContentFile::TooLongMessage(std::string_view name, uint64_t bytes, uint64_t maxBytes) {

@@ -135,8 +135,8 @@ int FlushFilesOnLeaving(void*, SDL_Event* e) {
   return 0;
 }
 
-// Under AddressSanitizer the leak check runs at the very end of the process, after the
-// video system has unloaded the graphics driver: memory the driver still held from its
+// Under AddressSanitizer the leak check runs at the very end of the process, after SDL
+// has unloaded the graphics driver with the last window: memory the driver still held from its
 // own globals then counts as leaked, from a module the report cannot name, so no
 // suppression can apply. Kept loaded (only in those builds), its memory stays reachable
 // and a real leak of the driver's is reported under the driver's name.
@@ -162,10 +162,11 @@ Window::~Window() {
     NotifyGLContextDestroyed(impl_->contextId);
     SDL_GL_DeleteContext(impl_->context);
   }
+  // Destroying the last window of OpenGL unloads the graphics libraries.
+  KeepLoadedLibrariesForTheLeakCheck();
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (--g_sdlUsers == 0) {
     SDL_DelEventWatch(FlushFilesOnLeaving, nullptr);
-    KeepLoadedLibrariesForTheLeakCheck();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 }

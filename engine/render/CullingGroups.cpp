@@ -338,13 +338,16 @@ void CullingGroups::Prepare() {
     if (t.treeStale) groups_[gi]->Rebuild();
     if (!t.moved) return;
     t.moved = false;
+    t.anchor->WatchAgain();
     ++t.version;
     t.rootWorld = Padded(t.rootLocal.Transformed(t.anchor->localToWorldMatrix()));
     if (inTree_[gi]) treeMoved = true;
   };
   // The anchors are scattered in memory: fetch each a few steps before it is read.
   constexpr size_t kAhead = 8;
-  if (pendingAll_) {
+  // Many groups to look at (a moving fleet): in the order of the lists rather than
+  // scattered in the order they moved.
+  if (pendingAll_ || pending_.size() * 4 > tops_.size()) {
     pendingAll_ = false;
     pending_.clear();
     for (size_t gi = 0; gi < tops_.size(); ++gi) {
@@ -378,7 +381,8 @@ void CullingGroups::BuildTree() {
   loose_.clear();
   treeHoles_ = 0;
   treeAge_ = 0;
-  for (size_t gi = 0; gi < tops_.size(); ++gi) {
+  const size_t n = tops_.size();
+  for (size_t gi = 0; gi < n; ++gi) {
     treeItems_.push_back(static_cast<int32_t>(gi));
     inTree_[gi] = 1;
   }
@@ -450,6 +454,11 @@ void CullingGroups::RefitTree() {
 
 void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {
   Prepare();
+  // The tree says which groups may meet the view; they are then looked at in the order
+  // of the lists (the order their objects were made in, and mostly lie in memory), not
+  // in the tree's.
+  hits_.assign((tops_.size() + 63) / 64, 0);
+  auto hit = [&](size_t gi) { hits_[gi / 64] |= uint64_t{1} << (gi % 64); };
   if (!treeNodes_.empty()) {
     int stack[128];
     int depth = 0;
@@ -463,7 +472,7 @@ void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& ou
       }
       if (node.left < 0) {
         for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-          if (treeItems_[i] >= 0) QueryGroup(static_cast<size_t>(treeItems_[i]), frustum, out, outside);
+          if (treeItems_[i] >= 0) hit(static_cast<size_t>(treeItems_[i]));
         }
         continue;
       }
@@ -471,7 +480,12 @@ void CullingGroups::Query(const Frustum& frustum, std::vector<MeshRenderer*>& ou
       stack[depth++] = node.left;
     }
   }
-  for (uint32_t gi : loose_) QueryGroup(gi, frustum, out, outside);
+  for (uint32_t gi : loose_) hit(gi);
+  for (size_t w = 0; w < hits_.size(); ++w) {
+    for (uint64_t bits = hits_[w]; bits; bits &= bits - 1) {
+      QueryGroup(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)), frustum, out, outside);
+    }
+  }
 }
 
 void CullingGroups::QueryGroup(size_t gi, const Frustum& frustum, std::vector<MeshRenderer*>& out, int& outside) {

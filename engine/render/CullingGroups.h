@@ -132,6 +132,7 @@ class CullingGroups final : public TransformOwnChangeListener {
   // (the indices shifted).
   std::vector<uint32_t> pending_;
   bool pendingAll_ = false;
+  std::vector<uint64_t> hits_;  // by group index: may meet the view of the query under way
 };
 
 }  // namespace zelv

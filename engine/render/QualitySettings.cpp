@@ -15,15 +15,16 @@ const std::vector<QualityLevel>& QualitySettings::levels() {
   // Anisotropic filtering is most of a software renderer's frame where the ground fills
   // the screen (grass, ballast and road at a grazing angle): up to High it is off, and
   // the levels that only a real graphics processor runs at sixty frames a second force
-  // it on. Soft shadows are four filtered taps, a few percent over hard ones.
+  // it on. Soft shadows there are four filtered taps; up to High one, which is a tenth
+  // of a software renderer's frame less and an edge one texel wide instead of three.
   static const std::vector<QualityLevel> table = [] {
     std::vector<QualityLevel> t = {
-        {"Very Low", 0, 0, 3, SQ::Disable, SR::Low, 0, 20, 1},
-        {"Low", 0, 0, 2, SQ::HardOnly, SR::Low, 0, 40, 1},
-        {"Medium", 0, 0, 1, SQ::All, SR::Medium, 0, 60, 1},
-        {"High", 0, 0, 0, SQ::All, SR::Medium, 0, 90, 1},
-        {"Very High", 1, 0, 0, SQ::All, SR::High, 4, 130, 1},
-        {"Ultra", 1, 0, 0, SQ::All, SR::VeryHigh, 16, 180, 1},
+        {"Very Low", 0, 0, 3, SQ::Disable, SR::Low, 0, 20, 1, 1},
+        {"Low", 0, 0, 2, SQ::HardOnly, SR::Low, 0, 40, 1, 1},
+        {"Medium", 0, 0, 1, SQ::All, SR::Medium, 0, 60, 1, 1},
+        {"High", 0, 0, 0, SQ::All, SR::Medium, 0, 90, 1, 1},
+        {"Very High", 1, 0, 0, SQ::All, SR::High, 4, 130, 4, 1},
+        {"Ultra", 1, 0, 0, SQ::All, SR::VeryHigh, 16, 180, 4, 1},
     };
     for (QualityLevel& l : t) {
       l.anisotropicFiltering = l.anisoLevel > 0 ? AnisotropicFiltering::ForceEnable : AnisotropicFiltering::Disable;
@@ -76,6 +77,8 @@ int QualitySettings::shadowMapSize() {
 
 float QualitySettings::shadowDistance() { return S().current.shadowDistance; }
 void QualitySettings::SetShadowDistance(float m) { S().current.shadowDistance = std::max(0.0f, m); }
+int QualitySettings::softShadowTaps() { return S().current.softShadowTaps; }
+void QualitySettings::SetSoftShadowTaps(int taps) { S().current.softShadowTaps = taps >= 3 ? 4 : 1; }
 
 int QualitySettings::antiAliasing() { return S().current.antiAliasing; }
 void QualitySettings::SetAntiAliasing(int samples) {

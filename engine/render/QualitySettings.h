@@ -29,6 +29,9 @@ struct QualityLevel {
   // levels a slow device runs leave it off.
   int anisoLevel = 0;
   float shadowDistance = 70;
+  // Filtered taps of a soft shadow: 4 give an edge about three texels wide, 1 the
+  // hardware's filtered comparison alone (one texel wide, the cost of a hard shadow).
+  int softShadowTaps = 4;
   float renderScale = 1;
   AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Disable;  // follows anisoLevel
 };
@@ -52,6 +55,9 @@ class QualitySettings {
   static int shadowMapSize();
   static float shadowDistance();
   static void SetShadowDistance(float metres);
+  // 1 or 4 (other values go to the nearer of these).
+  static int softShadowTaps();
+  static void SetSoftShadowTaps(int taps);
 
   // Multisample count: 0, 2, 4 or 8 (other values go down to the nearest of these).
   static int antiAliasing();

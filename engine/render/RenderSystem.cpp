@@ -606,7 +606,11 @@ void RenderSystem::BuildShadows(Camera& cam, const Light& sun, ViewSetup& view, 
     if (!mr->mesh || mr->mesh->triangles().empty()) continue;
     const Material* mat = MaterialFor(*r);
     if (mat->isTransparent() || mat->shader()->kind != ShaderKind::Lit) continue;
-    if (!lightFrustum.Meets(r->bounds())) continue;
+    const Bounds b = r->bounds();
+    if (!lightFrustum.Meets(b)) continue;
+    // A caster under two texels of the map across shows at most as a smudge of one:
+    // left out (bolts, lamps, handles of every car in the map).
+    if (std::max({b.extents.x, b.extents.y, b.extents.z}) < texel) continue;
     // Depth only: the material matters only when it cuts holes.
     GroupKey key{nullptr, mr->mesh.get(), mat->isCutout() ? mat->StateKey() : 0, false};
     bool added = false;

@@ -1,5 +1,7 @@
 #include "engine/video/VideoPlayer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -129,7 +131,11 @@ void VideoPlayer::Play() {
   p->width = decoder->width();
   p->height = decoder->height();
   p->decoder = std::move(decoder);
-  p->worker = std::thread([raw = p.get()] { raw->Run(); });
+  p->worker = std::thread([raw = p.get()] {
+    raw->Run();
+    // The decoder read the file through SDL on this thread: its error buffer goes too.
+    SDL_TLSCleanup();
+  });
   playback_ = p;
   if (!texture_ || texture_->width() != p->width || texture_->height() != p->height) {
     texture_ = std::make_shared<Texture>(p->width, p->height, false);

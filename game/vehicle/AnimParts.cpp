@@ -88,17 +88,19 @@ void AnimParts::ApplyScepka() {
 }
 
 void AnimParts::UpdateScepka() {
-  if (!main) return;
+  Tram* car = main.get();
+  if (!car) return;
+  // The links first: a car on its own (most of them) looks at nothing else.
+  Tram* head = car->head.get();
+  Tram* tail = car->tail.get();
   // A consist coupled (or split) after the first decision: the spawner couples its
   // cars frames after copying them.
-  if (scepkaDecided_ && (main->slave != shownSlave_ || static_cast<bool>(main->tail) != shownTail_)) ApplyScepka();
+  if (scepkaDecided_ && (car->slave != shownSlave_ || (tail != nullptr) != shownTail_)) ApplyScepka();
   if (!scepkaInitialized) return;
-  Tram* head = main->head.get();
-  if (scepkaFront && head && scepkaFront->gameObject()->activeSelf()) {
+  if (head && scepkaFront && scepkaFront->gameObject()->activeSelf()) {
     if (Transform* other = head->animParts.scepkaRear.get()) scepkaFront->LookAt(other->position());
   }
-  Tram* tail = main->tail.get();
-  if (scepkaRear && tail && scepkaRear->gameObject()->activeSelf()) {
+  if (tail && scepkaRear && scepkaRear->gameObject()->activeSelf()) {
     if (Transform* other = tail->animParts.scepkaFront.get()) {
       const Vector3 r = scepkaRear->position();
       scepkaRear->LookAt(2.0f * r - other->position());

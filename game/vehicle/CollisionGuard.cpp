@@ -145,6 +145,14 @@ void Halt(Tram& lead) {
   if (lead.AI && !lead.botControl.isStopped) lead.botControl.StopTram();
 }
 
+// Whether `other` is a bot braking for what its sensors see of `lead`'s consist.
+bool YieldsTo(const Tram& other, const Tram& lead) {
+  if (!other.AI || !other.botControl.useBrake) return false;
+  GameObject* seen = other.botControl.whoISee.get();
+  const Collider* body = seen ? seen->GetComponent<Collider>() : nullptr;
+  return body && CollisionGuard::LeadOf(CollisionGuard::VehicleOf(*body)) == &lead;
+}
+
 }  // namespace
 
 bool CollisionGuard::StillNear(Tram& lead, float margin) {
@@ -167,25 +175,26 @@ void CollisionGuard::Touch(Tram* other) {
 }
 
 const std::vector<Collider*>& CollisionGuard::OwnBodies(Tram& lead) {
-  // Rebuilt when the consist changes (a coupling made or undone, a car removed).
-  bool same = !consist_.empty() && consist_[0].get() == &lead;
+  // Rebuilt when the consist changes (a coupling made or undone, a car removed). The
+  // cars are compared by address: a car removed is gone from the links (and its bodies'
+  // references read as absent), so an address met again is the same car.
+  bool same = !consist_.empty();
   size_t n = 0;
   for (Tram* car = &lead; car && n < 64; car = car->tail.get(), ++n) {
-    if (n >= consist_.size() || consist_[n].get() != car) same = false;
+    if (n >= consist_.size() || consist_[n] != car) same = false;
   }
   if (n != consist_.size()) same = false;
   for (const Ref<Collider>& c : bodies_) same = same && c;
-  if (!same) {
-    consist_.clear();
-    for (Tram* car : lead.ConsistFromHere()) consist_.emplace_back(car);
-    bodies_.clear();
-    origins_.clear();
-    bogies_.clear();
-    for (Collider* c : Bodies(lead)) {
-      bodies_.emplace_back(c);
-      origins_.emplace_back(OriginOf(*c));
-      bogies_.emplace_back(const_cast<Bogie*>(CarriedBy(*c)));
-    }
+  if (same) return ownBodies_;
+  consist_.clear();
+  for (Tram* car : lead.ConsistFromHere()) consist_.push_back(car);
+  bodies_.clear();
+  origins_.clear();
+  bogies_.clear();
+  for (Collider* c : Bodies(lead)) {
+    bodies_.emplace_back(c);
+    origins_.emplace_back(OriginOf(*c));
+    bogies_.emplace_back(const_cast<Bogie*>(CarriedBy(*c)));
   }
   ownBodies_.clear();
   for (const Ref<Collider>& c : bodies_) ownBodies_.push_back(c.get());
@@ -205,7 +214,6 @@ void CollisionGuard::Step(Tram& lead, bool player) {
   const std::vector<Collider*>& mine = OwnBodies(lead);
   for (size_t i = 0; i < mine.size(); ++i) {
     Collider* body = mine[i];
-    Transform* origin = origins_[i].get();
     const ColliderShape now = body->worldShape();
     // The bodies of other consists within reach of where this body goes next (which lies
     // within two steps' travel of where it is, set on bogies that may have moved on, and
@@ -219,6 +227,7 @@ void CollisionGuard::Step(Tram& lead, bool player) {
                                 if (e.car && !e.collider->isTrigger() && LeadOf(e.car) != &lead) near_.push_back(e.collider);
                               });
     if (near_.empty()) continue;
+    Transform* origin = origins_[i].get();
     const ColliderShape next = origin ? Ahead(*body, origin, bogies_[i].get(), lead.speed, dt) : Ahead(*body, lead.speed, dt);
     for (Collider* c : near_) {
       if (c->isTrigger() || std::find(mine.begin(), mine.end(), c) != mine.end()) continue;
@@ -239,7 +248,9 @@ void CollisionGuard::Step(Tram& lead, bool player) {
       // one whose front is behind theirs keeps a margin, so that it waits clear of the
       // other's track; the one further on only never makes an overlap.
       const Vector3 mineForward = body->transform()->forward(), theirForward = c->transform()->forward();
-      const bool theyAreAhead = FurtherOn(theirs, theirForward, now, mineForward);
+      // A bot that brakes for this car gives it the way, further on or not: held for it
+      // as well, this car would wait for a car that waits for it, for good.
+      const bool theyAreAhead = FurtherOn(theirs, theirForward, now, mineForward) && !YieldsTo(*theirLead, lead);
       const float margin = glm::dot(mineForward, theirForward) < kSameLine ? kJunctionMargin : kGiveWayMargin;
       if (lead.speed > 0 && (theyAreAhead ? Inflated(next, margin) : next).Overlaps(theirs)) {
         other = theirLead;

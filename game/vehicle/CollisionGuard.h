@@ -54,7 +54,7 @@ class CollisionGuard {
   // The bodies of the leading car's consist, kept while the consist stays the same.
   const std::vector<Collider*>& OwnBodies(Tram& lead);
   Ref<Tram> touching_;
-  std::vector<Ref<Tram>> consist_;
+  std::vector<const Tram*> consist_;
   std::vector<Ref<Collider>> bodies_;
   std::vector<Ref<Transform>> origins_;  // each body's car or section object
   std::vector<Ref<Bogie>> bogies_;       // and the bogie it is placed on

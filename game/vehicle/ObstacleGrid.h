@@ -50,7 +50,7 @@ class ObstacleGrid final : public EngineService {
   void OnSceneUnloaded() override;
 
   // Metres of ground a cell spans each way.
-  static constexpr float kCell = 16.0f;
+  static constexpr float kCell = 32.0f;
 
  private:
   // Looks for new colliders when one was enabled for the first time, and brings the

@@ -10,6 +10,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check's suppressions (the graphics driver's own leaks) for every test
+// program, whatever its environment: ctest hands a test one variable only (below).
+extern "C" const char* __lsan_default_options() { return "suppressions=" ZELV_TESTS_DIR "/lsan.supp"; }
+#endif
+
 namespace zelv::test {
 
 int RunAllTests(int argc, char** argv, void (*registerTypes)()) {

@@ -31,6 +31,17 @@ namespace zelv {
 
 namespace {
 
+// The bound depth texture sampled as the shadow pass compares it: linear, clamped, against
+// the reference depth. Every depth texture the surface programs may see gets the same state.
+void SetShadowSamplerState() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 // The layouts the vertex arrays below describe.
 static_assert(sizeof(DynamicVertex) == 24);
 static_assert(sizeof(OverlayVertex) == 32);
@@ -112,8 +123,15 @@ class GLRenderDevice final : public RenderDevice {
   GLTextureCache textures_;
   GLMeshCache meshes_;
   GLuint emptyVao_ = 0;
-  GLuint instanceVbo_ = 0;
-  size_t instanceCapacity_ = 0;
+  // Per-instance matrices go to a small ring of buffers, one per view in turn, each
+  // grown only when too small and otherwise refilled in place: a fresh store every
+  // view cost a software driver an allocation (and its page faults) each time, and
+  // by the time a buffer comes round again its draws have long been submitted.
+  static constexpr size_t kInstanceRing = 4;
+  GLuint instanceRing_[kInstanceRing] = {};
+  size_t instanceCapacity_[kInstanceRing] = {};
+  size_t instanceNext_ = 0;
+  GLuint instanceVbo_ = 0;  // the ring's buffer the current view draws from
   GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
@@ -183,7 +201,10 @@ bool GLRenderDevice::Init(std::string* error) {
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &viewUbo_);
   textures_.Init(generation_, caps_, hasAniso_);
-  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(static_cast<GLsizei>(kInstanceRing), instanceRing_);
+  for (size_t& c : instanceCapacity_) c = 0;
+  instanceNext_ = 0;
+  instanceVbo_ = instanceRing_[0];
   meshes_.Init(generation_, instanceVbo_);
 
   glGenVertexArrays(1, &dynamicVao_);
@@ -240,8 +261,9 @@ GLRenderDevice::~GLRenderDevice() {
   for (GLProgram* p : {&depth_, &depthCutout_, &overlay_}) p->Release();
   GLuint vaos[3] = {emptyVao_, dynamicVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
-  GLuint bufs[5] = {instanceVbo_, dynamicVbo_, dynamicIbo_, overlayVbo_, viewUbo_};
-  glDeleteBuffers(5, bufs);
+  glDeleteBuffers(static_cast<GLsizei>(kInstanceRing), instanceRing_);
+  GLuint bufs[4] = {dynamicVbo_, dynamicIbo_, overlayVbo_, viewUbo_};
+  glDeleteBuffers(4, bufs);
   glDeleteTextures(1, &shadowTexture_);
   textures_.Release();
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -287,14 +309,15 @@ void GLRenderDevice::UploadInstances(const ViewSetup& view) {
       if (g.mesh) instanceScratch_.insert(instanceScratch_.end(), g.instances.begin(), g.instances.end());
     }
   }
+  const size_t slot = instanceNext_;
+  instanceNext_ = (instanceNext_ + 1) % kInstanceRing;
+  instanceVbo_ = instanceRing_[slot];
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   size_t bytes = instanceScratch_.size() * sizeof(Matrix4x4);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the old contents so the driver need not wait for the last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  size_t& capacity = instanceCapacity_[slot];
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   }
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceScratch_.data());
 }
@@ -315,12 +338,7 @@ void GLRenderDevice::DrawShadowMap(const ViewSetup& view) {
   if (shadowSize_ != sp.resolution) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sp.resolution, sp.resolution, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    SetShadowSamplerState();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
     GLenum none = GL_NONE;
@@ -540,7 +558,8 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   block.fogColor = Vector4(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1.0f);
   viewShadows_ = 0;
   if (shadows) {
-    viewShadows_ = view.shadow.soft ? glsl::kSurfaceShadowsSoft : glsl::kSurfaceShadowsHard;
+    viewShadows_ = view.shadow.soft && QualitySettings::softShadowTaps() > 1 ? glsl::kSurfaceShadowsSoft
+                                                                             : glsl::kSurfaceShadowsHard;
     const Matrix4x4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
     block.shadowMatrix = bias * view.shadow.viewProjection;
     // Depth of the light's box is 2 * radius + 150 m (see the render system).
@@ -563,12 +582,7 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
     // compiled shaders on the sampler state, and a view drawn before the first shadow
     // map (a mirror) would otherwise compile every surface shader a second time.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetShadowSamplerState();
     shadowSize_ = 1;
   }
   surfaceInUse_ = nullptr;

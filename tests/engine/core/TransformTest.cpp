@@ -59,7 +59,7 @@ TEST_F(TransformTest, HierarchyKeepsWorldPoseWhenReparentedAndFollowsParent) {
 }
 
 // A watcher that counts what it heard, as the physics world's bodies do: it hears when
-// its transform goes stale, once until it reads it again.
+// its transform goes stale, once until it asks to hear again.
 struct CountingWatcher final : TransformWatcher {
   int heard = 0;
   void OnWatchedTransformChanged() override { ++heard; }
@@ -79,13 +79,23 @@ TEST_F(TransformTest, WatchersHearChangesUpTheirChainAndNothingElse) {
     std::function<void()> act;
     int heard;  // in total so far
   };
-  // A watcher refreshes by reading its transform; until then it already knows.
-  auto refresh = [&] { leaf->position(); };
+  // A watcher refreshes by asking to hear again and reading its transform; until
+  // then it already knows.
+  auto refresh = [&] {
+    leaf->WatchAgain();
+    leaf->position();
+  };
   const Step steps[] = {
       {"the grandparent moves", [&] { grand->SetPosition({1, 0, 0}); }, 1},
       {"the parent, twice, before the watcher refreshed", [&] {
          mid->SetLocalPosition({0, 1, 0});
          mid->SetLocalPosition({0, 2, 0});
+       }, 1},
+      {"read by someone else between moves (a script moving in steps)", [&] {
+         leaf->position();
+         mid->SetLocalPosition({0, 3, 0});
+         leaf->position();
+         grand->SetPosition({1, 0, 0});
        }, 1},
       {"refreshed, the parent moves", [&] {
          refresh();
@@ -123,6 +133,80 @@ TEST_F(TransformTest, WatchersHearChangesUpTheirChainAndNothingElse) {
   EXPECT_EQ(w.watched(), nullptr);
   other->SetPosition({1, 0, 0});
   EXPECT_EQ(w.heard, 5);
+}
+
+// Watchers in several branches of one hierarchy, each refreshing on its own time: a
+// change told once down a branch must still reach a watcher that refreshed since,
+// wherever it hangs, and skip only those that already know.
+TEST_F(TransformTest, WatchersInSeveralBranchesEachHearAfterTheirOwnRefresh) {
+  auto* top = GameObject::Create("top")->transform();
+  auto* mid = GameObject::Create("mid", top)->transform();
+  auto* left = GameObject::Create("left", mid)->transform();
+  auto* right = GameObject::Create("right", mid)->transform();
+  auto* deep = GameObject::Create("deep", right)->transform();
+  auto* elsewhere = GameObject::Create("elsewhere")->transform();
+  CountingWatcher atMid, atLeft, atDeep;
+  mid->AddWatcher(&atMid);
+  left->AddWatcher(&atLeft);
+  deep->AddWatcher(&atDeep);
+  auto refresh = [](CountingWatcher& w) {
+    w.watched()->WatchAgain();
+    w.watched()->position();
+  };
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int mid, left, deep;  // heard in total so far
+  };
+  const Step steps[] = {
+      {"the top moves", [&] { top->SetPosition({1, 0, 0}); }, 1, 1, 1},
+      {"the top again, nobody refreshed", [&] { top->SetPosition({2, 0, 0}); }, 1, 1, 1},
+      {"the deep one refreshed, the top moves", [&] {
+         refresh(atDeep);
+         top->SetPosition({3, 0, 0});
+       }, 1, 1, 2},
+      {"the deep one refreshed, its parent moves", [&] {
+         refresh(atDeep);
+         right->SetLocalPosition({0, 1, 0});
+       }, 1, 1, 3},
+      {"the middle refreshed, a leaf moves on its own", [&] {
+         refresh(atMid);
+         left->SetLocalPosition({1, 0, 0});
+       }, 1, 1, 3},
+      {"then the middle moves", [&] { mid->SetLocalPosition({0, 0, 1}); }, 2, 1, 3},
+      {"everyone refreshed, the deep one moves on its own", [&] {
+         refresh(atMid);
+         refresh(atLeft);
+         refresh(atDeep);
+         deep->SetLocalPosition({0, 0, 2});
+       }, 2, 1, 4},
+      {"then the top", [&] { top->SetPosition({4, 0, 0}); }, 3, 2, 4},
+      {"the deep one refreshed, its branch goes elsewhere", [&] {
+         refresh(atDeep);
+         right->SetParent(elsewhere);
+       }, 3, 2, 5},
+      {"refreshed, its old top moves", [&] {
+         refresh(atDeep);
+         top->SetPosition({5, 0, 0});
+       }, 3, 2, 5},
+      {"its new top moves", [&] { elsewhere->SetPosition({0, 5, 0}); }, 3, 2, 6},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(atMid.heard, step.mid);
+    EXPECT_EQ(atLeft.heard, step.left);
+    EXPECT_EQ(atDeep.heard, step.deep);
+  }
+
+  // A watcher that joins a told transform hears the next change.
+  CountingWatcher late;
+  left->AddWatcher(&late);
+  top->SetPosition({6, 0, 0});
+  EXPECT_EQ(late.heard, 1);
+  ExpectNear(left->position(), {7, 0, 1});
+  ExpectNear(deep->position(), {4 + 0, 1 + 5, 1 + 2});
 }
 
 TEST_F(TransformTest, LookAtRotateAroundAndZeroLook) {

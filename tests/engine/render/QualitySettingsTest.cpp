@@ -16,16 +16,18 @@ TEST(QualitySettings, SixNamedLevelsSetTheirDetailedValues) {
     ShadowResolution res;
     int mapSize;
     int grassAniso;  // what a texture asking for 8 gets
+    int softTaps;
   };
   // The values the graphics screen's presets expect of the levels.
   const Row rows[] = {
       // Anisotropic filtering only where a graphics processor runs it cheaply.
-      {0, 0, 3, ShadowQuality::Disable, ShadowResolution::Low, 512, 1},
-      {0, 0, 2, ShadowQuality::HardOnly, ShadowResolution::Low, 512, 1},
-      {0, 0, 1, ShadowQuality::All, ShadowResolution::Medium, 1024, 1},
-      {0, 0, 0, ShadowQuality::All, ShadowResolution::Medium, 1024, 1},
-      {1, 0, 0, ShadowQuality::All, ShadowResolution::High, 2048, 8},
-      {1, 0, 0, ShadowQuality::All, ShadowResolution::VeryHigh, 4096, 16},
+      // Four-tap soft shadows likewise (one filtered tap below).
+      {0, 0, 3, ShadowQuality::Disable, ShadowResolution::Low, 512, 1, 1},
+      {0, 0, 2, ShadowQuality::HardOnly, ShadowResolution::Low, 512, 1, 1},
+      {0, 0, 1, ShadowQuality::All, ShadowResolution::Medium, 1024, 1, 1},
+      {0, 0, 0, ShadowQuality::All, ShadowResolution::Medium, 1024, 1, 1},
+      {1, 0, 0, ShadowQuality::All, ShadowResolution::High, 2048, 8, 4},
+      {1, 0, 0, ShadowQuality::All, ShadowResolution::VeryHigh, 4096, 16, 4},
   };
   for (int level = 0; level < 6; ++level) {
     QualitySettings::SetAntiAliasing(8);  // detailed changes are overwritten by a level
@@ -39,6 +41,7 @@ TEST(QualitySettings, SixNamedLevelsSetTheirDetailedValues) {
     EXPECT_EQ(QualitySettings::shadowResolution(), r.res) << level;
     EXPECT_EQ(QualitySettings::shadowMapSize(), r.mapSize) << level;
     EXPECT_EQ(QualitySettings::EffectiveAnisoLevel(8), r.grassAniso) << level;
+    EXPECT_EQ(QualitySettings::softShadowTaps(), r.softTaps) << level;
   }
   QualitySettings::SetQualityLevel(17);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);

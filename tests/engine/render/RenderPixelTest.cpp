@@ -115,14 +115,18 @@ TEST_F(RenderPixels, ShadowsDarkenTheGround) {
   const Vector3 open = cam->WorldToScreenPoint({3, 0, 0});
   struct Case {
     ShadowQuality quality;
+    int softTaps;
     bool receive;
     bool dark;
   };
-  for (Case c : {Case{ShadowQuality::All, true, true}, Case{ShadowQuality::HardOnly, true, true},
-                 Case{ShadowQuality::Disable, true, false}, Case{ShadowQuality::All, false, false}}) {
+  for (Case c : {Case{ShadowQuality::All, 4, true, true}, Case{ShadowQuality::All, 1, true, true},
+                 Case{ShadowQuality::HardOnly, 4, true, true}, Case{ShadowQuality::Disable, 4, true, false},
+                 Case{ShadowQuality::All, 4, false, false}}) {
     QualitySettings::SetShadows(c.quality);
+    QualitySettings::SetSoftShadowTaps(c.softTaps);
     ground->receiveShadows = c.receive;
-    const std::string name = std::string(QualitySettings::ShadowQualityName(c.quality)) + (c.receive ? "" : "-unreceived");
+    const std::string name = std::string(QualitySettings::ShadowQualityName(c.quality)) + std::to_string(c.softTaps) +
+                             (c.receive ? "" : "-unreceived");
     auto shot = SaveAndReload(*RenderFrame(), name);
     int shaded = Brightness(shot->GetPixel(static_cast<int>(under.x), static_cast<int>(under.y)));
     int lit = Brightness(shot->GetPixel(static_cast<int>(open.x), static_cast<int>(open.y)));
