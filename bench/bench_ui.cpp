@@ -47,7 +47,7 @@ void BuildScreen(int items) {
   scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {1920, 1080};
   RectTransform* view = Rect("view", cg->transform(), {-400, 0}, {500, 800});
-  view->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+  view->gameObject()->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.5f));
   RectTransform* content = Rect("content", view, {0, 0}, {0, 0});
   content->SetAnchors({0, 1}, {1, 1});
   content->SetPivot({0.5f, 1});
@@ -67,20 +67,20 @@ void BuildScreen(int items) {
     RectTransform* l = Rect("label", b, {0, 0}, {0, 0});
     l->StretchToParent();
     auto* t = l->gameObject()->AddComponent<Text>();
-    t->text = "Трамвай Т3SU (" + std::to_string(i) + ")";
-    t->fontSize = 28;
-    t->alignment = TextAnchor::MiddleLeft;
+    t->SetText("Трамвай Т3SU (" + std::to_string(i) + ")");
+    t->SetFontSize(28);
+    t->SetAlignment(TextAnchor::MiddleLeft);
   }
   for (int i = 0; i < 20; ++i) {
     RectTransform* s = Rect("slider", cg->transform(), {400, 400 - i * 40.0f}, {400, 30});
     s->gameObject()->AddComponent<Image>();
     RectTransform* fill = Rect("fill", s, {0, 0}, {0, 0});
-    fill->gameObject()->AddComponent<Image>()->color = Color::green();
+    fill->gameObject()->AddComponent<Image>()->SetColor(Color::green());
     auto* slider = s->gameObject()->AddComponent<Slider>();
     slider->fillRect = fill;
     slider->SetValue(i / 20.0f);
     RectTransform* l = Rect("label", s, {-300, 0}, {200, 30});
-    l->gameObject()->AddComponent<Text>()->text = "Громкость " + std::to_string(i);
+    l->gameObject()->AddComponent<Text>()->SetText("Громкость " + std::to_string(i));
   }
 }
 

@@ -53,8 +53,8 @@ Task Speedometer::UpdateSpeed() {
     Tram* car = main.get();
     Text* label = speedLabel.get();
     if (car && car->playerHere && label) {
-      label->text = std::to_string(static_cast<int>(newSpeed)) + " " +
-                    LocalizationManager::Instance()->GetLocalizedValue("кмч");
+      label->SetText(std::to_string(static_cast<int>(newSpeed)) + " " +
+                    LocalizationManager::Instance()->GetLocalizedValue("кмч"));
     }
   }
 }

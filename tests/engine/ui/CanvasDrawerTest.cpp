@@ -16,7 +16,7 @@ class CanvasDrawerTest : public UiFixture {
   Image* Box(const char* name, Transform* parent, float x, float y, Color c) {
     RectTransform* rt = MakeRect(name, parent, x, y, 100, 100);
     auto* img = rt->gameObject()->AddComponent<Image>();
-    img->color = c;
+    img->SetColor(c);
     return img;
   }
   OverlayBatch Draw() {
@@ -34,7 +34,7 @@ TEST_F(CanvasDrawerTest, GraphicsAreDrawnInHierarchyOrderWithCanvasesBySortOrder
   hidden->gameObject()->SetActive(false);
   Box("second", root(), 50, 50, Color::green());
   RectTransform* label = MakeRect("label", root(), 0, 300, 300, 40);
-  label->gameObject()->AddComponent<Text>()->text = "Пауза";
+  label->gameObject()->AddComponent<Text>()->SetText("Пауза");
   OverlayBatch b = Draw();
   // Plain quads and text in the default font share one texture: one draw, six
   // vertices a quad, in drawing order.
@@ -53,14 +53,14 @@ TEST_F(CanvasDrawerTest, GraphicsAreDrawnInHierarchyOrderWithCanvasesBySortOrder
 TEST_F(CanvasDrawerTest, MasksClipGroupsFadeAndTexturesSplitDraws) {
   RectTransform* view = MakeRect("view", root(), 100, 100, 200, 200);
   view->gameObject()->AddComponent<RectMask2D>();
-  view->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  view->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
   Box("inside", view, 0, 0, Color::white());
   Box("outside", view, 400, 0, Color::white());  // off the mask: left out
   RectTransform* pic = MakeRect("pic", root(), 0, 0, 64, 32);
   auto* raw = pic->gameObject()->AddComponent<RawImage>();
-  raw->texture = std::make_shared<Texture>(4, 4);
+  raw->SetTexture(std::make_shared<Texture>(4, 4));
   RectTransform* label = MakeRect("label", root(), 0, 400, 300, 40);
-  label->gameObject()->AddComponent<Text>()->text = "Пауза";
+  label->gameObject()->AddComponent<Text>()->SetText("Пауза");
 
   OverlayBatch b = Draw();
   ASSERT_EQ(b.draws().size(), 3u);
@@ -70,7 +70,7 @@ TEST_F(CanvasDrawerTest, MasksClipGroupsFadeAndTexturesSplitDraws) {
   EXPECT_FLOAT_EQ(clipped.clipRect.width, 200);
   EXPECT_EQ(clipped.vertices.size(), 6u);
   EXPECT_FLOAT_EQ(clipped.vertices[0].color.a, 0.5f);
-  EXPECT_EQ(b.draws()[1].texture, raw->texture);
+  EXPECT_EQ(b.draws()[1].texture, raw->texture());
   EXPECT_FALSE(b.draws()[1].clip);
   const OverlayDraw& text = b.draws()[2];
   ASSERT_NE(text.texture, nullptr);
