@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasDrawer.h"
 
+#include <chrono>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -23,6 +24,11 @@ const CanvasDrawStats& CanvasDrawer::lastStats() { return g_stats; }
 void CanvasDrawer::Fill(OverlayBatch& batch, int w, int h) {
   g_stats = {};
   if (!World::Exists()) return;
+  const auto start = std::chrono::steady_clock::now();
+  struct Timer {
+    std::chrono::steady_clock::time_point start;
+    ~Timer() { g_stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  } timer{start};
   auto& reg = World::Get().Service<CanvasUpdateRegistry>();
   reg.PerformUpdate(w, h);
   g_stats.layouts = reg.layoutsLastUpdate();

@@ -14,6 +14,7 @@ struct CanvasDrawStats {
   int rebuilt = 0;   // of them, made again (the others reused their triangles)
   int layouts = 0;   // root canvases laid out again
   bool walked = false;  // whether the drawing order was gathered again
+  double seconds = 0;   // the fill's own time, update included
 };
 
 class CanvasDrawer {

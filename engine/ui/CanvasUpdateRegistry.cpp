@@ -103,6 +103,10 @@ Rect MaskRect(RectMask2D* m, Camera* cam, float scale) {
 
 }  // namespace
 
+namespace {
+constexpr int kLayoutPasses = 3;
+}  // namespace
+
 void CanvasUpdateRegistry::PerformUpdate(int w, int h, bool force) {
   ++updates_;
   layouts_ = 0;
@@ -139,15 +143,18 @@ void CanvasUpdateRegistry::PerformUpdate(int w, int h, bool force) {
     c->UpdateRoot(w, h);
     if (c->scaleFactor() != c->laidOutScale_) c->layoutWanted_ = true;
     if (!all && !c->layoutWanted_) continue;
-    // Cleared first: what the pass itself changes asks for one more pass next frame,
-    // which settles layouts that feed each other.
-    c->layoutWanted_ = false;
     c->laidOutScale_ = c->scaleFactor();
-    if (RectTransform* rt = c->rectTransform()) {
-      rt->ForceUpdateRectTransforms();
-      LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    // Cleared before each pass: a pass that still moved or resized something under a
+    // layout asks for one more, so layouts that feed each other settle in this frame
+    // (a few passes at most; what is left waits for the next frame).
+    for (int pass = 0; pass < kLayoutPasses && (pass == 0 || c->layoutWanted_); ++pass) {
+      c->layoutWanted_ = false;
+      if (RectTransform* rt = c->rectTransform()) {
+        rt->ForceUpdateRectTransforms();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+      }
+      ++layouts_;
     }
-    ++layouts_;
     order = true;
   }
   // A pass above may have moved something under a mask: gather after it.

@@ -55,7 +55,8 @@ class CanvasUpdateRegistry : public EngineService {
   // The root canvas above `t` lays out again (and the order is gathered again).
   static void MarkLayout(const Transform* t);
 
-  // Work done by the last update: root canvases laid out, whether the order was walked.
+  // Work done by the last update: layout passes over root canvases, whether the order
+  // was walked.
   int layoutsLastUpdate() const { return layouts_; }
   bool walkedLastUpdate() const { return walked_; }
 
