@@ -34,8 +34,7 @@ from zelvgen import (arc, buildings, camera_objects, car, chain, converging_swit
                      driving_interface, environment, fade, fleet, forest, gauges, language_objects, length_of,
                      map_picture, map_properties, obj, pause_menu, poles_and_wires, road_objects, side_loop,
                      straight, track_objects, trolley_wires, write_json, write_shared_assets)
-from zelvgen import (blinker_zone, blocker, point_at, route_display, signal_post, traffic_light,  # noqa: E402
-                     write_traffic_assets)
+from zelvgen import (blinker_zone, point_at, road_crossing_light, route_display, write_traffic_assets)  # noqa: E402
 from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
 from fleetgen import fleet as fleet_interface, write_fleet_assets  # noqa: E402
 
@@ -127,13 +126,7 @@ def city_traffic():
     """The crossing of the south avenue (X: the street; Z: the track, eastbound) with its
     traffic light, the blinker zones round both splits, and the route lines."""
     zb = -HZ
-    crossing = traffic_light("Crossing", "Traffic", x_time=20, z_time=12, buffer_time=4, posts_x=[
-        signal_post("RoadNorthbound", (CROSSING_X + 4.5, 0, zb - 7.0), 180, ["Red", "Amber", "Green"]),
-        signal_post("RoadSouthbound", (CROSSING_X - 4.5, 0, zb + 7.0), 0, ["Red", "Amber", "Green"]),
-    ], posts_z=[
-        # On the right of an eastbound car, before the stop line.
-        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
-    ], blockers_z=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
+    crossing = road_crossing_light(CROSSING_X, zb, x_time=20, z_time=12)
 
     def along(segment, s):
         (x, z), yaw = point_at(SEGMENTS[segment], s)

@@ -29,7 +29,7 @@ from zelvgen import (arc, camera_objects, car, chain, converging_switch, divergi
                      environment, fade, fleet, forest, gauges, language_objects, map_picture, map_properties, obj,
                      pause_menu, poles_and_wires, road_objects, siding, straight, track_objects, trolley_wires,
                      write_json, write_shared_assets)
-from zelvgen import (blinker_zone, block_signal, blocker, route_display, signal_post, traffic_light,  # noqa: E402
+from zelvgen import (blinker_zone, block_signal, blocker, road_crossing_light, route_display, signal_post,  # noqa: E402
                      write_traffic_assets)
 from stopgen import stop_objects, stops_interface, write_stop_assets  # noqa: E402
 from fleetgen import fleet as fleet_interface, write_fleet_assets  # noqa: E402
@@ -93,13 +93,7 @@ def first_map_traffic():
     # X is the road, Z the track: the cycle begins with green for the road, so the first
     # cars on the track wait at red. The road is the busier: its green lasts twice the
     # track's.
-    crossing = traffic_light("Crossing", "Traffic", x_time=20, z_time=10, buffer_time=4, posts_x=[
-        signal_post("RoadNorthbound", (CROSSING_X + 4.5, 0, zb - 7.0), 180, ["Red", "Amber", "Green"]),
-        signal_post("RoadSouthbound", (CROSSING_X - 4.5, 0, zb + 7.0), 0, ["Red", "Amber", "Green"]),
-    ], posts_z=[
-        # On the right of an eastbound car, before the stop line.
-        signal_post("TrackPost", (CROSSING_X - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
-    ], blockers_z=[blocker("StopLine", (CROSSING_X - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
+    crossing = road_crossing_light(CROSSING_X, zb, x_time=20, z_time=10)
     # The passing loop is a block from its straight middle to where it rejoins the main
     # line; its signal stands where the loop runs straight again (the bots' sensors see
     # straight ahead), on the loop's inner side, so a car waits clear of the main line.

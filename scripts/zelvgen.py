@@ -883,6 +883,18 @@ def traffic_light(name, parent, posts_x, posts_z, blockers_x=(), blockers_z=(), 
     }], children=list(posts_x) + list(posts_z) + list(blockers_x) + list(blockers_z))
 
 
+def road_crossing_light(x, zb, x_time, z_time, buffer_time=4):
+    """The light "Traffic/Crossing" where a road (X, running north-south at `x`) crosses an
+    eastbound track (Z, at `zb`): a post for each way of the road, one on the right of the
+    track before its stop line, and the stop line's blocker shown with the track's red."""
+    return traffic_light("Crossing", "Traffic", x_time=x_time, z_time=z_time, buffer_time=buffer_time, posts_x=[
+        signal_post("RoadNorthbound", (x + 4.5, 0, zb - 7.0), 180, ["Red", "Amber", "Green"]),
+        signal_post("RoadSouthbound", (x - 4.5, 0, zb + 7.0), 0, ["Red", "Amber", "Green"]),
+    ], posts_z=[
+        signal_post("TrackPost", (x - 11.0, 0, zb - 3.0), 270, ["Red", "Amber", "Green"]),
+    ], blockers_z=[blocker("StopLine", (x - 9.5, 1.5, zb), (0.4, 3.0, 3.0))])
+
+
 def block_signal(name, parent, zone_center, zone_size, posts, blockers=()):
     """A SignalSystem at the origin: red on its posts (signal_post()s with lamps Red and
     Green) and its blockers at the block's entry while a vehicle is inside the block, an

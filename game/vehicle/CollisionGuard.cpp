@@ -145,6 +145,14 @@ void Halt(Tram& lead) {
   if (lead.AI && !lead.botControl.isStopped) lead.botControl.StopTram();
 }
 
+// Whether `other` is a bot braking for what its sensors see of `lead`'s consist.
+bool YieldsTo(const Tram& other, const Tram& lead) {
+  if (!other.AI || !other.botControl.useBrake) return false;
+  GameObject* seen = other.botControl.whoISee.get();
+  const Collider* body = seen ? seen->GetComponent<Collider>() : nullptr;
+  return body && CollisionGuard::LeadOf(CollisionGuard::VehicleOf(*body)) == &lead;
+}
+
 }  // namespace
 
 bool CollisionGuard::StillNear(Tram& lead, float margin) {
@@ -240,7 +248,9 @@ void CollisionGuard::Step(Tram& lead, bool player) {
       // one whose front is behind theirs keeps a margin, so that it waits clear of the
       // other's track; the one further on only never makes an overlap.
       const Vector3 mineForward = body->transform()->forward(), theirForward = c->transform()->forward();
-      const bool theyAreAhead = FurtherOn(theirs, theirForward, now, mineForward);
+      // A bot that brakes for this car gives it the way, further on or not: held for it
+      // as well, this car would wait for a car that waits for it, for good.
+      const bool theyAreAhead = FurtherOn(theirs, theirForward, now, mineForward) && !YieldsTo(*theirLead, lead);
       const float margin = glm::dot(mineForward, theirForward) < kSameLine ? kJunctionMargin : kGiveWayMargin;
       if (lead.speed > 0 && (theyAreAhead ? Inflated(next, margin) : next).Overlaps(theirs)) {
         other = theirLead;

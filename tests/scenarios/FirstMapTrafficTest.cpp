@@ -30,8 +30,8 @@ class MapTrafficTest : public ::testing::Test {
     std::string error;
     GameStartOptions o = GameStartOptions::ForScene(map);
     // Which car the player takes, the repaints and the walkers' doors are random: the
-    // same choices every run. (On the city, seed 296 still ends in an LMLVS standing for
-    // good on Track/Cross with nothing in sight, two cars queued behind it.)
+    // same choices every run. (On the city, seed 296 once left a bot held for good by the
+    // collision guard where two tracks meet, for a bot that was braking for it.)
     o.seed = 1;
     ASSERT_TRUE(GameStart::Run(o, &error)) << error;
     world.RunFrame(0.02f);

@@ -36,6 +36,17 @@ namespace {
 
 const char* const kLanguages[] = {"Russian", "Ukrainian", "Belorussian", "English", "German", "Polish"};
 
+// The screens every size check runs on: the 1280 x 720 reference, a small phone, a dense phone.
+struct ScreenSize {
+  int w, h;
+  float dpi;
+  float minPixels;  // 48 at the 1280 x 720 reference, whatever the scale elsewhere
+  std::string Name() const {
+    return std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(dpi) + " dpi";
+  }
+};
+const ScreenSize kScreenSizes[] = {{1280, 720, 0, 48}, {800, 480, 0, 0}, {2400, 1080, 400, 0}};
+
 Rect ScreenRect(const Transform* t) {
   const auto* r = dynamic_cast<const RectTransform*>(t);
   if (!r) return {};
@@ -135,9 +146,9 @@ class SettingsScenesTest : public testing::StoreTest {
     for (Controller* c : FindObjectsOfType<Controller>()) target(c);
     for (SteeringWheel* w : FindObjectsOfType<SteeringWheel>()) target(w);
     for (Text* t : FindObjectsOfType<Text>()) {
-      if (!t->isActiveAndEnabled() || t->text.empty() || !t->transform()->IsChildOf(root->transform())) continue;
+      if (!t->isActiveAndEnabled() || t->text().empty() || !t->transform()->IsChildOf(root->transform())) continue;
       Canvas* canvas = t->GetComponentInParent<Canvas>();
-      const float px = static_cast<float>(t->fontSize) * (canvas ? canvas->rootCanvas()->scaleFactor() : 1);
+      const float px = static_cast<float>(t->fontSize()) * (canvas ? canvas->rootCanvas()->scaleFactor() : 1);
       if (px < 12 - 0.01f) faults.push_back(PathOf(t->gameObject()) + " text: " + std::to_string(px) + " px");
     }
     if (overlaps) {
@@ -177,7 +188,7 @@ TEST_F(SettingsScenesTest, TheMapsPauseMenuOpensTheSettingsAndAChangeThereIsStor
   const Rect fov = ScreenRect(camera->fov->transform());
   Click({fov.xMax() - 2, fov.center().y});
   EXPECT_EQ(FilePrefs::GetInt("FOV", 0), 100);
-  EXPECT_EQ(camera->fovValue->text, "Угол обзора: 100");
+  EXPECT_EQ(camera->fovValue->text(), "Угол обзора: 100");
   ClickOn(Find("PauseMenu/Panel/SettingsWindow/Close"));
   EXPECT_FALSE(window->activeSelf());
   EXPECT_TRUE(Problems().empty()) << Problems().front();
@@ -221,7 +232,7 @@ TEST_F(SettingsScenesTest, TheMainMenusSettingsButtonOpensTheSameSettings) {
   Frame();
   EXPECT_TRUE(window->activeInHierarchy());
   EXPECT_EQ(Find("Menu/ScreensView/Viewport/Content/Screens")->GetComponent<MenuScreens>()->current(), "Settings") << "the backdrop's own speed";
-  EXPECT_EQ(Find("SettingsCanvas/SettingsWindow/Title")->GetComponent<Text>()->text, "Settings");
+  EXPECT_EQ(Find("SettingsCanvas/SettingsWindow/Title")->GetComponent<Text>()->text(), "Settings");
 }
 
 // Every text of the settings and of the driving screen comes from the language table
@@ -236,7 +247,7 @@ TEST_F(SettingsScenesTest, EveryLabelIsInThePlayersLanguageInAllSix) {
       std::vector<std::string> out;
       for (Text* t : FindObjectsOfType<Text>()) {
         if (t->isActiveAndEnabled() && t->transform()->IsChildOf(root->transform()) &&
-            t->text.find("noloc") != std::string::npos) {
+            t->text().find("noloc") != std::string::npos) {
           out.push_back(PathOf(t->gameObject()));
         }
       }
@@ -257,13 +268,8 @@ TEST_F(SettingsScenesTest, EveryLabelIsInThePlayersLanguageInAllSix) {
 
 TEST_F(SettingsScenesTest, ControlsAndTextsKeepTheirSizeOnSmallAndDenseScreens) {
   Open("FirstMap");
-  struct Size {
-    int w, h;
-    float dpi;
-    float minPixels;  // 48 at the 1280 x 720 reference, whatever the scale elsewhere
-  } sizes[] = {{1280, 720, 0, 48}, {800, 480, 0, 0}, {2400, 1080, 400, 0}};
-  for (const Size& s : sizes) {
-    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(s.dpi) + " dpi");
+  for (const ScreenSize& s : kScreenSizes) {
+    SCOPED_TRACE(s.Name());
     Resize(s.w, s.h, s.dpi);
     EXPECT_EQ(SizeFaults(Find("DrivingInterface"), s.minPixels, true), std::vector<std::string>{});
     EXPECT_EQ(SizeFaults(Find("Speedometers"), s.minPixels, false), std::vector<std::string>{});
@@ -287,8 +293,8 @@ TEST_F(SettingsScenesTest, ControlsAndTextsKeepTheirSizeOnSmallAndDenseScreens) 
   Resize(1280, 720, 0);
   GameObject* window = OpenMapSettings();
   ASSERT_NE(window, nullptr);
-  for (const Size& s : sizes) {
-    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+  for (const ScreenSize& s : kScreenSizes) {
+    SCOPED_TRACE(s.Name());
     Resize(s.w, s.h, s.dpi);
     const Rect screen(0, 0, static_cast<float>(s.w), static_cast<float>(s.h));
     const Rect shown = ScreenRect(window->transform());
@@ -314,13 +320,8 @@ TEST_F(SettingsScenesTest, ThePauseMenuFitsEveryScreenAndItsButtonsScrollIntoRea
   const Transform* first = buttons->GetChild(0);
   const Transform* last = buttons->GetChild(buttons->childCount() - 1);
   GameObject* stats = Find("PauseMenu/Panel/StatsWindow");
-  struct Size {
-    int w, h;
-    float dpi;
-    float minPixels;
-  } sizes[] = {{1280, 720, 0, 48}, {800, 480, 0, 0}, {2400, 1080, 400, 0}};
-  for (const Size& s : sizes) {
-    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(s.dpi) + " dpi");
+  for (const ScreenSize& s : kScreenSizes) {
+    SCOPED_TRACE(s.Name());
     Resize(s.w, s.h, s.dpi);
     const Rect screen(0, 0, static_cast<float>(s.w), static_cast<float>(s.h));
     const Rect shown = ScreenRect(panel->transform());
@@ -361,13 +362,8 @@ TEST_F(SettingsScenesTest, TheMainMenuKeepsItsSizesAndEveryPartScrollsIntoReach)
                {"Menu/ScreensView", "Menu/ScreensView/Viewport/Content/Screens/Maps/Start"},
                {"Menu/ScreensView", "Menu/ScreensView/Viewport/Content/Screens/Maps/Chooser"},
                {"FirstLanguage/Panel/List", "FirstLanguage/Panel/List/Viewport/Content/Languages/Polish"}};
-  struct Size {
-    int w, h;
-    float dpi;
-    float minPixels;
-  } sizes[] = {{1280, 720, 0, 48}, {800, 480, 0, 0}, {2400, 1080, 400, 0}};
-  for (const Size& s : sizes) {
-    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " at " + std::to_string(s.dpi) + " dpi");
+  for (const ScreenSize& s : kScreenSizes) {
+    SCOPED_TRACE(s.Name());
     Resize(s.w, s.h, s.dpi);
     const Rect screen(0, 0, static_cast<float>(s.w), static_cast<float>(s.h));
     EXPECT_EQ(SizeFaults(Find("Menu"), s.minPixels, false), std::vector<std::string>{});
