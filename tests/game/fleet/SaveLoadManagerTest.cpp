@@ -182,7 +182,7 @@ TEST_F(SaveLoadManagerTest, ALoadBringsBackAMixedFleetExactlyAndSeatsThePlayerIn
   // The frame of the load: the car the player ends up in comes first, and the player
   // sits in it from now on; the window counts the cars that stand.
   EXPECT_EQ(Names(), (std::vector<std::string>{"M (1)", "M (0)"}));
-  EXPECT_EQ(loader->status->text, "Загрузка: Смена (2/5)");
+  EXPECT_EQ(loader->status->text(), "Загрузка: Смена (2/5)");
   int frames = 0;
   for (; frames < 10 && !loader->allTramsSpawned; ++frames) {
     ASSERT_NE(switcher->current(), nullptr);
@@ -194,7 +194,7 @@ TEST_F(SaveLoadManagerTest, ALoadBringsBackAMixedFleetExactlyAndSeatsThePlayerIn
     Frame();
   }
   EXPECT_EQ(frames, 2);
-  EXPECT_EQ(loader->status->text, "Загружено: Смена");
+  EXPECT_EQ(loader->status->text(), "Загружено: Смена");
   // Every car where it was, in the save's order, as placing all of them in one frame
   // leaves them.
   ExpectSame(saved, StateOf(*switcher), false);
@@ -309,7 +309,7 @@ TEST_F(SaveLoadManagerTest, ASaveThatCannotBeRestoredLeavesTheFleetAsItWas) {
     ExpectSame(state, StateOf(*switcher), true);
     EXPECT_TRUE(Logged(LogType::Error, fs::absolute(SaveFile(c.name)).string())) << "the file is named";
     EXPECT_TRUE(Logged(LogType::Error, c.logged)) << c.logged;
-    EXPECT_NE(loader->status->text, "");
+    EXPECT_NE(loader->status->text(), "");
     log.messages.clear();
   }
 }
@@ -447,7 +447,7 @@ TEST_F(SaveLoadManagerTest, ASaveThatCannotBeWrittenKeepsThePreviousOne) {
   }
   EXPECT_EQ(Read(SaveFile("work")), previous);
   EXPECT_TRUE(Logged(LogType::Error, "Не удалось записать сохранение"));
-  EXPECT_FALSE(loader->status->text.empty());
+  EXPECT_FALSE(loader->status->text().empty());
   // No temporary file stays behind to be listed.
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(loader->SaveFolder())) ++entries;
