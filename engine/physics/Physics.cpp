@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayMemo.h"
 #include "engine/platform/Debug.h"
 
 namespace zelv {
@@ -85,11 +86,27 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   return pw->Raycast(origin, dir, reach, layerMask, HitsTriggers(triggers), &hit);
 }
 
+bool Physics::RaycastRemembered(RayMemo& memo, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                                float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  Vector3 dir;
+  float reach;
+  PhysicsWorld* pw = CurrentPhysics();
+  if (!pw || !PrepareRay(origin, direction, maxDistance, dir, reach)) {
+    hit = RaycastHit{};
+    return false;
+  }
+  return pw->RaycastRemembered(memo, origin, dir, reach, layerMask, HitsTriggers(triggers), hit);
+}
+
 void Physics::PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) {
   Vector3 dir;
   float reach;
   PhysicsWorld* pw = CurrentPhysics();
   if (pw && PrepareRay(origin, direction, maxDistance, dir, reach)) pw->PrefetchRay(origin, dir, reach);
+}
+
+void Physics::PrefetchRay(const RayMemo& memo) {
+  if (PhysicsWorld* pw = CurrentPhysics()) pw->PrefetchRay(memo);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,

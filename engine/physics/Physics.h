@@ -19,6 +19,7 @@ namespace zelv {
 
 class Collider;
 class PhysicsWorld;
+struct RayMemo;
 class World;
 
 enum class QueryTriggerInteraction {
@@ -43,9 +44,18 @@ class Physics {
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same, for a ray cast again and again from where it was: while the ray and
+  // everything it could meet stay as they were, it answers from `memo` (see RayMemo.h)
+  // instead of looking again. The answer is the one a fresh cast would give.
+  static bool RaycastRemembered(RayMemo& memo, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                                float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Asks the processor ahead for what a short ray of this kind will read (a crowd's
   // step calls it for a walker a few places ahead); touches nothing.
   static void PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance);
+  // The same for the ray last cast with `memo`: what telling whether its answer still
+  // holds reads, and the grid's cells too when it would have to look again.
+  static void PrefetchRay(const RayMemo& memo);
   // Every hit along the ray, nearest first.
   static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,

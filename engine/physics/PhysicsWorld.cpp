@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayMemo.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/ShortRayGrid.h"
 
@@ -221,6 +222,8 @@ struct RayQuery final : btDbvt::ICollide {
   // keeps the test from losing a shape the ray only grazes.
   Vector3 inverse{0};
   float pad = 0;
+  // A shape in the ray's way was passed over for its layer alone.
+  bool maskSkipped = false;
 
   void Process(const btDbvtNode* leaf) override {
     PhysicsBody* body = BodyOf(leaf);
@@ -278,7 +281,10 @@ struct RayQuery final : btDbvt::ICollide {
   // the collider that joined first wins, whichever way it was found.
   void Take(PhysicsBody* body, float t, const Vector3& n) {
     if (!all && bestBody && (t > best || (t == best && body->id >= bestBody->id))) return;
-    if (!InMask(mask, body->gameObject->layer)) return;
+    if (!InMask(mask, body->gameObject->layer)) {
+      maskSkipped = true;
+      return;
+    }
     if (all) {
       RaycastHit h;
       h.collider = body->collider;
@@ -722,7 +728,12 @@ struct PhysicsWorld::Impl final : TransformOwnChangeListener {
       g.worldMin = lo;
       g.worldMax = hi;
       const bool inside = glm::all(glm::greaterThanEqual(lo, g.treeMin)) && glm::all(glm::lessThanEqual(hi, g.treeMax));
-      if (!inside) Rebox(g, lo, hi);
+      if (!inside) {
+        Rebox(g, lo, hi);
+      } else {
+        // The members share one box, and so the cells: rays remembered there look again.
+        grid.Touch(*g.members.front());
+      }
       return;
     }
     // Each member by itself, as it stands now.
@@ -933,7 +944,23 @@ namespace {
 // grid's cells, else the tree leaves along the ray. The grid may name a
 // collider twice (it spans two of the ray's cells); the nearest hit does not mind and
 // RaycastAll drops the second.
-void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObjectArray<const btDbvtNode*>& stack,
+// The box a short ray's walk of the grid reads (widened so that rounding of the end
+// point does not lose a shape the ray just reaches), or false for a ray long enough to
+// walk the trees.
+bool GridRayBox(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& lo, Vector3& hi,
+                float& pad) {
+  const Vector3 end = origin + direction * maxDistance;
+  lo = glm::min(origin, end);
+  hi = glm::max(origin, end);
+  if (!(hi.x - lo.x <= kGridRay && hi.z - lo.z <= kGridRay)) return false;
+  pad = 1e-4f + 1e-6f * (std::abs(origin.x) + std::abs(origin.y) + std::abs(origin.z) + maxDistance);
+  lo -= Vector3(pad);
+  hi += Vector3(pad);
+  return true;
+}
+
+// Returns whether the ray went through the grid.
+bool WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObjectArray<const btDbvtNode*>& stack,
              RayQuery& q, const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
              bool hitTriggers) {
   q.origin = origin;
@@ -941,18 +968,13 @@ void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObject
   q.reach = maxDistance;
   q.mask = layerMask;
   q.triggers = hitTriggers;
-  const Vector3 end = origin + direction * maxDistance;
-  Vector3 lo = glm::min(origin, end), hi = glm::max(origin, end);
-  if (hi.x - lo.x <= kGridRay && hi.z - lo.z <= kGridRay) {
-    // Rounding of the end point must not lose a shape the ray just reaches.
-    const float pad =
-        1e-4f + 1e-6f * (std::abs(origin.x) + std::abs(origin.y) + std::abs(origin.z) + maxDistance);
-    lo -= Vector3(pad);
-    hi += Vector3(pad);
+  Vector3 lo, hi;
+  float pad;
+  if (GridRayBox(origin, direction, maxDistance, lo, hi, pad)) {
     q.pad = pad;
     for (int i = 0; i < 3; ++i) q.inverse[i] = direction[i] == 0 ? 0.0f : 1.0f / direction[i];
     grid.Visit(lo, hi, [&q](const ShortRayGrid::Entry& e) { q.Consider(e); });
-    return;
+    return true;
   }
   btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
   btVector3 inv;
@@ -967,6 +989,7 @@ void WalkRay(const btDbvt (&trees)[2], const ShortRayGrid& grid, btAlignedObject
     const btDbvt& tree = trees[k];
     if (tree.m_root) tree.rayTestInternal(tree.m_root, from, to, inv, signs, maxDistance, zero, zero, stack, q);
   }
+  return false;
 }
 
 }  // namespace
@@ -975,6 +998,17 @@ void PhysicsWorld::PrefetchRay(const Vector3& origin, const Vector3& direction, 
   const Vector3 end = origin + direction * maxDistance;
   const Vector3 lo = glm::min(origin, end) - Vector3(1e-3f), hi = glm::max(origin, end) + Vector3(1e-3f);
   impl_->grid.Prefetch(lo, hi);
+}
+
+void PhysicsWorld::PrefetchRay(const RayMemo& memo) const {
+  if (memo.reach < 0) return;  // never cast
+  Vector3 lo, hi;
+  float pad;
+  if (!GridRayBox(memo.origin, memo.direction, memo.reach, lo, hi, pad)) return;
+  if (memo.generation != 0) impl_->grid.PrefetchStamps(lo, hi);
+  // An answer reused last time is likely reused again; one found afresh (a walker on
+  // its way) will likely be looked for again.
+  if (memo.generation == 0 || !memo.reused) impl_->grid.Prefetch(lo, hi);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
@@ -994,6 +1028,57 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     hit->point = origin + direction * q.best;
     hit->normal = q.bestNormal;
   }
+  return true;
+}
+
+bool PhysicsWorld::RaycastRemembered(RayMemo& memo, const Vector3& origin, const Vector3& direction,
+                                     float maxDistance, int layerMask, bool hitTriggers, RaycastHit& hit) {
+  SyncTransforms();
+  Impl& im = *impl_;
+  im.grid.StampChanges();
+  if (memo.generation != 0 && memo.origin == origin && memo.direction == direction && memo.reach == maxDistance &&
+      memo.layerMask == layerMask && memo.hitTriggers == hitTriggers) {
+    Vector3 lo, hi;
+    float pad;
+    if (GridRayBox(origin, direction, maxDistance, lo, hi, pad) &&
+        im.grid.UnchangedSince(lo, hi, memo.generation, memo.version)) {
+      if (!memo.hit) {
+        memo.reused = true;
+        hit = RaycastHit{};
+        return false;
+      }
+      // Its layer is the one thing about the collider the grid does not see.
+      const Collider* c = memo.answer.collider.get();
+      if (c && InMask(layerMask, c->gameObject()->layer)) {
+        memo.reused = true;
+        hit = memo.answer;
+        return true;
+      }
+    }
+  }
+  RayQuery q;
+  q.best = maxDistance;
+  const bool inGrid =
+      WalkRay(im.trees, im.grid, im.rayStack, q, origin, direction, maxDistance, layerMask, hitTriggers);
+  memo.reused = false;
+  memo.origin = origin;
+  memo.direction = direction;
+  memo.reach = maxDistance;
+  memo.layerMask = layerMask;
+  memo.hitTriggers = hitTriggers;
+  memo.generation = inGrid && !q.maskSkipped ? im.grid.generation() : 0;
+  memo.version = im.grid.version();
+  memo.hit = q.bestBody != nullptr;
+  if (!q.bestBody) {
+    memo.answer = RaycastHit{};
+    hit = RaycastHit{};
+    return false;
+  }
+  memo.answer.collider = q.bestBody->collider;
+  memo.answer.distance = q.best;
+  memo.answer.point = origin + direction * q.best;
+  memo.answer.normal = q.bestNormal;
+  hit = memo.answer;
   return true;
 }
 

@@ -14,6 +14,7 @@ namespace zelv {
 
 class Collider;
 struct RaycastHit;
+struct RayMemo;
 
 class PhysicsWorld final : public EngineService {
  public:
@@ -31,10 +32,13 @@ class PhysicsWorld final : public EngineService {
   // Asks the processor for what a short ray will read (the grid's cells), ahead of a
   // step that casts it; touches nothing and syncs nothing.
   void PrefetchRay(const Vector3& origin, const Vector3& direction, float maxDistance) const;
+  void PrefetchRay(const RayMemo& memo) const;
 
   // The queries behind Physics; `direction` must be of unit length.
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                bool hitTriggers, RaycastHit* hit);
+  bool RaycastRemembered(RayMemo& memo, const Vector3& origin, const Vector3& direction, float maxDistance,
+                         int layerMask, bool hitTriggers, RaycastHit& hit);
   void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                   bool hitTriggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers,

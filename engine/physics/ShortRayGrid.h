@@ -13,6 +13,12 @@
 // at one cell from reading on through its neighbours'), so the table holds only the
 // cells something stands in and a ray reads its cells' entries with no list to follow. An entry holds the shape of a sphere or a capsule (a box: its corners), so a
 // ray tests those without visiting the collider.
+//
+// Once asked to (StampChanges), the grid also stamps every cell whose entries change
+// with a running count, so a ray cast again from where it was can learn that nothing it
+// would read has changed since and reuse its last answer (a crowd waiting at stops casts
+// thousands of such rays a step). The stamps sit in a fixed table of their own, a block of
+// 4 x 4 cells to a cache line; cells that share a slot only cost a ray a fresh walk.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -87,6 +93,26 @@ class ShortRayGrid {
   // Entries in the table (an item has one in each of its cells).
   size_t entryCount() const { return used_; }
 
+  // Turns change stamps on (the first call; they cost nothing before). A generation
+  // names one run of stamps of one grid: it changes when the count starts over, and no
+  // two grids share one, so an answer kept from another grid or run is never reused.
+  void StampChanges();
+  uint64_t generation() const { return generation_; }
+  uint32_t version() const { return version_; }
+  // Whether a walk of lo..hi would read exactly what it read when version() was
+  // `version`, in generation `generation`: no cell of it has changed since. False when
+  // unsure (stamps off, another generation, a box too large, a shared slot).
+  bool UnchangedSince(const Vector3& lo, const Vector3& hi, uint64_t generation, uint32_t version) const;
+  // Asks the processor for the stamps UnchangedSince(lo, hi, ...) reads.
+  void PrefetchStamps(const Vector3& lo, const Vector3& hi) const;
+  // Stamps the item's cells as changed though its entries stay as they are (what it
+  // stands for moved within the box the grid keeps for it).
+  void Touch(const ShortRayGridItem& item) {
+    if (stamps_.empty() || !item.inGrid()) return;
+    NextVersion();
+    StampItem(item);
+  }
+
  private:
   static constexpr uint64_t kFree = ~uint64_t{0};
 
@@ -114,12 +140,23 @@ class ShortRayGrid {
     return elo.x <= hi.x && ehi.x >= lo.x && elo.z <= hi.z && ehi.z >= lo.z && elo.y <= hi.y && ehi.y >= lo.y;
   }
 
+  // Counts a change and stamps the item's present cells with it (all of them, with
+  // the oversize list, through anyChange_).
+  void StampItem(const ShortRayGridItem& item);
+  void NextVersion();
+  size_t StampSlot(uint64_t key) const;
+
   std::vector<Entry> table_;  // open addressing, linear probing; a power of two long
   unsigned bits_ = 0;         // log2(table size)
   size_t used_ = 0;           // entries in the table
   std::vector<Entry> oversize_;
   uint32_t levelItems_[kLevels] = {};
   uint32_t usedLevels_ = 0;  // bit k: layer k holds something
+  // Change stamps: empty until StampChanges.
+  std::vector<uint32_t> stamps_;
+  uint32_t version_ = 0;
+  uint32_t anyChange_ = 0;  // the last change every walk reads: the oversize list, a layer used or left
+  uint64_t generation_ = 0;
 };
 
 inline float ShortRayGrid::CellSize(int level) {

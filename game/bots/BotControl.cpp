@@ -100,12 +100,12 @@ void BotControl::UpdateBotAI() {
   }
   if (car->lights.avariyka) {
     car->lights.AvariykaOnOff();
-    if (!resumeCoroutine) StartResume();
+    if (!resumeCoroutine.IsRunning()) StartResume();
   }
   if (!car->animParts.pantUp) car->animParts.PantUpDown();
   if (!onStop && car->animParts.doorsOpened) car->animParts.OpenCloseDoors();
   if (!speedCoroutine) speedCoroutine = car->StartCoroutine(CheckSpeed(), "CheckSpeed");
-  if (!useBrake && !isStopped && !isDriving && !resumeCoroutine) StartResume();
+  if (!useBrake && !isStopped && !isDriving && !resumeCoroutine.IsRunning()) StartResume();
 
   whoISee = nullptr;
   useBrake = false;
@@ -259,12 +259,17 @@ Task BotControl::Stop() {
   float elapsedTime = 0;
   if (resumeCoroutine.IsRunning()) resumeCoroutine.Stop();
   while (elapsedTime < brakeTime) {
+    // An acceleration began since (a restart, the stop's departure, the player handing
+    // the car back): it holds the speed now, and the brake must not set it to 0 at its
+    // end nor free the slot of the ramp that replaced it.
+    if (!isStopped) co_return;
     car->speed = startSpeed + Mathf::Clamp01(elapsedTime / brakeTime) * (0 - startSpeed);
     elapsedTime += Time::deltaTime();
     co_await WaitForNextFrame();
   }
+  if (!isStopped) co_return;
   car->speed = 0;
-  resumeCoroutine = {};
+  if (!resumeCoroutine.IsRunning()) resumeCoroutine = {};
 }
 
 Task BotControl::Resume() {
@@ -304,13 +309,13 @@ Task BotControl::CheckSpeed() {
       car->StartCoroutine(Stop(), "Stop");
       co_await WaitForSeconds(checkInterval);
     } else if (!useBrake && !isStopped && !isDriving && !onStop) {
-      if (!resumeCoroutine) StartResume();
+      if (!resumeCoroutine.IsRunning()) StartResume();
       co_await WaitForNextFrame();
     } else if (!useBrake && isStopped && !isDriving && !onStop) {
       // The track is free: drive on after two seconds; a car still in the way then is
       // caught by the next pass.
       co_await WaitForSeconds(2);
-      if (!resumeCoroutine) StartResume();
+      if (!resumeCoroutine.IsRunning()) StartResume();
     } else {
       if (car->speed < 0.1f) car->speed = 0;
       if (car->speed > maxSpeed - 0.1f) car->speed = maxSpeed;

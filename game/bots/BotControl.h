@@ -54,7 +54,8 @@ class BotControl {
   float maxSpeed = 5;
   RaycastHit hit;
   TaskHandle speedCoroutine;
-  // The acceleration ramp a braking ramp may cancel; cleared only when a braking ramp ends.
+  // The acceleration ramp a braking ramp may cancel; cleared when a braking ramp ends.
+  // Whether one is under way is asked of the task (a finished ramp leaves its handle).
   TaskHandle resumeCoroutine;
   std::vector<Ref<Collider>> tramColliders;
   // What made the bot brake in the last fixed step; read by other bots.

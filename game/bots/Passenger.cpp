@@ -58,16 +58,13 @@ void Passenger::Move() {
 
 void Passenger::PrefetchStep(int stage) const {
   Component::PrefetchStep(stage);
-  if (stage == 0 && looked_) Physics::PrefetchRay(lookedFrom_, lookedAlong_, lookDistance);
+  if (stage == 0) Physics::PrefetchRay(lookMemo_);
 }
 
 void Passenger::Brain() {
   Transform* self = transform();
   RaycastHit hit;
-  lookedFrom_ = self->position() + lookPos;
-  lookedAlong_ = self->forward();
-  looked_ = true;
-  if (Physics::Raycast(lookedFrom_, lookedAlong_, hit, lookDistance) &&
+  if (Physics::RaycastRemembered(lookMemo_, self->position() + lookPos, self->forward(), hit, lookDistance) &&
       hit.collider->CompareTag("Player")) {
     isStopped = true;
     GameObject* seen = hit.collider->gameObject();

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/RayMemo.h"
 
 namespace zelv {
 
@@ -21,9 +22,10 @@ template <class T>
 class TypeBuilder;
 
 class Passenger : public Component {
-  // Last step's look-ahead ray (a walker hardly moves in a step), for PrefetchStep.
-  Vector3 lookedFrom_{0}, lookedAlong_{0};
-  bool looked_ = false;
+  // The last look-ahead (a walker hardly moves in a step, so PrefetchStep fetches what
+  // it read). A waiting walker's look-ahead is the same ray step after step: answered
+  // from here while nothing near it changed.
+  RayMemo lookMemo_;
 
  public:
   ZELV_COMPONENT(Passenger)

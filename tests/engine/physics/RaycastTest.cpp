@@ -15,6 +15,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayMemo.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace zelv {
@@ -451,6 +452,115 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
   EXPECT_GT(hits, 600);
   EXPECT_GT(shortRays, 1500);
   EXPECT_GT(spheresTouching, 2000);
+}
+
+// A remembered ray answers as a fresh cast would while the colliders around it move,
+// turn, grow, switch off and on, become zones or solid, change layer, go and come, or
+// are carried by a moving object they ride on; and one cast again with nothing
+// changed near it answers from memory.
+TEST_F(RaycastTest, RememberedRaysAnswerAsFreshRaysWhileCollidersChange) {
+  std::mt19937 rng(11);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto place = [&] { return Vector3(uniform(-12, 12), uniform(-1, 2), uniform(-12, 12)); };
+  // Every third collider rides on one of a few carriers (vehicles without a collider
+  // of their own) that drive about.
+  std::vector<Transform*> carriers;
+  for (int i = 0; i < 12; ++i) {
+    carriers.push_back(GameObject::Create("carrier" + std::to_string(i))->transform());
+    carriers.back()->SetPosition(place());
+  }
+  std::vector<GameObject*> objects;
+  auto make = [&](int i) {
+    Transform* carrier = i % 3 == 2 ? carriers[static_cast<size_t>(pick(12))] : nullptr;
+    GameObject* g = GameObject::Create("c" + std::to_string(i), carrier);
+    const Vector3 at = carrier ? carrier->position() + Vector3(uniform(-2, 2), uniform(-1, 1), uniform(-2, 2)) : place();
+    g->transform()->SetPositionAndRotation(at, Quat::Euler({0, uniform(0, 360), 0}));
+    g->layer = pick(4) == 0 ? 8 : 0;
+    switch (i % 3) {
+      case 0: g->AddComponent<BoxCollider>()->SetSize(Vector3(uniform(0.2f, 2), uniform(0.2f, 2), uniform(0.2f, 2))); break;
+      case 1: g->AddComponent<SphereCollider>()->SetRadius(uniform(0.1f, 1)); break;
+      default: {
+        auto* capsule = g->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.25f);
+        capsule->SetHeight(1.8f);
+      }
+    }
+    g->GetComponent<Collider>()->SetIsTrigger(pick(6) == 0);
+    return g;
+  };
+  for (int i = 0; i < 150; ++i) objects.push_back(make(i));
+
+  struct Ray {
+    Vector3 origin, dir;
+    float reach;
+    int mask;
+    QueryTriggerInteraction q;
+    RayMemo memo;
+  };
+  std::vector<Ray> rays(200);
+  const int masks[] = {Physics::DefaultRaycastLayers, 1 << 8, ~(1 << 8)};
+  for (size_t r = 0; r < rays.size(); ++r) {
+    Ray& ray = rays[r];
+    ray.origin = r % 4 == 0 ? objects[pick(150)]->transform()->position() : place();
+    ray.dir = glm::normalize(Vector3(uniform(-1, 1), uniform(-0.3f, 0.3f), uniform(-1, 1)));
+    // Mostly a walker's look-ahead; some long enough to walk the trees.
+    ray.reach = r % 10 == 0 ? uniform(9, 30) : uniform(0.3f, 2);
+    ray.mask = masks[r % 3];
+    ray.q = r % 5 == 0 ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide;
+  }
+
+  int casts = 0, reused = 0, hits = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Transform* carrier = carriers[static_cast<size_t>(pick(12))];
+    carrier->SetPositionAndRotation(carrier->position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f)),
+                                    carrier->rotation() * Quat::Euler({0, uniform(-15, 15), 0}));
+    for (int k = 0; k < 4; ++k) {
+      GameObject*& g = objects[pick(150)];
+      Collider* c = g->GetComponent<Collider>();
+      Transform* t = g->transform();
+      switch (pick(9)) {
+        case 0: t->SetPosition(t->position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f))); break;
+        case 1: t->SetPosition(place()); break;
+        case 2: t->SetRotation(Quat::Euler({0, uniform(0, 360), 0})); break;  // a box turns within its cells
+        case 3: t->SetLocalScale(Vector3(uniform(0.5f, 3))); break;
+        case 4: c->SetEnabled(!c->enabled()); break;
+        case 5: c->SetIsTrigger(!c->isTrigger()); break;
+        case 6: g->layer = g->layer == 8 ? 0 : 8; break;
+        case 7: {
+          const int i = static_cast<int>(&g - objects.data());
+          GameObject::DestroyImmediate(g);
+          g = make(i);
+          break;
+        }
+        default: {
+          // A walker turns or steps: its own ray is another one.
+          Ray& ray = rays[static_cast<size_t>(pick(static_cast<int>(rays.size())))];
+          ray.origin += Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f));
+        }
+      }
+    }
+    if (round % 20 == 10) world.RunFrames(2, 0.02f);
+    for (size_t r = 0; r < rays.size(); ++r) {
+      Ray& ray = rays[r];
+      RaycastHit fresh, remembered;
+      const bool expected = Physics::Raycast(ray.origin, ray.dir, fresh, ray.reach, ray.mask, ray.q);
+      const bool got = Physics::RaycastRemembered(ray.memo, ray.origin, ray.dir, remembered, ray.reach, ray.mask, ray.q);
+      SCOPED_TRACE("ray " + std::to_string(r));
+      ASSERT_EQ(got, expected);
+      ASSERT_EQ(remembered.collider.get(), fresh.collider.get());
+      EXPECT_EQ(remembered.distance, fresh.distance);
+      EXPECT_EQ(remembered.point, fresh.point);
+      EXPECT_EQ(remembered.normal, fresh.normal);
+      ++casts;
+      reused += ray.memo.reused;
+      hits += got;
+    }
+  }
+  // Most rays see nothing change between two casts, and many of them hit something.
+  EXPECT_GT(reused, casts / 2);
+  EXPECT_GT(hits, casts / 20);
 }
 
 TEST_F(RaycastTest, BadRaysHitNothingAndClearTheHit) {

@@ -128,6 +128,58 @@ TEST_F(BotControlTest, BehindAnObstacleItBrakesStandsTwoSecondsOnceFreeAndDrives
   EXPECT_FLOAT_EQ(c.tram->speed, bot.maxSpeed);
 }
 
+// The restart after two seconds goes by whether an acceleration is under way, not by
+// a handle left from one that ended: with a brake longer than the wait, the ramp that
+// the brake cancelled must not hold the restart back, and the brake's end must not
+// free the slot of the restart (a second ramp from the next pass of the loop).
+TEST_F(BotControlTest, ARestartComesTwoSecondsAfterTheWayIsFreeOnceWhateverTheBrakeTime) {
+  for (float brakeTime : {1.5f, 3.0f}) {
+    World w;
+    WaypointContainer* track = testing::StraightSegment("Track", 201, 5);
+    Car c = BuildBotCar("A", track, 0);
+    BotControl& bot = c.tram->botControl;
+    bot.brakeTime = brakeTime;
+    bot.sensorLength = 8;
+    c.Start();
+    auto until = [&](auto condition) {
+      for (int i = 0; i < 1500; ++i) {
+        if (condition()) return i * 0.02f;
+        w.RunFrame(0.02f);
+      }
+      return -1.0f;
+    };
+    ASSERT_GE(until([&] { return c.tram->speed == bot.maxSpeed; }), 0) << brakeTime;
+    GameObject* block = testing::Blocker("Block", bot.lookPos->position() + Vector3(0, 0, 7.5f));
+    ASSERT_GE(until([&] { return bot.isStopped; }), 0) << brakeTime;
+    w.RunFrames(5, 0.02f);
+    block->SetActive(false);
+    w.RunFrame(0.02f);
+    ASSERT_FALSE(bot.useBrake);
+    // The first step at which the speed grows again.
+    float last = c.tram->speed;
+    const float stood = until([&] {
+                          const bool rises = c.tram->speed > last;
+                          last = c.tram->speed;
+                          return rises;
+                        }) +
+                        0.02f;
+    EXPECT_GE(stood, 2.0f) << brakeTime;
+    EXPECT_LE(stood, 2.0f + bot.checkInterval + 0.04f) << brakeTime;
+    // One ramp from there to the top speed, never set back.
+    const TaskHandle ramp = bot.resumeCoroutine;
+    EXPECT_TRUE(ramp.IsRunning()) << brakeTime;
+    bool steady = true;
+    const float rose = until([&] {
+      steady = steady && c.tram->speed >= last && bot.resumeCoroutine == ramp;
+      last = c.tram->speed;
+      return bot.isDriving;
+    });
+    EXPECT_TRUE(steady) << brakeTime;
+    EXPECT_NEAR(rose, bot.razgonTime, 0.1f) << brakeTime;
+    EXPECT_FLOAT_EQ(c.tram->speed, bot.maxSpeed) << brakeTime;
+  }
+}
+
 TEST_F(BotControlTest, TheLeftSensorBrakesForVehiclesOnlyTheOthersForAnythingTaggedTram) {
   // A blocker in each sensor's path, 3 m out: only the left one lets the bot go.
   struct Case {
