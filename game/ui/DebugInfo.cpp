@@ -25,7 +25,7 @@ const Color kBlack(0, 0, 0, 1);
 const Color kWhite(1, 1, 1, 1);
 
 void Tint(Image* icon, const Color& c) {
-  if (icon) icon->color = c;
+  if (icon) icon->SetColor(c);
 }
 
 void Show(Image* icon, bool on) {
@@ -88,8 +88,8 @@ void DebugInfo::Start() {
 Task DebugInfo::RefreshFps() {
   while (true) {
     if (Text* label = fps.get(); label && label->enabled()) {
-      label->text = std::to_string(_FPS);
-      label->color = FpsColor(_FPS);
+      label->SetText(std::to_string(_FPS));
+      label->SetColor(FpsColor(_FPS));
     }
     co_await WaitForSeconds(0.33);
   }
@@ -112,7 +112,7 @@ void DebugInfo::Update() {
   }
   position = car->transform()->position();
   tramName = car->gameObject()->name;
-  if (Text* label = carLabel.get()) label->text = car->prefab ? car->prefab->name : tramName;
+  if (Text* label = carLabel.get()) label->SetText(car->prefab ? car->prefab->name : tramName);
 
   const bool up = car->animParts.pantUp;
   tramstatus = ScreenText::LocalizedValue(up ? "штангиподключены" : "штангинеподключены");
@@ -148,8 +148,8 @@ void DebugInfo::Update() {
   route = car->route.empty() ? "-" : car->route;
   _FPS = FPS::fps;
   // Put together only while shown (F2): hidden, it would only cost a frame's strings.
-  if (Text* t = text.get(); t && t->enabled()) t->text = DebugText();
-  if (Text* label = routeLabel.get()) label->text = route;
+  if (Text* t = text.get(); t && t->enabled()) t->SetText(DebugText());
+  if (Text* label = routeLabel.get()) label->SetText(route);
 }
 
 std::string DebugInfo::DebugText() const {

@@ -51,24 +51,29 @@ void Bogie::AddPending(WaypointContainer* segment) {
 bool Bogie::StandsAtRailsEnd() const {
   if (!railsEndAhead || nextContainer) return false;
   const WaypointContainer* segment = waypointContainer.get();
-  const Waypoint* end = segment && !segment->waypoints.empty() ? segment->waypoints.back().get() : nullptr;
-  return !end || Vec3::Distance(transform()->position(), end->transform()->position()) < 1e-4f;
+  Vector3 end;
+  if (!segment || segment->waypoints.empty() || !segment->PointPosition(segment->count() - 1, end)) return true;
+  return Vec3::Distance(transform()->position(), end) < 1e-4f;
 }
 
 bool Bogie::IsOpen(const WaypointContainer& segment) {
   const int n = segment.count();
   if (n < 2) return false;
-  auto at = [&](int i) -> const Waypoint* { return segment.waypoints[i].get(); };
   float longest = 0;
+  Vector3 previous;
+  bool hasPrevious = segment.PointPosition(0, previous);
   for (int i = 1; i < n; ++i) {
-    if (at(i - 1) && at(i)) {
-      longest = std::max(longest, Vec3::Distance(at(i - 1)->transform()->position(), at(i)->transform()->position()));
-    }
+    Vector3 here;
+    const bool has = segment.PointPosition(i, here);
+    if (hasPrevious && has) longest = std::max(longest, Vec3::Distance(previous, here));
+    previous = here;
+    hasPrevious = has;
   }
-  if (!at(0) || !at(n - 1)) return false;
+  Vector3 first, last;
+  if (!segment.PointPosition(0, first) || !segment.PointPosition(n - 1, last)) return false;
   // A millimetre of slack, so a loop whose closing step is as long as its others
   // (rounding aside) counts as closed.
-  return Vec3::Distance(at(0)->transform()->position(), at(n - 1)->transform()->position()) > longest + 1e-3f;
+  return Vec3::Distance(first, last) > longest + 1e-3f;
 }
 
 void Bogie::PassSegmentEnd() {
@@ -109,8 +114,9 @@ void Bogie::Move() {
       segment = waypointContainer.get();
     } else {
       // Onto the last point and no farther, whatever the mode: the rails end there.
-      if (Waypoint* end = segment->waypoints.back().get()) {
-        _transform->SetPosition(Vec3::MoveTowards(_transform->position(), end->transform()->position(), v * dt));
+      Vector3 end;
+      if (segment->PointPosition(segment->count() - 1, end)) {
+        _transform->SetPosition(Vec3::MoveTowards(_transform->position(), end, v * dt));
       }
       v = 0;
     }
@@ -125,12 +131,10 @@ void Bogie::Move() {
       segment = waypointContainer.get();
       if (currentWaypointIndex >= segment->count()) currentWaypointIndex = 0;
     }
-    Waypoint* point = segment->waypoints.empty() ? nullptr
-                                                 : segment->waypoints[currentWaypointIndex].get();
+    Vector3 target;
     if (segment->waypoints.empty()) {
       // A pending segment without points was taken: nothing to run towards.
-    } else if (point) {
-      const Vector3 target = point->transform()->position();
+    } else if (segment->PointPosition(currentWaypointIndex, target)) {
       const float step = v * dt;
       Vector3 position = _transform->position();
       if (smooth) {
@@ -164,8 +168,34 @@ void Bogie::Move() {
   const float spin = dt * speed * wheelsSpeedMultiplier * 100.0f * static_cast<float>(direction);
   // A standing bogie's wheels stand too (a turn by nothing would still update them).
   if (spin == 0) return;
-  for (const Ref<Transform>& wheel : Wheels) {
-    if (Transform* w = wheel.get()) w->Rotate(axis, spin, Space::Self);
+  SpinWheels(spin);
+}
+
+void Bogie::SpinWheels(float degrees) {
+  // The wheel list is read again when it grew or was replaced; the watches stand in for
+  // its references (a removed wheel's watch reads as watching nothing), so a step does
+  // not go through each reference's life record.
+  if (Wheels.data() != wheelsSeen_ || Wheels.size() != wheelsSeenCount_) {
+    wheelsSeen_ = Wheels.data();
+    wheelsSeenCount_ = Wheels.size();
+    wheelCount_ = Wheels.size() <= kWatchedWheels ? Wheels.size() : 0;
+    for (size_t i = 0; i < kWatchedWheels; ++i) {
+      Transform* w = i < wheelCount_ ? Wheels[i].get() : nullptr;
+      if (w) {
+        w->AddWatcher(&wheelWatches_[i]);
+      } else if (Transform* old = wheelWatches_[i].watched()) {
+        old->RemoveWatcher(&wheelWatches_[i]);
+      }
+    }
+  }
+  if (wheelCount_ == 0) {
+    for (const Ref<Transform>& wheel : Wheels) {
+      if (Transform* w = wheel.get()) w->Rotate(axis, degrees, Space::Self);
+    }
+    return;
+  }
+  for (size_t i = 0; i < wheelCount_; ++i) {
+    if (Transform* w = wheelWatches_[i].watched()) w->Rotate(axis, degrees, Space::Self);
   }
 }
 

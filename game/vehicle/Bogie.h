@@ -69,8 +69,19 @@ class Bogie final : public Component {
   // The index ran past the last point: take the pending segment at its point 1, run a
   // closed segment again from point 0, or stop at the last point of an open one.
   void PassSegmentEnd();
+  void SpinWheels(float degrees);
   Task CheckSmooth();
   Task FixPosition();
+
+  // Up to this many wheel sets are reached through watches kept in the bogie itself.
+  static constexpr size_t kWatchedWheels = 4;
+  struct WheelWatch final : TransformWatcher {
+    void OnWatchedTransformChanged() override {}
+  };
+  WheelWatch wheelWatches_[kWatchedWheels];
+  const Ref<Transform>* wheelsSeen_ = nullptr;
+  size_t wheelsSeenCount_ = 0;
+  size_t wheelCount_ = 0;
 };
 
 }  // namespace zelv

@@ -162,7 +162,7 @@ TEST_F(SpawnerRemoverTest, ModelButtonsShowWhichModelsAreAvailable) {
     const bool available = models[i].enabled;
     SCOPED_TRACE(models[i].name);
     EXPECT_EQ(item->gameObject()->name, models[i].name);
-    EXPECT_EQ(item->label->text, models[i].name);
+    EXPECT_EQ(item->label->text(), models[i].name);
     EXPECT_EQ(item->button->interactable(), available);
     EXPECT_EQ(item->inactive->gameObject()->activeSelf(), !available);
   }
@@ -176,7 +176,7 @@ TEST_F(SpawnerRemoverTest, AConsistIsNotPlacedWhereAnotherCarStands) {
   ASSERT_EQ(switcher->trams.size(), 1u);
   Spawn("K", 1);
   EXPECT_EQ(switcher->trams.size(), 1u);
-  EXPECT_EQ(spawner->status->text, "Место занято");
+  EXPECT_EQ(spawner->status->text(), "Место занято");
 
   // Once the car has driven on, the place is free again.
   Tram* first = switcher->trams[0].get();
@@ -185,7 +185,7 @@ TEST_F(SpawnerRemoverTest, AConsistIsNotPlacedWhereAnotherCarStands) {
   }
   Spawn("K", 1);
   EXPECT_EQ(switcher->trams.size(), 2u);
-  EXPECT_EQ(spawner->status->text, "");
+  EXPECT_EQ(spawner->status->text(), "");
 }
 
 TEST_F(SpawnerRemoverTest, TheStatisticsWindowListsTheCatalogueNotTheCarsOnTheMap) {
@@ -196,7 +196,7 @@ TEST_F(SpawnerRemoverTest, TheStatisticsWindowListsTheCatalogueNotTheCarsOnTheMa
   auto* stats = window->AddComponent<Stats>();
   stats->text = Widget<Text>("StatsText");
   window->SetActive(true);
-  const std::string& text = stats->text->text;
+  const std::string& text = stats->text->text();
   for (const char* model : {" M: ", " K: ", " P: "}) EXPECT_NE(text.find(model), std::string::npos) << model;
   EXPECT_EQ(text.find(" D: "), std::string::npos);  // not available: no line of its own
 }

@@ -253,5 +253,57 @@ TEST_F(BogieTest, DriftFromTheMountPointIsCorrectedFromFiveCentimetres) {
   }
 }
 
+// The track may change under a running bogie: a point moved (or its segment), a point
+// removed, a point added at the end; and a wheel set may be removed. The bogie runs
+// towards the track as it is now, whatever it read before.
+TEST_F(BogieTest, RunsTheTrackAsItIsNowWhenPointsMoveGoOrAreAdded) {
+  enum class Edit { MovePoint, MoveSegment, RemovePoint, AddPoint };
+  struct Case {
+    Edit edit;
+    Vector3 expected;  // where the bogie stands after running 4 s at 5 m/s from (0, 0, 1)
+  } cases[] = {
+      {Edit::MovePoint, {2, 0, 10}},      // point 2 (0, 0, 10) moved to (2, 0, 10): reached it
+      {Edit::MoveSegment, {3, 0, 10}},    // the whole segment 3 m to +X: at its point 2
+      {Edit::RemovePoint, {0, 0, 15}},    // point 2 gone: counts as passed, on to point 3
+      {Edit::AddPoint, {0, 0, 21}},       // an open segment of 0..15 grown by (0, 0, 21)
+  };
+  for (const Case& c : cases) {
+    const bool grows = c.edit == Edit::AddPoint;
+    WaypointContainer* segment = StraightSegment("S", grows ? 4 : 3, 5);
+    Bogie* b = MakeBogie("B", {0, 0, 1}, segment, 1);
+    b->speed = 5;
+    Transform* kept = AddWheel(b);
+    Transform* lost = AddWheel(b);
+    Step(5);
+    switch (c.edit) {
+      case Edit::MovePoint: segment->waypoints[2]->transform()->SetPosition({2, 0, 10}); break;
+      case Edit::MoveSegment: segment->transform()->SetPosition({3, 0, 0}); break;
+      case Edit::RemovePoint: {
+        Object::DestroyImmediate(segment->waypoints[2]->gameObject());
+        GameObject* p3 = GameObject::Create("p3", segment->transform());
+        p3->transform()->SetPosition({0, 0, 15});
+        segment->waypoints.emplace_back(p3->AddComponent<Waypoint>());
+        break;
+      }
+      case Edit::AddPoint: break;
+    }
+    Object::DestroyImmediate(lost->gameObject());
+    if (grows) Step(200);  // the rails end at (0, 0, 15) first
+    if (grows) {
+      EXPECT_TRUE(b->StandsAtRailsEnd());
+      GameObject* p = GameObject::Create("p4", segment->transform());
+      p->transform()->SetPosition({0, 0, 21});
+      segment->waypoints.emplace_back(p->AddComponent<Waypoint>());
+    }
+    Step(200);
+    EXPECT_LT(Vec3::Distance(b->transform()->position(), c.expected), 0.25f)
+        << static_cast<int>(c.edit) << " at " << b->transform()->position().x << " "
+        << b->transform()->position().z;
+    EXPECT_NE(kept->localRotation(), Quat::identity()) << "the wheel set left still turns";
+    Object::DestroyImmediate(segment->gameObject());
+    Object::DestroyImmediate(b->gameObject());
+  }
+}
+
 }  // namespace
 }  // namespace zelv
