@@ -47,6 +47,8 @@ class EngineService {
   virtual ~EngineService() = default;
   virtual void OnBeginFrame() {}
   virtual void OnPhysicsStep() {}
+  // After every component's Update, before timed tasks resume (the animators' pass).
+  virtual void OnAfterUpdate() {}
   virtual void OnRender() {}
   virtual void OnEndFrame() {}
   virtual void OnSceneUnloaded() {}
