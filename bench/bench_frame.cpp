@@ -6,6 +6,12 @@
 //
 //   allocs_per_frame: calls of operator new in one frame, after a minute of play.
 //   drawCalls: every draw of the frame (scene, shadow map, sky, interface).
+//   canvas_us: the interface's share of the frame (bringing the canvases up to date
+//     and turning them into triangles); graphics_rebuilt: graphics meshed again in a
+//     frame (0 on a steady screen), of graphics_drawn in the drawing order.
+//   BM_FirstMapFrameSpeedShown: the same with the speed readout showing a new value
+//     each frame (only that label is made again); BM_FirstMapFrameCanvasFromScratch:
+//     every canvas laid out and meshed each frame, the cost before canvases kept work.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,7 +30,12 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/GameStart.h"
+#include "game/vehicle/InMapSpeedometers.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -64,7 +75,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace zelv {
 namespace {
 
-void BM_FirstMapFrame(benchmark::State& state) {
+// speedShown: the speed readout shows a new value each frame; fromScratch: every canvas
+// is laid out and every graphic meshed again each frame, as before canvases kept their
+// work (the peer of the steady frame).
+void FirstMapFrame(benchmark::State& state, bool speedShown, bool fromScratch = false) {
   World world;
   Screen::SetSize(1280, 720);
   std::string error;
@@ -75,14 +89,39 @@ void BM_FirstMapFrame(benchmark::State& state) {
   RenderSystem& rs = world.Service<RenderSystem>();
   // A minute of play: everything started, the first stops served, caches warm.
   world.RunFrames(60 * 60, 1.0f / 60);
+  Text* speed = nullptr;
+  if (speedShown) {
+    for (InMapSpeedometers* gauges : world.FindObjectsOfType<InMapSpeedometers>()) {
+      for (const SpeedometerProperties& p : gauges->properties) {
+        if (p.label && p.label->isActiveAndEnabled()) speed = p.label.get();
+      }
+    }
+    if (!speed) {
+      state.SkipWithError("no speed readout on screen");
+      return;
+    }
+  }
   using Clock = std::chrono::steady_clock;
   uint64_t allocations = 0;
-  double renderSeconds = 0;
+  double renderSeconds = 0, canvasSeconds = 0;
+  double rebuilt = 0, drawn = 0;
+  int value = 0;
+  const std::string numbers[2] = {"41 км/ч", "42 км/ч"};
+  std::vector<Graphic*> graphics = world.FindObjectsOfType<Graphic>(true);
   for (auto _ : state) {
+    if (speed) speed->SetText(numbers[value++ & 1]);
+    if (fromScratch) {
+      for (Graphic* g : graphics) g->SetVerticesDirty();
+      CanvasUpdateRegistry::MarkAll();
+    }
     const uint64_t before = g_allocations.load(std::memory_order_relaxed);
     world.RunFrame(1.0f / 60);
     allocations += g_allocations.load(std::memory_order_relaxed) - before;
     state.PauseTiming();
+    const CanvasDrawStats ui = CanvasDrawer::lastStats();
+    canvasSeconds += ui.seconds;
+    rebuilt += ui.rebuilt;
+    drawn += ui.graphics;
     auto t0 = Clock::now();
     rs.Render();  // the render step alone, once more
     renderSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -91,10 +130,19 @@ void BM_FirstMapFrame(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["render_ms"] = renderSeconds / n * 1e3;
+  state.counters["canvas_us"] = canvasSeconds / n * 1e6;
+  state.counters["graphics_rebuilt"] = rebuilt / n;
+  state.counters["graphics_drawn"] = drawn / n;
   state.counters["drawCalls"] = rs.stats().drawCalls;
   state.counters["renderers"] = static_cast<double>(rs.renderers().size());
 }
+
+void BM_FirstMapFrame(benchmark::State& state) { FirstMapFrame(state, false); }
+void BM_FirstMapFrameSpeedShown(benchmark::State& state) { FirstMapFrame(state, true); }
+void BM_FirstMapFrameCanvasFromScratch(benchmark::State& state) { FirstMapFrame(state, false, true); }
 BENCHMARK(BM_FirstMapFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMapFrameSpeedShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMapFrameCanvasFromScratch)->Unit(benchmark::kMillisecond);
 
 // Draws nothing; keeps the scene draws of the last frame, for the breakdown.
 class KeepingDevice : public RenderDevice {

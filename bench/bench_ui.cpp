@@ -1,5 +1,6 @@
 // The per-frame cost of the interface: bringing a settings-screen-sized canvas up to
-// date and turning it into overlay triangles, the pointer frame over it, and laying
+// date and turning it into overlay triangles (steady, one label changing, and all of
+// it made from nothing), the pointer frame over it, and laying
 // out a paragraph of Russian text.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -47,7 +50,7 @@ void BuildScreen(int items) {
   scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {1920, 1080};
   RectTransform* view = Rect("view", cg->transform(), {-400, 0}, {500, 800});
-  view->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+  view->gameObject()->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.5f));
   RectTransform* content = Rect("content", view, {0, 0}, {0, 0});
   content->SetAnchors({0, 1}, {1, 1});
   content->SetPivot({0.5f, 1});
@@ -67,32 +70,49 @@ void BuildScreen(int items) {
     RectTransform* l = Rect("label", b, {0, 0}, {0, 0});
     l->StretchToParent();
     auto* t = l->gameObject()->AddComponent<Text>();
-    t->text = "Трамвай Т3SU (" + std::to_string(i) + ")";
-    t->fontSize = 28;
-    t->alignment = TextAnchor::MiddleLeft;
+    t->SetText("Трамвай Т3SU (" + std::to_string(i) + ")");
+    t->SetFontSize(28);
+    t->SetAlignment(TextAnchor::MiddleLeft);
   }
   for (int i = 0; i < 20; ++i) {
     RectTransform* s = Rect("slider", cg->transform(), {400, 400 - i * 40.0f}, {400, 30});
     s->gameObject()->AddComponent<Image>();
     RectTransform* fill = Rect("fill", s, {0, 0}, {0, 0});
-    fill->gameObject()->AddComponent<Image>()->color = Color::green();
+    fill->gameObject()->AddComponent<Image>()->SetColor(Color::green());
     auto* slider = s->gameObject()->AddComponent<Slider>();
     slider->fillRect = fill;
     slider->SetValue(i / 20.0f);
     RectTransform* l = Rect("label", s, {-300, 0}, {200, 30});
-    l->gameObject()->AddComponent<Text>()->text = "Громкость " + std::to_string(i);
+    l->gameObject()->AddComponent<Text>()->SetText("Громкость " + std::to_string(i));
   }
 }
 
+// change: 0 nothing (a steady screen), 1 one label shows a new value each frame, 2
+// everything laid out and meshed from nothing each frame (what every frame cost before
+// canvases kept their work).
 void BM_CanvasFill(benchmark::State& state) {
   World world;
   BuildScreen(static_cast<int>(state.range(0)));
   world.RunFrame(0.02f);
+  const int change = static_cast<int>(state.range(1));
+  std::vector<Graphic*> all = world.FindObjectsOfType<Graphic>();
+  Text* label = world.FindObjectOfType<Text>();
+  const std::string values[2] = {"Громкость 41", "Громкость 42"};
+  auto& registry = world.Service<CanvasUpdateRegistry>();
   OverlayBatch batch;
   size_t draws = 0, vertices = 0;
+  double rebuilt = 0;
+  int frame = 0;
   for (auto _ : state) {
+    if (change == 1) label->SetText(values[frame & 1]);
+    if (change == 2) {
+      for (Graphic* g : all) g->SetVerticesDirty();
+      registry.PerformUpdate(1280, 720, true);
+    }
+    ++frame;
     batch.Clear();
     CanvasDrawer::Fill(batch, 1280, 720);
+    rebuilt += CanvasDrawer::lastStats().rebuilt;
     draws = batch.draws().size();
     vertices = 0;
     for (auto& d : batch.draws()) vertices += d.vertices.size();
@@ -100,8 +120,12 @@ void BM_CanvasFill(benchmark::State& state) {
   }
   state.counters["draws"] = static_cast<double>(draws);
   state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["rebuilt"] = rebuilt / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CanvasFill)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanvasFill)
+    ->ArgsProduct({{20, 100}, {0, 1, 2}})
+    ->ArgNames({"items", "change"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole frame with the mouse moving over the screen (hit tests, hover, layout).
 void BM_PointerFrame(benchmark::State& state) {

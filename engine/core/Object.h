@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ObjectMemory.h"
+
 namespace zelv {
 
 class Object;
@@ -31,6 +33,15 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects and components come from the object memory, in the order they are made
+  // (see ObjectMemory.h). The destructor is virtual, so a delete frees the whole size.
+  static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::Free(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(p, size, a);
+  }
 
   int GetInstanceID() const { return instanceId_; }
   const std::shared_ptr<LifeBlock>& lifeBlock() const { return life_; }

@@ -393,6 +393,17 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field of a member struct (a label's style), named on its own in the files.
+  template <class M, class S, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(const char* name, S C::*outer, M S::*inner) {
+    info_.fields.push_back(FieldInfo{name, [outer, inner](void* object, const Json& value, ReadContext& ctx) {
+                                       T* self = static_cast<T*>(object);
+                                       FieldCodec<M>::Read(value, (static_cast<C*>(self)->*outer).*inner, ctx);
+                                     }});
+    return *this;
+  }
+
   template <class B>
     requires std::is_base_of_v<B, T> && Reflectable<B>
   TypeBuilder& Base() {

@@ -111,6 +111,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  ++orderStamp_;
   if (parent_) {
     auto& v = parent_->children_;
     v.erase(std::find(v.begin(), v.end(), this));
@@ -163,6 +164,7 @@ std::string Transform::HierarchyPath() const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+  ++orderStamp_;
   Vector3 wp;
   Quaternion wr;
   Vector3 ws;
@@ -217,7 +219,9 @@ void Transform::MarkDirty() {
   if (reportOwnChange_) {
     reportOwnChange_ = false;
     movesOnItsOwn_ = true;
-    if (TransformOwnChangeListener* l = World::Get().transformOwnChangeListener()) l->OnFirstOwnChange(*this);
+    World& w = World::Get();
+    if (TransformOwnChangeListener* l = w.transformOwnChangeListener()) l->OnFirstOwnChange(*this);
+    if (TransformOwnChangeListener* l = w.physicsOwnChangeListener()) l->OnFirstOwnChange(*this);
   }
   if (watchersBelow_ > 0) NotifyWatchers();
 }

@@ -136,6 +136,9 @@ class Transform : public Component {
   // Grows whenever any transform changes; lets consumers skip a scan of their
   // transforms when nothing moved since they last looked.
   static uint64_t globalChangeStamp() { return globalChangeStamp_; }
+  // Grows whenever a transform gets a new parent or a new place among its siblings (the
+  // interface draws in hierarchy order and learns of a reordered window this way).
+  static uint64_t orderStamp() { return orderStamp_; }
 
   // Translation, rotation and scale as one matrix (to the parent's space).
   Matrix4x4 localMatrix() const;
@@ -200,6 +203,7 @@ class Transform : public Component {
   // change here need not walk down. Set below whenever set here.
   bool belowTold_ = false;
   static inline uint64_t globalChangeStamp_ = 1;
+  static inline uint64_t orderStamp_ = 1;
   static inline uint64_t worldTick_ = 0;
 };
 

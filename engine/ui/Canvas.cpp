@@ -67,7 +67,7 @@ RectTransform* Canvas::rectTransform() const { return FastCast<RectTransform>(tr
 
 void Canvas::ForceUpdateCanvases() {
   if (!World::Exists()) return;
-  World::Get().Service<CanvasUpdateRegistry>().PerformUpdate();
+  World::Get().Service<CanvasUpdateRegistry>().PerformUpdate(true);
 }
 
 void Canvas::OnEnable() {

@@ -55,6 +55,10 @@ class Canvas : public Component {
   void UpdateRoot(int screenWidth, int screenHeight);
   void DriveRootRect(int screenWidth, int screenHeight);
   float scaleFactor_ = 1;
+  // Something below asked this root to be laid out again.
+  bool layoutWanted_ = true;
+  // The scale factor the root was last laid out with.
+  float laidOutScale_ = 0;
 };
 
 }  // namespace zelv

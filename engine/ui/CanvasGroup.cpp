@@ -4,15 +4,32 @@
 #include "engine/core/Reflection.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
 
 namespace zelv {
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
-  t.Field("alpha", &CanvasGroup::alpha)
-      .Field("interactable", &CanvasGroup::interactable)
-      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+  t.Field("alpha", &CanvasGroup::alpha_)
+      .Field("interactable", &CanvasGroup::interactable_)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
 }
+
+namespace {
+template <class M>
+void SetGroupField(M& field, M value) {
+  if (field == value) return;
+  field = value;
+  CanvasUpdateRegistry::MarkOrder();
+}
+}  // namespace
+
+void CanvasGroup::SetAlpha(float v) { SetGroupField(alpha_, v); }
+void CanvasGroup::SetInteractable(bool v) { SetGroupField(interactable_, v); }
+void CanvasGroup::SetBlocksRaycasts(bool v) { SetGroupField(blocksRaycasts_, v); }
+void CanvasGroup::SetIgnoreParentGroups(bool v) { SetGroupField(ignoreParentGroups_, v); }
+void CanvasGroup::OnEnable() { CanvasUpdateRegistry::MarkOrder(); }
+void CanvasGroup::OnDisable() { CanvasUpdateRegistry::MarkOrder(); }
 
 namespace {
 template <class F>
@@ -24,7 +41,7 @@ bool WalkGroups(const GameObject* g, F&& allows) {
       if (!cg) continue;
       if (!cg->enabled()) continue;
       if (!allows(*cg)) return false;
-      if (cg->ignoreParentGroups) stop = true;
+      if (cg->ignoreParentGroups()) stop = true;
     }
     if (stop) break;
   }
@@ -33,11 +50,11 @@ bool WalkGroups(const GameObject* g, F&& allows) {
 }  // namespace
 
 bool CanvasGroup::AllowsInteraction(const GameObject* g) {
-  return WalkGroups(g, [](const CanvasGroup& cg) { return cg.interactable; });
+  return WalkGroups(g, [](const CanvasGroup& cg) { return cg.interactable(); });
 }
 
 bool CanvasGroup::AllowsRaycasts(const GameObject* g) {
-  return WalkGroups(g, [](const CanvasGroup& cg) { return cg.blocksRaycasts; });
+  return WalkGroups(g, [](const CanvasGroup& cg) { return cg.blocksRaycasts(); });
 }
 
 }  // namespace zelv

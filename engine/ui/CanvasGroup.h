@@ -13,15 +13,29 @@ class CanvasGroup : public Component {
  public:
   ZELV_COMPONENT(CanvasGroup)
   static void Reflect(TypeBuilder<CanvasGroup>& t);
-  float alpha = 1;
-  bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
+  float alpha() const { return alpha_; }
+  bool interactable() const { return interactable_; }
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  bool ignoreParentGroups() const { return ignoreParentGroups_; }
+  // A change shows in the next frame: the canvases gather their groups again.
+  void SetAlpha(float v);
+  void SetInteractable(bool v);
+  void SetBlocksRaycasts(bool v);
+  void SetIgnoreParentGroups(bool v);
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Whether the groups on and above `object` let its controls be used.
   static bool AllowsInteraction(const class GameObject* object);
   // Whether the groups on and above `object` let pointer hits reach it.
   static bool AllowsRaycasts(const class GameObject* object);
+
+ private:
+  float alpha_ = 1;
+  bool interactable_ = true;
+  bool blocksRaycasts_ = true;
+  bool ignoreParentGroups_ = false;
 };
 
 }  // namespace zelv

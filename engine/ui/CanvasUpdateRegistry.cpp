@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask2D.h"
@@ -40,7 +41,25 @@ std::vector<Canvas*> CanvasUpdateRegistry::canvases() const {
   return out;
 }
 
-void CanvasUpdateRegistry::PerformUpdate() { PerformUpdate(Screen::width(), Screen::height()); }
+void CanvasUpdateRegistry::PerformUpdate(bool force) { PerformUpdate(Screen::width(), Screen::height(), force); }
+
+void CanvasUpdateRegistry::MarkLayout(const Transform* t) {
+  // The top-most enabled canvas above: the one whose layout pass reaches `t`.
+  Canvas* root = nullptr;
+  for (; t; t = t->parent()) {
+    for (auto& comp : t->gameObject()->components()) {
+      auto* c = FastCast<Canvas>(comp.get());
+      if (c && c->enabled()) root = c;
+    }
+  }
+  if (root) {
+    root->layoutWanted_ = true;
+    orderWanted_ = true;
+  } else {
+    // Not under a canvas yet (being built): whichever canvas it joins lays out anyway.
+    allWanted_ = true;
+  }
+}
 
 namespace {
 
@@ -73,7 +92,7 @@ void KeyOf(Canvas* c, SortKey& k) {
 
 Rect MaskRect(RectMask2D* m, Camera* cam, float scale) {
   Rect r = RectTransformUtility::ScreenBounds(m->rectTransform(), cam);
-  const RectOffset& p = m->padding;
+  const RectOffset& p = m->padding();
   float s = cam ? 1.0f : scale;
   r.x += p.left * s;
   r.y += p.bottom * s;
@@ -84,8 +103,14 @@ Rect MaskRect(RectMask2D* m, Camera* cam, float scale) {
 
 }  // namespace
 
-void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
+namespace {
+constexpr int kLayoutPasses = 3;
+}  // namespace
+
+void CanvasUpdateRegistry::PerformUpdate(int w, int h, bool force) {
   ++updates_;
+  layouts_ = 0;
+  walked_ = false;
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r.get(); });
   // Kept between updates (the interface runs on the main thread only), with the sort
   // keys' buffers: a steady screen allocates nothing here.
@@ -97,15 +122,46 @@ void CanvasUpdateRegistry::PerformUpdate(int w, int h) {
     Canvas* c = r.get();
     if (c->isActiveAndEnabled()) live.push_back(c);
   }
-  // Roots first: scale, size and place them, then lay out their subtrees.
+  // A new default font measures every label that uses it anew.
+  const Font* defaultFont = Font::GetDefault().get();
+  bool all = force || allWanted_ || w != lastWidth_ || h != lastHeight_ || live != lastLive_ || defaultFont != lastFont_;
+  lastFont_ = defaultFont;
+  bool order = all || orderWanted_ || Transform::orderStamp() != orderStampSeen_;
+  // A canvas seen through a camera moves on the screen (and its masks with it) as the
+  // camera moves.
+  for (Canvas* c : live) order = order || c->eventCamera() != nullptr;
+  allWanted_ = false;
+  orderWanted_ = false;
+  orderStampSeen_ = Transform::orderStamp();
+  lastWidth_ = w;
+  lastHeight_ = h;
+  lastLive_ = live;
+  // Roots first: scale, size and place them, then lay out their subtrees. Placing a
+  // root whose screen and scale stayed changes nothing (the setters compare).
   for (Canvas* c : live) {
     if (!c->isRootCanvas()) continue;
     c->UpdateRoot(w, h);
-    if (RectTransform* rt = c->rectTransform()) {
-      rt->ForceUpdateRectTransforms();
-      LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    if (c->scaleFactor() != c->laidOutScale_) c->layoutWanted_ = true;
+    if (!all && !c->layoutWanted_) continue;
+    c->laidOutScale_ = c->scaleFactor();
+    // Cleared before each pass: a pass that still moved or resized something under a
+    // layout asks for one more, so layouts that feed each other settle in this frame
+    // (a few passes at most; what is left waits for the next frame).
+    for (int pass = 0; pass < kLayoutPasses && (pass == 0 || c->layoutWanted_); ++pass) {
+      c->layoutWanted_ = false;
+      if (RectTransform* rt = c->rectTransform()) {
+        rt->ForceUpdateRectTransforms();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+      }
+      ++layouts_;
     }
+    order = true;
   }
+  // A pass above may have moved something under a mask: gather after it.
+  order = order || orderWanted_;
+  orderWanted_ = false;
+  if (!order) return;
+  walked_ = true;
   size_t used = 0;
   for (Canvas* c : live) {
     if (!c->isSortingRoot()) continue;
@@ -138,12 +194,12 @@ void CanvasUpdateRegistry::ApplyGroups(GameObject* g, Context& ctx) {
   for (auto& comp : g->components()) {
     auto* cg = FastCast<CanvasGroup>(comp.get());
     if (!cg || !cg->enabled()) continue;
-    if (cg->ignoreParentGroups) {
-      ctx.alpha = cg->alpha;
-      ctx.blocks = cg->blocksRaycasts;
+    if (cg->ignoreParentGroups()) {
+      ctx.alpha = cg->alpha();
+      ctx.blocks = cg->blocksRaycasts();
     } else {
-      ctx.alpha *= cg->alpha;
-      ctx.blocks = ctx.blocks && cg->blocksRaycasts;
+      ctx.alpha *= cg->alpha();
+      ctx.blocks = ctx.blocks && cg->blocksRaycasts();
     }
   }
 }

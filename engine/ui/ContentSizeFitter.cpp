@@ -1,4 +1,5 @@
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
@@ -21,5 +22,8 @@ void ContentSizeFitter::Fit(int axis) {
   auto a = axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
   if (rt->rect().size()[axis] != size) rt->SetSizeWithCurrentAnchors(a, size);
 }
+
+void ContentSizeFitter::OnEnable() { CanvasUpdateRegistry::MarkAll(); }
+void ContentSizeFitter::OnDisable() { CanvasUpdateRegistry::MarkAll(); }
 
 }  // namespace zelv

@@ -17,6 +17,10 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
+  // Switching it on or off lays the canvases out again.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void SetLayoutHorizontal() override { Fit(0); }
   void SetLayoutVertical() override { Fit(1); }
 

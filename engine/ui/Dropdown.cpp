@@ -40,18 +40,18 @@ RectTransform* NewRect(const std::string& name, Transform* parent) {
 void CopyRect(const RectTransform* from, RectTransform* to) { to->CopyRectFrom(*from); }
 
 void CopyImage(const Image* from, Image* to) {
-  to->sprite = from->sprite;
-  to->color = from->color;
-  to->type = from->type;
-  to->preserveAspect = from->preserveAspect;
-  to->fillCenter = from->fillCenter;
-  to->pixelsPerUnitMultiplier = from->pixelsPerUnitMultiplier;
+  to->SetSprite(from->sprite());
+  to->SetColor(from->color());
+  to->SetType(from->type());
+  to->SetPreserveAspect(from->preserveAspect());
+  to->SetFillCenter(from->fillCenter());
+  to->SetPixelsPerUnitMultiplier(from->pixelsPerUnitMultiplier());
   to->raycastTarget = from->raycastTarget;
 }
 
 void CopyText(const Text* from, Text* to) {
-  to->style() = from->style();
-  to->color = from->color;
+  to->SetStyle(from->style());
+  to->SetColor(from->color());
   to->raycastTarget = false;
 }
 
@@ -87,10 +87,10 @@ void Dropdown::Set(int v, bool notify) {
 
 void Dropdown::RefreshShownValue() {
   const OptionData* o = options.empty() ? nullptr : &options[value()];
-  if (Text* t = captionText.get()) t->text = o ? o->text : std::string();
+  if (Text* t = captionText.get()) t->SetText(o ? o->text : std::string());
   if (Image* img = captionImage.get()) {
-    img->sprite = o ? o->image : nullptr;
-    img->SetEnabled(img->sprite != nullptr);
+    img->SetSprite(o ? o->image : nullptr);
+    img->SetEnabled(img->sprite() != nullptr);
   }
 }
 
@@ -185,7 +185,7 @@ void Dropdown::Show() {
   if (tplImage) {
     CopyImage(tplImage, bg);
   } else {
-    bg->color = Color(1, 1, 1, 1);
+    bg->SetColor(Color(1, 1, 1, 1));
   }
   bg->raycastTarget = true;  // clicks between items must not fall through
   auto* scroll = list->AddComponent<ScrollRect>();
@@ -247,7 +247,7 @@ void Dropdown::Show() {
       CopyImage(tplBackground, backImage);
     } else {
       back->StretchToParent();
-      backImage->color = Color(1, 1, 1, 1);
+      backImage->SetColor(Color(1, 1, 1, 1));
     }
     backImage->raycastTarget = true;
     toggle->targetGraphic = backImage;
@@ -262,7 +262,7 @@ void Dropdown::Show() {
       check->SetPivot({0, 0.5f});
       check->SetSizeDelta({4, -6});
       check->SetAnchoredPosition({3, 0});
-      checkImage->color = Color(0.2f, 0.5f, 0.9f, 1);
+      checkImage->SetColor(Color(0.2f, 0.5f, 0.9f, 1));
     }
     checkImage->raycastTarget = false;
     toggle->graphic = checkImage;
@@ -272,9 +272,9 @@ void Dropdown::Show() {
       CopyRect(tplItemImage->rectTransform(), picture);
       auto* img = picture->gameObject()->AddComponent<Image>();
       CopyImage(tplItemImage, img);
-      img->sprite = options[i].image;
+      img->SetSprite(options[i].image);
       img->raycastTarget = false;
-      img->SetEnabled(img->sprite != nullptr);
+      img->SetEnabled(img->sprite() != nullptr);
     }
 
     RectTransform* label = NewRect("Item Label", item);
@@ -287,10 +287,10 @@ void Dropdown::Show() {
       label->SetOffsetMin({12, 1});
       label->SetOffsetMax({-6, -1});
       if (Text* cap = captionText.get()) CopyText(cap, text);
-      text->alignment = TextAnchor::MiddleLeft;
+      text->SetAlignment(TextAnchor::MiddleLeft);
       text->raycastTarget = false;
     }
-    text->text = options[i].text;
+    text->SetText(options[i].text);
 
     toggle->SetIsOnWithoutNotify(i == value());
     toggle->onValueChanged.AddListener([self, i](bool) {
@@ -341,7 +341,7 @@ void Dropdown::Show() {
     blockCanvas->overrideSorting = true;
     blockCanvas->sortingOrder = kListSortingOrder - 1;
     auto* blockImage = blockRect->gameObject()->AddComponent<Image>();
-    blockImage->color = Color(0, 0, 0, 0);
+    blockImage->SetColor(Color(0, 0, 0, 0));
     auto* blockButton = blockRect->gameObject()->AddComponent<Button>();
     blockButton->transition = Selectable::Transition::None;
     blockButton->onClick.AddListener([self] {

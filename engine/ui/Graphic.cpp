@@ -6,12 +6,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
-  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  t.Field("color", &Graphic::color_).Field("raycastTarget", &Graphic::raycastTarget);
 }
 
 Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -25,6 +27,51 @@ Vector4 Graphic::Fade::Value() const {
   float t = static_cast<float>((Now(unscaled) - start) / duration);
   t = Mathf::Clamp01(t);
   return from + (to - from) * t;
+}
+
+void Graphic::SetColor(const Color& c) {
+  if (c == color_) return;
+  color_ = c;
+  SetVerticesDirty();
+}
+
+void Graphic::SetVerticesDirty() { dirty_ = true; }
+
+void Graphic::SetLayoutDirty() {
+  dirty_ = true;
+  // A layout reads this size only through a controller beside it or one up.
+  auto drives = [](const Transform* t) {
+    if (!t) return false;
+    for (auto& comp : t->gameObject()->components()) {
+      if (FastCast<ILayoutController>(comp.get())) return true;
+    }
+    return false;
+  };
+  const Transform* t = transform();
+  if (drives(t) || drives(t->parent())) CanvasUpdateRegistry::MarkLayout(t);
+}
+
+void Graphic::OnEnable() {
+  dirty_ = true;
+  transform()->AddWatcher(this);
+  // Its size may feed a layout, and it takes a place in the drawing order.
+  CanvasUpdateRegistry::MarkAll();
+}
+
+void Graphic::OnDisable() {
+  transform()->RemoveWatcher(this);
+  CanvasUpdateRegistry::MarkAll();
+}
+
+void Graphic::OnWatchedTransformChanged() {
+  dirty_ = true;
+  // Masks and clipping are measured in the walk over the drawing order.
+  CanvasUpdateRegistry::MarkOrder();
+}
+
+bool Graphic::ChangesByItself() const {
+  auto running = [](const Fade& f) { return f.duration > 0 && Now(f.unscaled) - f.start < f.duration; };
+  return running(colorFade_) || running(alphaFade_);
 }
 
 RectTransform* Graphic::rectTransform() const { return FastCast<RectTransform>(transform()); }
@@ -45,11 +92,13 @@ void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTim
   Vector4 to = target.vec();
   if (!useAlpha) to.w = now.w;
   colorFade_ = Fade{now, to, Now(ignoreTimeScale), duration, ignoreTimeScale};
+  dirty_ = true;
 }
 
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
   Vector4 now = alphaFade_.Value();
   alphaFade_ = Fade{now, Vector4(1, 1, 1, alpha), Now(ignoreTimeScale), duration, ignoreTimeScale};
+  dirty_ = true;
 }
 
 Color Graphic::tint() const {
@@ -58,7 +107,7 @@ Color Graphic::tint() const {
   return {c.x, c.y, c.z, c.w};
 }
 
-Color Graphic::drawColor() const { return color * tint(); }
+Color Graphic::drawColor() const { return color_ * tint(); }
 
 void Graphic::PopulateMesh(VertexHelper& vh, const MeshContext& ctx) {
   vh.Clear();

@@ -3,10 +3,20 @@
 // and the triangles it draws inside its rectangle. Controls tint their graphic
 // (hover, press, disabled) through a cross-fade kept apart from `color`, so code
 // that sets the colour of a bar or an icon is never overwritten by a tint.
+//
+// A graphic keeps the screen triangles it was last drawn with and makes them again
+// only after a change: a setter that changes what it shows, a move or resize of its
+// rectangle (or of one above it), a running fade. Setting the value it already has
+// changes nothing. A graphic that draws outside state calls SetVerticesDirty when
+// that state changes.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace zelv {
@@ -24,12 +34,25 @@ struct MeshContext {
   float scaleFactor = 1;  // screen pixels per canvas unit
 };
 
-class Graphic : public Component {
+class Graphic : public Component, private TransformWatcher {
  public:
   ZELV_COMPONENT(Graphic)
   static void Reflect(TypeBuilder<Graphic>& t);
-  Color color = Color::white();
   bool raycastTarget = true;
+
+  const Color& color() const { return color_; }
+  void SetColor(const Color& c);
+
+  // The triangles are made again before the next frame is drawn.
+  void SetVerticesDirty();
+  // Also lays out the canvas again when a layout reads this graphic's size (a layout
+  // group on its parent, a size fitter on its own object).
+  void SetLayoutDirty();
+  // Whether the triangles wait to be made again.
+  bool verticesDirty() const { return dirty_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   RectTransform* rectTransform() const;
   // The nearest enabled canvas on or above this object.
@@ -58,9 +81,35 @@ class Graphic : public Component {
 
  protected:
   virtual void OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx);
+  // Whether the triangles may change with no call at all (a fade under way, a blinking
+  // caret): they are made again every frame while this holds.
+  virtual bool ChangesByItself() const;
 
  private:
   friend class CanvasUpdateRegistry;
+  friend class CanvasDrawer;
+  void OnWatchedTransformChanged() override;
+  // What the canvas drawer made of this graphic last time, in screen pixels with the
+  // group alpha applied, and what it was made from.
+  struct DrawnRun {
+    std::shared_ptr<Texture> texture;
+    std::vector<OverlayVertex> vertices;
+  };
+  struct Drawn {
+    std::vector<DrawnRun> runs;  // buffers kept; `used` of them hold this frame's
+    size_t used = 0;
+    bool visible = false;
+    bool clipped = false;
+    Rect clip;
+    float alpha = -1;
+    float scale = 0;
+    int screenWidth = 0, screenHeight = 0;
+    const Texture* white = nullptr;
+    bool live = false;  // made while it changed by itself: made once more after that
+  };
+  Drawn drawn_;
+  bool dirty_ = true;
+  Color color_ = Color::white();
   struct Fade {
     Vector4 from{1, 1, 1, 1}, to{1, 1, 1, 1};
     double start = 0;

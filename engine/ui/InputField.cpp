@@ -413,7 +413,7 @@ void InputField::UpdateDisplay() {
     }
   }
   std::string shown = Utf8::Encode(std::u32string_view(display).substr(drawStart_, drawEnd_ - drawStart_));
-  if (t->text != shown) t->text = std::move(shown);
+  if (t->text() != shown) t->SetText(std::move(shown));
 }
 
 void InputField::LateUpdate() {

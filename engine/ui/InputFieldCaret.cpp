@@ -8,6 +8,11 @@
 
 namespace zelv {
 
+bool InputFieldCaret::ChangesByItself() const {
+  InputField* f = field.get();
+  return f && f->isFocused();
+}
+
 void InputFieldCaret::OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) {
   InputField* f = field.get();
   if (!f || !f->isFocused()) return;
@@ -32,7 +37,7 @@ void InputFieldCaret::OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) {
   int caret = f->caret_ - f->drawStart_, anchor = f->anchor_ - f->drawStart_;
   int visibleEnd = f->drawEnd_ - f->drawStart_;
   Rect box = text->rectTransform()->rect();
-  float lineHeight = text->fontSize * text->lineSpacing * 1.2f;
+  float lineHeight = text->fontSize() * text->lineSpacing() * 1.2f;
   if (f->caret_ != f->anchor_) {
     int a = std::clamp(std::min(caret, anchor), 0, visibleEnd);
     int b = std::clamp(std::max(caret, anchor), 0, visibleEnd);
@@ -66,10 +71,10 @@ void InputFieldCaret::OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) {
     bottom = line->bottom;
   } else {
     // Empty text: a caret where the first line would be.
-    int row = static_cast<int>(text->alignment) / 3;
+    int row = static_cast<int>(text->alignment()) / 3;
     top = row == 0 ? box.yMax() : (row == 1 ? box.center().y + lineHeight * 0.5f : box.yMin() + lineHeight);
     bottom = top - lineHeight;
-    int col = static_cast<int>(text->alignment) % 3;
+    int col = static_cast<int>(text->alignment()) % 3;
     c.x = col == 0 ? box.xMin() : (col == 1 ? box.center().x : box.xMax());
   }
   float w = f->caretWidth / (ctx.scaleFactor > 0 ? ctx.scaleFactor : 1.0f);

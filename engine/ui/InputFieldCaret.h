@@ -14,6 +14,8 @@ class InputFieldCaret : public Graphic {
 
  protected:
   void OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) override;
+  // Blinks, follows typing and selection: made every frame while the field has focus.
+  bool ChangesByItself() const override;
 };
 
 }  // namespace zelv

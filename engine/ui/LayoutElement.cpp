@@ -15,4 +15,7 @@ void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {
       .Field("layoutPriority", &LayoutElement::layoutPriority_);
 }
 
+void LayoutElement::OnEnable() { CanvasUpdateRegistry::MarkAll(); }
+void LayoutElement::OnDisable() { CanvasUpdateRegistry::MarkAll(); }
+
 }  // namespace zelv

@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/FastCast.h"
 
 #include "engine/core/Reflection.h"
@@ -56,5 +57,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
   SetChildAlongAxis(child, axis, pos, child->sizeDelta()[axis]);
 }
+
+void LayoutGroup::OnEnable() { CanvasUpdateRegistry::MarkAll(); }
+void LayoutGroup::OnDisable() { CanvasUpdateRegistry::MarkAll(); }
 
 }  // namespace zelv

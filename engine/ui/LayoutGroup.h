@@ -22,6 +22,10 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
+  // Switching it on or off lays the canvases out again.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void CalculateLayoutInputHorizontal() override;
   float minWidth() const override { return totalMin_[0]; }
   float preferredWidth() const override { return totalPreferred_[0]; }

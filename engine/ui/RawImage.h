@@ -15,14 +15,20 @@ class RawImage : public Graphic {
  public:
   ZELV_COMPONENT(RawImage)
   static void Reflect(TypeBuilder<RawImage>& t);
-  std::shared_ptr<Texture> texture;
-  Rect uvRect{0, 0, 1, 1};
+  const std::shared_ptr<Texture>& texture() const { return texture_; }
+  void SetTexture(std::shared_ptr<Texture> t);
+  const Rect& uvRect() const { return uvRect_; }
+  void SetUVRect(const Rect& r);
 
-  std::shared_ptr<Texture> mainTexture() const override { return texture; }
+  std::shared_ptr<Texture> mainTexture() const override { return texture_; }
   void SetNativeSize() override;
 
  protected:
   void OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) override;
+
+ private:
+  std::shared_ptr<Texture> texture_;
+  Rect uvRect_{0, 0, 1, 1};
 };
 
 }  // namespace zelv

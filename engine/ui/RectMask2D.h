@@ -16,9 +16,17 @@ class RectMask2D : public Component {
  public:
   ZELV_COMPONENT(RectMask2D)
   static void Reflect(TypeBuilder<RectMask2D>& t);
-  RectOffset padding;  // canvas units the clip area is shrunk by on each side
+  // Canvas units the clip area is shrunk by on each side.
+  const RectOffset& padding() const { return padding_; }
+  void SetPadding(const RectOffset& p);
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   RectTransform* rectTransform() const;
+
+ private:
+  RectOffset padding_;
 };
 
 }  // namespace zelv

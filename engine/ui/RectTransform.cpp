@@ -4,6 +4,9 @@
 #include "engine/core/Reflection.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
 
 namespace zelv {
 
@@ -111,12 +114,34 @@ void RectTransform::ApplySubtree() {
 void RectTransform::ApplySubtreeIn(const Rect* parentRect) {
   ApplyIn(parentRect);
   const Rect mine = RectIn(parentRect);
+  if (!(mine == placedRect_)) {
+    placedRect_ = mine;
+    RectChanged();
+  }
   for (Transform* c : children()) {
     if (auto* r = FastCast<RectTransform>(c)) r->ApplySubtreeIn(&mine);
   }
 }
 
 void RectTransform::ForceUpdateRectTransforms() { ApplySubtree(); }
+
+void RectTransform::RectChanged() {
+  GameObject* go = gameObject();
+  if (!go) return;
+  bool controlled = false;
+  for (auto& comp : go->components()) {
+    if (auto* g = FastCast<Graphic>(comp.get())) g->SetVerticesDirty();
+    if (FastCast<ILayoutController>(comp.get())) controlled = true;
+  }
+  if (!controlled && parent()) {
+    for (auto& comp : parent()->gameObject()->components()) {
+      if (FastCast<ILayoutController>(comp.get())) controlled = true;
+    }
+  }
+  // A layout on it or around it reads the new size; a mask clips with it.
+  if (controlled) CanvasUpdateRegistry::MarkLayout(this);
+  CanvasUpdateRegistry::MarkOrder();
+}
 
 Vector2 RectTransform::anchoredPosition() const {
   Reconcile();

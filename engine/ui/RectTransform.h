@@ -88,6 +88,10 @@ class RectTransform : public Transform {
   mutable Vector2 lastApplied_{0, 0};
   mutable const Transform* lastParent_ = nullptr;
   mutable bool everApplied_ = false;
+  // The rectangle as the last placing found it: a change tells the graphics drawn in
+  // it and the layouts that read it.
+  Rect placedRect_{0, 0, -1, -1};
+  void RectChanged();
 };
 
 }  // namespace zelv

@@ -85,8 +85,8 @@ void Slider::UpdateVisuals() {
   if (RectTransform* fill = fillRect.get()) {
     Vector2 mn(0, 0), mx(1, 1);
     Image* img = fill->GetComponent<Image>();
-    if (img && img->type == Image::Type::Filled) {
-      img->fillAmount = n;
+    if (img && img->type() == Image::Type::Filled) {
+      img->SetFillAmount(n);
     } else if (reversed()) {
       mn[a] = 1 - n;
     } else {

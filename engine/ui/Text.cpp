@@ -10,22 +10,52 @@ namespace zelv {
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Base<Graphic>()
-      .Field("text", &Text::text)
-      .Field("font", &Text::font)
-      .Field("fontStyle", &Text::fontStyle)
-      .Field("fontSize", &Text::fontSize)
-      .Field("lineSpacing", &Text::lineSpacing)
-      .Field("alignment", &Text::alignment)
-      .Field("horizontalOverflow", &Text::horizontalOverflow)
-      .Field("verticalOverflow", &Text::verticalOverflow)
-      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
-      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
-      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+      .Field("text", &Text::text_)
+      .Field("font", &Text::style_, &TextStyle::font)
+      .Field("fontStyle", &Text::style_, &TextStyle::fontStyle)
+      .Field("fontSize", &Text::style_, &TextStyle::fontSize)
+      .Field("lineSpacing", &Text::style_, &TextStyle::lineSpacing)
+      .Field("alignment", &Text::style_, &TextStyle::alignment)
+      .Field("horizontalOverflow", &Text::style_, &TextStyle::horizontalOverflow)
+      .Field("verticalOverflow", &Text::style_, &TextStyle::verticalOverflow)
+      .Field("resizeTextForBestFit", &Text::style_, &TextStyle::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::style_, &TextStyle::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::style_, &TextStyle::resizeTextMaxSize);
 }
 
-Text::Text() { color = Color(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1); }
+Text::Text() { SetColor(Color(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1)); }
 
-std::shared_ptr<Font> Text::usedFont() const { return font ? font : Font::GetDefault(); }
+void Text::SetText(std::string_view t) {
+  if (t == text_) return;
+  text_.assign(t);
+  SetLayoutDirty();
+}
+
+void Text::SetStyle(const TextStyle& s) {
+  if (s == style_) return;
+  style_ = s;
+  SetLayoutDirty();
+}
+
+template <class M>
+void Text::SetStyleField(M TextStyle::*field, M value) {
+  if (style_.*field == value) return;
+  style_.*field = std::move(value);
+  SetLayoutDirty();
+}
+
+void Text::SetFont(std::shared_ptr<Font> v) { SetStyleField(&TextStyle::font, std::move(v)); }
+void Text::SetFontStyle(FontStyle v) { SetStyleField(&TextStyle::fontStyle, v); }
+void Text::SetFontSize(int v) { SetStyleField(&TextStyle::fontSize, v); }
+void Text::SetLineSpacing(float v) { SetStyleField(&TextStyle::lineSpacing, v); }
+void Text::SetAlignment(TextAnchor v) { SetStyleField(&TextStyle::alignment, v); }
+void Text::SetHorizontalOverflow(HorizontalWrapMode v) { SetStyleField(&TextStyle::horizontalOverflow, v); }
+void Text::SetVerticalOverflow(VerticalWrapMode v) { SetStyleField(&TextStyle::verticalOverflow, v); }
+void Text::SetResizeTextForBestFit(bool v) { SetStyleField(&TextStyle::resizeTextForBestFit, v); }
+void Text::SetResizeTextMinSize(int v) { SetStyleField(&TextStyle::resizeTextMinSize, v); }
+void Text::SetResizeTextMaxSize(int v) { SetStyleField(&TextStyle::resizeTextMaxSize, v); }
+
+std::shared_ptr<Font> Text::usedFont() const { return style_.font ? style_.font : Font::GetDefault(); }
 
 float Text::pixelsPerUnit() const {
   Canvas* c = canvas();
@@ -41,9 +71,9 @@ TextGenerationSettings Text::GetGenerationSettings() const {
 }
 
 const std::u32string& Text::Decoded() const {
-  if (decodedFrom_ != text || (decoded_.empty() && !text.empty())) {
-    decoded_ = Utf8::Decode(text);
-    decodedFrom_ = text;
+  if (decodedFrom_ != text_ || (decoded_.empty() && !text_.empty())) {
+    decoded_ = Utf8::Decode(text_);
+    decodedFrom_ = text_;
   }
   return decoded_;
 }
@@ -51,10 +81,10 @@ const std::u32string& Text::Decoded() const {
 bool Text::Refresh(Key& k, const Rect& box) const {
   // Compared in place: a key copied every frame would copy the text every frame.
   const TextGenerationSettings s = GetGenerationSettings();
-  if (k.text == text && k.settings.style() == s.style() && k.settings.scaleFactor == s.scaleFactor && k.box == box) {
+  if (k.text == text_ && k.settings.style() == s.style() && k.settings.scaleFactor == s.scaleFactor && k.box == box) {
     return false;
   }
-  k.text = text;
+  k.text = text_;
   k.settings = s;
   k.box = box;
   return true;
@@ -99,7 +129,7 @@ std::shared_ptr<Texture> Text::mainTexture() const {
 
 void Text::OnPopulateMesh(VertexHelper& vh, const MeshContext&) {
   auto f = usedFont();
-  if (!f || text.empty()) return;
+  if (!f || text_.empty()) return;
   const TextLayout& l = layout();
   Color c = drawColor();
   const auto& pages = f->atlasPages();

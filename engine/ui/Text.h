@@ -4,6 +4,7 @@
 // It reports its preferred size to layouts (the height grows with the lines).
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -15,14 +16,40 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-// The style's fields (font, fontSize, alignment, ...) are the label's own.
-class Text : public Graphic, public ILayoutElement, public TextStyle {
+// The style's fields (font, fontSize, alignment, ...) are the label's own; each has a
+// setter, and a setter that changes the look makes the label's triangles again (and
+// its layout, where a layout reads its size).
+class Text : public Graphic, public ILayoutElement {
  public:
   ZELV_COMPONENT(Text)
   static void Reflect(TypeBuilder<Text>& t);
   Text();
 
-  std::string text;
+  const std::string& text() const { return text_; }
+  void SetText(std::string_view text);
+
+  const TextStyle& style() const { return style_; }
+  void SetStyle(const TextStyle& style);
+  const std::shared_ptr<Font>& font() const { return style_.font; }
+  FontStyle fontStyle() const { return style_.fontStyle; }
+  int fontSize() const { return style_.fontSize; }
+  float lineSpacing() const { return style_.lineSpacing; }
+  TextAnchor alignment() const { return style_.alignment; }
+  HorizontalWrapMode horizontalOverflow() const { return style_.horizontalOverflow; }
+  VerticalWrapMode verticalOverflow() const { return style_.verticalOverflow; }
+  bool resizeTextForBestFit() const { return style_.resizeTextForBestFit; }
+  int resizeTextMinSize() const { return style_.resizeTextMinSize; }
+  int resizeTextMaxSize() const { return style_.resizeTextMaxSize; }
+  void SetFont(std::shared_ptr<Font> font);
+  void SetFontStyle(FontStyle v);
+  void SetFontSize(int v);
+  void SetLineSpacing(float v);
+  void SetAlignment(TextAnchor v);
+  void SetHorizontalOverflow(HorizontalWrapMode v);
+  void SetVerticalOverflow(VerticalWrapMode v);
+  void SetResizeTextForBestFit(bool v);
+  void SetResizeTextMinSize(int v);
+  void SetResizeTextMaxSize(int v);
 
   // The font drawn: `font`, or the default one.
   std::shared_ptr<Font> usedFont() const;
@@ -43,6 +70,10 @@ class Text : public Graphic, public ILayoutElement, public TextStyle {
   void OnPopulateMesh(VertexHelper& vh, const MeshContext& ctx) override;
 
  private:
+  std::string text_;
+  TextStyle style_;
+  template <class M>
+  void SetStyleField(M TextStyle::*field, M value);
   // What a cached layout or size was made from.
   struct Key {
     std::string text;

@@ -226,13 +226,13 @@ void VideoPlayer::ShowScreen() {
     backRect->SetAnchors({0, 0}, {1, 1});
     backRect->SetSizeDelta({0, 0});
     auto* black = back->AddComponent<Image>();
-    black->color = Color(0, 0, 0, 1);
+    black->SetColor(Color(0, 0, 0, 1));
     GameObject* picture = GameObject::CreateWith<RectTransform>("Picture", s->transform());
     auto* img = picture->AddComponent<RawImage>();
     img->raycastTarget = false;
     screen_ = s;
   }
-  s->transform()->GetChild(1)->gameObject()->GetComponent<RawImage>()->texture = texture_;
+  s->transform()->GetChild(1)->gameObject()->GetComponent<RawImage>()->SetTexture(texture_);
   s->SetActive(true);
 }
 

@@ -14,7 +14,7 @@ void RepaintPreviewPrefab::Reflect(TypeBuilder<RepaintPreviewPrefab>& t) {
 
 void RepaintPreviewPrefab::DeleteRepaint() {
   if (RepaintsManager* m = manager.get())
-    if (Text* l = label.get()) m->DeleteRepaint(l->text);
+    if (Text* l = label.get()) m->DeleteRepaint(l->text());
 }
 
 }  // namespace zelv

@@ -62,8 +62,8 @@ void Repaints::ReloadList() {
   textures.clear();
   if (Text* label = text.get()) {
     auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-    if (font) label->font = font;
-    label->fontStyle = style;
+    if (font) label->SetFont(font);
+    label->SetFontStyle(style);
   }
   Tram* car = PlayerCar(switcher.get());
   if (!car) return;
@@ -77,7 +77,7 @@ void Repaints::ReloadList() {
       d->AddOptions(std::vector<std::string>{LocalizedValue("стандарт")});
     }
     if (!p.canBeRepainted) {
-      if (Text* label = text.get()) label->text = LocalizedValue("троллейбуснеподдерживаетперекраски");
+      if (Text* label = text.get()) label->SetText(LocalizedValue("троллейбуснеподдерживаетперекраски"));
       continue;
     }
     const std::string folder = (fs::path(filesPath) / p.folderName).string();
@@ -90,7 +90,7 @@ void Repaints::ReloadList() {
       }
     }
     if (d) d->AddOptions(names);
-    if (Text* label = text.get()) label->text = LocalizedValue("путьперекрасок") + " \n" + folder;
+    if (Text* label = text.get()) label->SetText(LocalizedValue("путьперекрасок") + " \n" + folder);
   }
   if (d) d->RefreshShownValue();
 }

@@ -91,7 +91,7 @@ const std::string& RepaintsManager::urlOverride() { return UrlOverride(); }
 void RepaintsManager::Awake() {
   filesPath = fs::absolute(Application::persistentDataPath()).lexically_normal().string();
   if (Button* b = openFolderButton.get()) b->SetInteractable(false);
-  if (Text* t = downloadProgressText.get()) t->text.clear();
+  if (Text* t = downloadProgressText.get()) t->SetText("");
   if (Toggle* t = randomRepaintsToggle.get()) t->SetIsOnWithoutNotify(FilePrefs::GetInt("ApplyRandomRepaints", 0) == 1);
   if (!UrlOverride().empty()) url = UrlOverride();
   else url = FilePrefs::GetString("RepaintsUrl", url.empty() ? kDefaultUrl : url);
@@ -105,7 +105,7 @@ void RepaintsManager::ReloadRepaintsList(std::string trollName) {
   prefabs.clear();
   loadTask_.Stop();
   const fs::path folder = fs::path(filesPath) / "Repaints" / trollName;
-  if (Text* t = repaintsPathText.get()) t->text = folder.string();
+  if (Text* t = repaintsPathText.get()) t->SetText(folder.string());
   std::error_code ec;
   if (fs::is_directory(folder, ec)) loadTask_ = StartCoroutine(LoadPreviews(RepaintFiles::ListPngFiles(folder.string())), "RepaintsManager.Load");
 }
@@ -124,9 +124,9 @@ Task RepaintsManager::LoadPreview(std::string file) {
     RepaintPreviewPrefab* preview = item->GetComponentInChildren<RepaintPreviewPrefab>(true);
     if (preview) {
       if (Image* icon = preview->icon.get())
-        icon->sprite = Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->width()),
-                                                    static_cast<float>(texture->height())), {0.5f, 0.5f});
-      if (Text* label = preview->label.get()) label->text = name;
+        icon->SetSprite(Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->width()),
+                                                         static_cast<float>(texture->height())), {0.5f, 0.5f}));
+      if (Text* label = preview->label.get()) label->SetText(name);
       preview->manager = this;
       prefabs.push_back(preview);
     }
@@ -178,7 +178,7 @@ std::shared_ptr<Texture> RepaintsManager::ResizeTexture(const Texture& source, i
 void RepaintsManager::DeleteRepaint(std::string repaintName) {
   toDeleteRepaintPath = (fs::path(filesPath) / "Repaints" / selectedTroll / (repaintName + ".png")).string();
   if (GameObject* w = deleteWarn.get()) w->SetActive(true);
-  if (Text* t = deleteWarnText.get()) t->text = "Вы действительно хотите удалить перекраску " + repaintName + "?";
+  if (Text* t = deleteWarnText.get()) t->SetText("Вы действительно хотите удалить перекраску " + repaintName + "?");
 }
 
 void RepaintsManager::AcceptDelete(bool value) {
@@ -217,7 +217,7 @@ void RepaintsManager::OpenFolder() { Debug::LogWarning("This platform is not sup
 void RepaintsManager::SetBarColor(const Color& c) {
   Slider* s = downloadProgressSlider.get();
   if (!s || !s->fillRect) return;
-  if (Image* fill = s->fillRect->gameObject()->GetComponent<Image>()) fill->color = c;
+  if (Image* fill = s->fillRect->gameObject()->GetComponent<Image>()) fill->SetColor(c);
 }
 
 void RepaintsManager::SetProgress(float value) {
@@ -228,7 +228,7 @@ void RepaintsManager::DownloadRepaints() {
   if (downloadTask_.IsRunning()) return;
   if (Application::internetReachability() == NetworkReachability::NotReachable && !IsLoopback(url)) {
     Debug::LogError("Нет связи с сервером");
-    if (Text* t = downloadProgressText.get()) t->text = "Нет связи с сервером";
+    if (Text* t = downloadProgressText.get()) t->SetText("Нет связи с сервером");
     SetProgress(1);
     SetBarColor(Color(1, 0, 0, 1));
     return;
@@ -253,15 +253,16 @@ Task RepaintsManager::DownloadAndExtractZip(std::string uri, std::string path) {
   // A large archive over a slow line may take long; only a stall ends it.
   request->timeout = 0;
   const std::string downloadingText = LocalizedValue("идётскачивание");
-  if (Text* t = downloadProgressText.get()) t->text = downloadingText;
+  if (Text* t = downloadProgressText.get()) t->SetText(downloadingText);
   SetProgress(0.03f);
   std::shared_ptr<WebRequestOperation> op = request->SendWebRequest();
   while (!op->isDone) {
     if (op->totalBytes > 0) SetProgress(std::max(0.03f, 0.5f * op->progress));
     if (Text* t = downloadProgressText.get()) {
-      t->text = downloadingText + " " + Megabytes(op->downloadedBytes);
-      if (op->totalBytes > 0) t->text += " / " + Megabytes(static_cast<uint64_t>(op->totalBytes));
-      t->text += " " + LocalizedValue("мегабайт");
+      std::string shown = downloadingText + " " + Megabytes(op->downloadedBytes);
+      if (op->totalBytes > 0) shown += " / " + Megabytes(static_cast<uint64_t>(op->totalBytes));
+      shown += " " + LocalizedValue("мегабайт");
+      t->SetText(shown);
     }
     co_await WaitForNextFrame();
   }
@@ -270,13 +271,13 @@ Task RepaintsManager::DownloadAndExtractZip(std::string uri, std::string path) {
     std::string error = op->error;
     if (error.empty()) error = WebRequestResultName(op->result);
     Debug::LogError("Ошибка скачивания: " + error);
-    if (Text* t = downloadProgressText.get()) t->text = LocalizedValue("ошибкаскачивания") + error;
+    if (Text* t = downloadProgressText.get()) t->SetText(LocalizedValue("ошибкаскачивания") + error);
     SetBarColor(Color(1, 0, 0, 1));
     if (Button* b = downloadButton.get()) b->SetInteractable(true);
     co_return;
   }
 
-  if (Text* t = downloadProgressText.get()) t->text = LocalizedValue("распаковка");
+  if (Text* t = downloadProgressText.get()) t->SetText(LocalizedValue("распаковка"));
   SetBarColor(Color(0, 1, 0, 1));
   // Checking and unpacking may take a while for a large archive: it runs beside
   // the loop, which keeps drawing the screen.
@@ -292,13 +293,13 @@ Task RepaintsManager::DownloadAndExtractZip(std::string uri, std::string path) {
       if (result.refused.size() > 1) message += " (+" + std::to_string(result.refused.size() - 1) + ")";
     }
     Debug::LogError("Ошибка при распаковке: " + result.error);
-    if (Text* t = downloadProgressText.get()) t->text = LocalizedValue("ошибкараспаковки") + ": " + message;
+    if (Text* t = downloadProgressText.get()) t->SetText(LocalizedValue("ошибкараспаковки") + ": " + message);
     SetBarColor(Color(1, 0, 0, 1));
     if (Button* b = downloadButton.get()) b->SetInteractable(true);
     co_return;
   }
   SetProgress(1);
-  if (Text* t = downloadProgressText.get()) t->text = LocalizedValue("перекраскиустановлены");
+  if (Text* t = downloadProgressText.get()) t->SetText(LocalizedValue("перекраскиустановлены"));
   if (!selectedTroll.empty()) ReloadRepaintsList(selectedTroll);
 }
 

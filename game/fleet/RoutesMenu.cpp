@@ -42,8 +42,8 @@ std::string TextOrEmpty(const std::string& key) {
 void ApplyFont(Text* text) {
   if (!text) return;
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-  if (font) text->font = font;
-  text->fontStyle = style;
+  if (font) text->SetFont(font);
+  text->SetFontStyle(style);
 }
 
 // The leading car of the consist `car` runs in: routes pass from it to the cars behind
@@ -69,7 +69,7 @@ Tram* RoutesMenu::PlayerCar() const {
 void RoutesMenu::Awake() {
   Dropdown* list = routesList.get();
   if (routeProperties.empty()) {
-    if (instructions) instructions->text = TextOrEmpty("нетмаршрутов");
+    if (instructions) instructions->SetText(TextOrEmpty("нетмаршрутов"));
     if (list) {
       list->ClearOptions();
       list->AddOptions(std::vector<std::string>{LocalizationManager::Instance()->GetLocalizedValue("нет")});
@@ -100,7 +100,7 @@ void RoutesMenu::OnEnable() { Init(); }
 void RoutesMenu::UpdateDescription(int value) {
   if (value < 0 || value >= static_cast<int>(routeProperties.size())) return;
   if (instructions) {
-    instructions->text = LocalizationManager::Instance()->GetLocalizedValue(routeProperties[value].routeDecscription);
+    instructions->SetText(LocalizationManager::Instance()->GetLocalizedValue(routeProperties[value].routeDecscription));
   }
 }
 
@@ -109,7 +109,7 @@ void RoutesMenu::Init() {
   shownCar_ = car;
   currentRoute = car ? car->route : std::string();
   if (currentRouteText) {
-    currentRouteText->text = LocalizationManager::Instance()->GetLocalizedValue("текущиймаршрут") + ": " + currentRoute;
+    currentRouteText->SetText(LocalizationManager::Instance()->GetLocalizedValue("текущиймаршрут") + ": " + currentRoute);
   }
   ApplyFont(instructions.get());
   ApplyFont(currentRouteText.get());
@@ -132,7 +132,7 @@ void RoutesMenu::Update() {
     if (list) list->SetInteractable(true);
     if (list) UpdateDescription(list->value());
   } else {
-    if (instructions) instructions->text = TextOrEmpty("еслинельзя");
+    if (instructions) instructions->SetText(TextOrEmpty("еслинельзя"));
     if (select) select->SetInteractable(false);
     if (list) list->SetInteractable(false);
   }

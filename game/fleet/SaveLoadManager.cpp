@@ -118,10 +118,10 @@ void SaveLoadManager::SetControls(bool interactive) {
 void SaveLoadManager::ShowStatus(const std::string& text, const std::string& name, const std::string& reason) {
   Text* s = status.get();
   if (!s) return;
-  s->text = Replace(Replace(text, "{0}", name), "{1}", reason);
+  s->SetText(Replace(Replace(text, "{0}", name), "{1}", reason));
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-  if (font) s->font = font;
-  s->fontStyle = style;
+  if (font) s->SetFont(font);
+  s->SetFontStyle(style);
 }
 
 SaveLoadManager::SaveList SaveLoadManager::ListSaves(const std::string& folder) {

@@ -67,8 +67,8 @@ std::string LocalizedValue(const std::string& key) { return LocalizationManager:
 void ApplyFont(Text* text) {
   if (!text) return;
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-  if (font) text->font = font;
-  text->fontStyle = style;
+  if (font) text->SetFont(font);
+  text->SetFontStyle(style);
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ void SpawnerRemover::Awake() {
     SpawnerItem* item = copy ? copy->GetComponentInChildren<SpawnerItem>(true) : nullptr;
     if (!item) continue;
     copy->name = p.tramName;
-    if (p.tramIcon && item->icon) item->icon->sprite = p.tramIcon;
-    if (item->label) item->label->text = p.tramName;
+    if (p.tramIcon && item->icon) item->icon->SetSprite(p.tramIcon);
+    if (item->label) item->label->SetText(p.tramName);
     item->tramName = p.tramName;
     item->spawnerRemover = this;
     if (item->inactive) item->inactive->gameObject()->SetActive(!p._enabled);
@@ -92,7 +92,7 @@ void SpawnerRemover::Awake() {
 }
 
 void SpawnerRemover::OnEnable() {
-  if (selectedTramName) selectedTramName->text = LocalizedValue("выбранныйтрамвай") + ": " + LocalizedValue("нет");
+  if (selectedTramName) selectedTramName->SetText(LocalizedValue("выбранныйтрамвай") + ": " + LocalizedValue("нет"));
 }
 
 void SpawnerRemover::FixedUpdate() {
@@ -102,13 +102,16 @@ void SpawnerRemover::FixedUpdate() {
   if (removeButton) removeButton->SetInteractable(s->trams.size() != 1);
   if (spawnButton) spawnButton->SetInteractable(!IsSpawning());
   if (Text* label = tramName.get()) {
-    label->text = LocalizedValue("текущийтроллейбус") + currentTram;
+    currentLine_.assign(currentWord_.Get("текущийтроллейбус")).append(currentTram);
+    label->SetText(currentLine_);
     ApplyFont(label);
   }
   // The language table may arrive after the window was first shown, and the language
   // can change: the chosen model's line follows it like the line above.
   if (Text* label = selectedTramName.get()) {
-    label->text = LocalizedValue("выбранныйтрамвай") + ": " + (selectedTram.empty() ? LocalizedValue("нет") : selectedTram);
+    selectedLine_.assign(selectedWord_.Get("выбранныйтрамвай")).append(": ");
+    selectedLine_.append(selectedTram.empty() ? noneWord_.Get("нет") : selectedTram);
+    label->SetText(selectedLine_);
     ApplyFont(label);
   }
 }
@@ -122,7 +125,7 @@ const TramProperties* SpawnerRemover::Find(const std::string& name) const {
 
 void SpawnerRemover::SelectTram(const std::string& name) {
   selectedTram = name;
-  if (selectedTramName) selectedTramName->text = LocalizedValue("выбранныйтрамвай") + ": " + name;
+  if (selectedTramName) selectedTramName->SetText(LocalizedValue("выбранныйтрамвай") + ": " + name);
   for (const TramProperties& p : tramProperties) {
     if (p.tramName == name && SME) SME->SetInteractable(p.canHaveSME);
   }
@@ -132,7 +135,7 @@ void SpawnerRemover::SelectTram(const std::string& name) {
 
 void SpawnerRemover::ShowStatus(const std::string& text) {
   if (Text* s = status.get()) {
-    s->text = text;
+    s->SetText(text);
     ApplyFont(s);
   }
 }

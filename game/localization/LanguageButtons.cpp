@@ -53,21 +53,21 @@ Button* LanguageButtons::Build(const std::string& language, int index) {
   rect->SetSizeDelta(Vector2(0, buttonHeight));
   rect->SetAnchoredPosition(Vector2(0, -index * (buttonHeight + spacing)));
   auto* background = go->AddComponent<Image>();
-  background->color = Color(1, 1, 1, 0.9f);
+  background->SetColor(Color(1, 1, 1, 0.9f));
   auto* button = go->AddComponent<Button>();
   button->targetGraphic = background;
 
   auto* labelObject = GameObject::CreateWith<RectTransform>("Label", rect);
   static_cast<RectTransform*>(labelObject->transform())->StretchToParent();
   auto* label = labelObject->AddComponent<Text>();
-  label->text = NativeName(language);
-  label->fontSize = fontSize;
-  label->alignment = TextAnchor::MiddleCenter;
+  label->SetText(NativeName(language));
+  label->SetFontSize(fontSize);
+  label->SetAlignment(TextAnchor::MiddleCenter);
   label->raycastTarget = false;
   // Every row of the font table can write every language's own name.
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-  label->font = font;
-  label->fontStyle = style;
+  label->SetFont(font);
+  label->SetFontStyle(style);
   return button;
 }
 

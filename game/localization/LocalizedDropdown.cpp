@@ -36,12 +36,12 @@ void LocalizedDropdown::ApplyOptions() {
   dropdown->AddOptions(texts);
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
   if (dropdown->captionText) {
-    dropdown->captionText->font = font;
-    dropdown->captionText->fontStyle = style;
+    dropdown->captionText->SetFont(font);
+    dropdown->captionText->SetFontStyle(style);
   }
   if (!dropdown->options.empty() && dropdown->itemText) {
-    dropdown->itemText->font = font;
-    dropdown->itemText->fontStyle = style;
+    dropdown->itemText->SetFont(font);
+    dropdown->itemText->SetFontStyle(style);
   }
   // The options changed, the choice did not: listeners already know this value.
   dropdown->SetValueWithoutNotify(selected);

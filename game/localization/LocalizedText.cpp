@@ -23,8 +23,8 @@ void LocalizedText::Start() {
     }
   }
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-  text->font = font;
-  text->fontStyle = style;
+  text->SetFont(font);
+  text->SetFontStyle(style);
 }
 
 Task LocalizedText::ApplyWhenLoaded() {
@@ -33,7 +33,7 @@ Task LocalizedText::ApplyWhenLoaded() {
 }
 
 void LocalizedText::ApplyText() {
-  if (text) text->text = before + LocalizationManager::Instance()->GetLocalizedValue(entry) + after;
+  if (text) text->SetText(before + LocalizationManager::Instance()->GetLocalizedValue(entry) + after);
 }
 
 void LocalizedText::Reflect(TypeBuilder<LocalizedText>& t) {

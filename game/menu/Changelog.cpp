@@ -43,7 +43,9 @@ Task Changelog::FillWhenLoaded() {
 void Changelog::Fill() {
   if (!text) return;
   std::vector<std::string> newestFirst(changelog.rbegin(), changelog.rend());
-  for (const std::string& entry : newestFirst) text->text += LocalizationManager::Instance()->GetLocalizedValue(entry) + " \n\n";
+  std::string all = text->text();
+  for (const std::string& entry : newestFirst) all += LocalizationManager::Instance()->GetLocalizedValue(entry) + " \n\n";
+  text->SetText(all);
   if (contentRect) {
     contentRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, text->preferredHeight());
     LayoutRebuilder::ForceRebuildLayoutImmediate(contentRect.get());

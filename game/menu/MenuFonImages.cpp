@@ -29,9 +29,13 @@ void MenuFonImages::Start() {
       a->BindFloat(
           "alpha",
           [target](float v) {
-            if (Graphic* t = target.get()) t->color.a = v;
+            if (Graphic* t = target.get()) {
+              Color c = t->color();
+              c.a = v;
+              t->SetColor(c);
+            }
           },
-          [target] { return target ? target->color.a : 0.0f; });
+          [target] { return target ? target->color().a : 0.0f; });
     }
   }
   // With no pictures there is nothing to turn over.
@@ -64,8 +68,8 @@ Task MenuFonImages::Backdrop() {
 void MenuFonImages::Update() {
   if (speedLabel && speed) {
     auto* lm = LocalizationManager::Instance();
-    speedLabel->text = lm->GetLocalizedValue("фон") + " " + NumberFormat::FormatFloat(speed->value()) + " " +
-                       lm->GetLocalizedValue("секунды");
+    speedLabel->SetText(lm->GetLocalizedValue("фон") + " " + NumberFormat::FormatFloat(speed->value()) + " " +
+                       lm->GetLocalizedValue("секунды"));
   }
   if (currentFon == -1 && !images.empty()) {
     currentFon = static_cast<int32_t>(images.size()) - 1;

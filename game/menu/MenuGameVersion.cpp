@@ -33,7 +33,7 @@ Task MenuGameVersion::ShowWhenLoaded() {
 }
 
 void MenuGameVersion::Show() {
-  if (text) text->text = LocalizationManager::Instance()->GetLocalizedValue("сборка") + ": " + Application::version() + "_" + _type;
+  if (text) text->SetText(LocalizationManager::Instance()->GetLocalizedValue("сборка") + ": " + Application::version() + "_" + _type);
 }
 
 }  // namespace zelv

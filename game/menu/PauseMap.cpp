@@ -40,7 +40,7 @@ void PauseMap::OnEnable() {
     const Vector3 p = t->transform()->position();
     blip->transform()->SetLocalPositionAndRotation(Vector3(p.x, p.z, 0), Quaternion(1, 0, 0, 0));
     if (Graphic* g = blip->GetComponent<Graphic>()) {
-      g->color = (t == order.back() && t->playerHere) ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1);
+      g->SetColor((t == order.back() && t->playerHere) ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1));
     }
     blips.emplace_back(blip);
   }

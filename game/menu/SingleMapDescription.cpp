@@ -73,9 +73,9 @@ void SingleMapDescription::OnDropdownValueChanged() {
   }
   const MenuMapProperties& p = properties[index];
   if (selectMapButton) selectMapButton->SetInteractable(p.mapAvailable && !loading_);
-  if (text) text->text = LocalizationManager::Instance()->GetLocalizedValue(p.description);
+  if (text) text->SetText(LocalizationManager::Instance()->GetLocalizedValue(p.description));
   if (picture) {
-    picture->sprite = p.picture;
+    picture->SetSprite(p.picture);
     picture->SetEnabled(p.picture != nullptr);
   }
 }

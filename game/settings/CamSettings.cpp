@@ -66,28 +66,27 @@ std::string CamSettings::Label(const std::string& name, float value, bool standa
 }
 
 void CamSettings::Relabel() {
-  if (rdist && rdistValue) rdistValue->text = Label(ScreenText::LocalizedValue("дальностьпрорисовки"), rdist->value(), false);
-  if (fov && fovValue) fovValue->text = Label(ScreenText::LocalizedValue("уголобзора"), fov->value(), fov->value() == 60.0f);
+  if (rdist && rdistValue) rdistValue->SetText(Label(ScreenText::LocalizedValue("дальностьпрорисовки"), rdist->value(), false));
+  if (fov && fovValue) fovValue->SetText(Label(ScreenText::LocalizedValue("уголобзора"), fov->value(), fov->value() == 60.0f));
   if (sensitivity && sensitivityValue) {
-    sensitivityValue->text =
-        Label(ScreenText::LocalizedValue("чувствительностькамеры"), static_cast<float>(Mathf::RoundToInt(sensitivity->value())), false);
+    sensitivityValue->SetText(Label(ScreenText::LocalizedValue("чувствительностькамеры"), static_cast<float>(Mathf::RoundToInt(sensitivity->value())), false));
   }
 }
 
 void CamSettings::Rdist(float value) {
-  if (rdistValue) rdistValue->text = Label(ScreenText::LocalizedValue("дальностьпрорисовки"), value, false);
+  if (rdistValue) rdistValue->SetText(Label(ScreenText::LocalizedValue("дальностьпрорисовки"), value, false));
   FilePrefs::SetInt("RenderDistance", Mathf::RoundToInt(value));
 }
 
 void CamSettings::FOV(float value) {
-  if (fovValue) fovValue->text = Label(ScreenText::LocalizedValue("уголобзора"), value, value == 60.0f);
+  if (fovValue) fovValue->SetText(Label(ScreenText::LocalizedValue("уголобзора"), value, value == 60.0f));
   FilePrefs::SetInt("FOV", Mathf::RoundToInt(value));
 }
 
 void CamSettings::Sensitivity(float value) {
   const int rounded = Mathf::RoundToInt(value);
   if (sensitivityValue) {
-    sensitivityValue->text = Label(ScreenText::LocalizedValue("чувствительностькамеры"), static_cast<float>(rounded), false);
+    sensitivityValue->SetText(Label(ScreenText::LocalizedValue("чувствительностькамеры"), static_cast<float>(rounded), false));
   }
   FilePrefs::SetInt("Sensitivity", rounded);
 }

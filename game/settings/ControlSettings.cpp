@@ -90,10 +90,10 @@ Task ControlSettings::RelabelWhenLoaded() {
 
 void ControlSettings::Relabel() {
   if (handleSensitivityValue && handleSensitivity) {
-    handleSensitivityValue->text = ScreenText::LocalizedValue("чувствительностьконтроллера") + " " +
-                                   std::to_string(Mathf::RoundToInt(handleSensitivity->value())) + "%";
+    handleSensitivityValue->SetText(ScreenText::LocalizedValue("чувствительностьконтроллера") + " " +
+                                   std::to_string(Mathf::RoundToInt(handleSensitivity->value())) + "%");
   }
-  if (bindings) bindings->text = BindingText();
+  if (bindings) bindings->SetText(BindingText());
 }
 
 void ControlSettings::OnSteerTypeChanged(int value) { FilePrefs::SetInt("SteerType", value); }

@@ -11,8 +11,8 @@ std::string ScreenText::LocalizedValue(const std::string& key) { return Localiza
 void ScreenText::Style(Text* label) {
   if (!label) return;
   auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-  if (font) label->font = font;
-  label->fontStyle = style;
+  if (font) label->SetFont(font);
+  label->SetFontStyle(style);
 }
 
 bool ScreenText::TableLoading() { return LocalizationManager::Instance()->isLoading(); }

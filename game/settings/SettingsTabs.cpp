@@ -33,7 +33,7 @@ void SettingsTabs::Highlight() {
   for (const Ref<Button>& tab : tabs) {
     if (!tab) continue;
     if (auto* img = dynamic_cast<Image*>(tab->targetGraphic.get())) {
-      img->color = tab->gameObject()->name == shown ? selectedColor : normalColor;
+      img->SetColor(tab->gameObject()->name == shown ? selectedColor : normalColor);
     }
   }
 }

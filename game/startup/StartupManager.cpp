@@ -105,8 +105,8 @@ void StartupManager::FillPanel(bool success, bool localized) {
   GameObject* panel = importMessageObject.get();
   if (!panel) return;
   if (Text* headline = HeadlineOf(panel)) {
-    if (localized) headline->text = LocalizedValue(success ? "импортуспешен" : "импортнеудался");
-    else headline->text = success ? "Перекраски установлены!" : "Перекраски не установлены!";
+    if (localized) headline->SetText(LocalizedValue(success ? "импортуспешен" : "импортнеудался"));
+    else headline->SetText(success ? "Перекраски установлены!" : "Перекраски не установлены!");
   }
   Text* details = DetailsOf(panel);
   if (!details || details == HeadlineOf(panel)) return;
@@ -132,7 +132,7 @@ void StartupManager::FillPanel(bool success, bool localized) {
       lines += lastImport_.installed[i] + "\n";
     }
   }
-  details->text = lines;
+  details->SetText(lines);
 }
 
 Task StartupManager::LocalizePanel(bool success) {

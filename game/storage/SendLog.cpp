@@ -29,14 +29,14 @@ std::string SendLog::SharedDownloadFolder(const std::string& persistentDataPath)
 void SendLog::Start() {
   if (Text* label = text.get()) {
     auto [font, style] = LocalizedFont::Instance()->GetLocalizedFont();
-    if (font) label->font = font;
-    label->fontStyle = style;
+    if (font) label->SetFont(font);
+    label->SetFontStyle(style);
   }
   logFilePath = (fs::path(Application::persistentDataPath()) / "Zelv.log").string();
   outputPath = ExportFolder(Application::persistentDataPath());
   if (Text* label = text.get()) {
     LocalizationManager* table = LocalizationManager::Instance();
-    label->text = table->GetLocalizedValue("экспортжурнала") + ": " + outputPath;
+    label->SetText(table->GetLocalizedValue("экспортжурнала") + ": " + outputPath);
     // In the first scene the language table may still be loading: fill the label in
     // when it arrives rather than leave the placeholder for good.
     if (!table->isInitialized && table->isLoading()) StartCoroutine(RefreshWhenLoaded(), "SendLog.Refresh");
@@ -49,7 +49,7 @@ Task SendLog::RefreshWhenLoaded() {
     return t->isInitialized || !t->isLoading();
   });
   if (Text* label = text.get()) {
-    label->text = LocalizationManager::Instance()->GetLocalizedValue("экспортжурнала") + ": " + outputPath;
+    label->SetText(LocalizationManager::Instance()->GetLocalizedValue("экспортжурнала") + ": " + outputPath);
   }
 }
 

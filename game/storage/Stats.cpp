@@ -80,7 +80,7 @@ void Stats::OnEnable() {
   Text* label = text.get();
   if (!label) return;
   const SpawnerRemover* catalogue = spawner ? spawner.get() : FindObjectOfType<SpawnerRemover>(true);
-  label->text = BuildText(catalogue ? CatalogueModels(*catalogue) : MapModels());
+  label->SetText(BuildText(catalogue ? CatalogueModels(*catalogue) : MapModels()));
   if (RectTransform* content = contentRect.get()) {
     content->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, label->preferredHeight());
     LayoutRebuilder::ForceRebuildLayoutImmediate(content);

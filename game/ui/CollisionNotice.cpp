@@ -25,11 +25,11 @@ void CollisionNotice::Show() {
 
 void CollisionNotice::Display() {
   if (Text* t = label.get()) {
-    t->text = LocalizationManager::Instance()->GetLocalizedValue("столкновение");
+    t->SetText(LocalizationManager::Instance()->GetLocalizedValue("столкновение"));
     if (LocalizedFont* fonts = LocalizedFont::Instance()) {
       auto [font, style] = fonts->GetLocalizedFont();
-      if (font) t->font = font;
-      t->fontStyle = style;
+      if (font) t->SetFont(font);
+      t->SetFontStyle(style);
     }
   }
   if (panel) panel->SetActive(true);

@@ -41,7 +41,7 @@ void DrivingNotice::Update() {
   reason = now;
   if (label && !now.empty()) {
     ScreenText::Style(label.get());
-    label->text = ScreenText::LocalizedValue(now);
+    label->SetText(ScreenText::LocalizedValue(now));
   }
   if (panel) panel->SetActive(!now.empty());
 }

@@ -19,9 +19,13 @@ void Fade::Awake() {
     a->BindFloat(
         "alpha",
         [target](float v) {
-          if (Graphic* g = target.get()) g->color.a = v;
+          if (Graphic* g = target.get()) {
+              Color c = g->color();
+              c.a = v;
+              g->SetColor(c);
+            }
         },
-        [target] { return target ? target->color.a : 0.0f; });
+        [target] { return target ? target->color().a : 0.0f; });
   }
 }
 

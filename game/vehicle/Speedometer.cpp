@@ -43,7 +43,10 @@ void Speedometer::LateUpdate() {
   newSpeed = s * 3.6f * 2.2f;
   if (RectTransform* needle = arrow.get()) {
     const float t = maxSpeed != 0 ? Mathf::Clamp01(speed / maxSpeed) : 1.0f;
-    needle->SetLocalEulerAngles(Vector3(0, 0, minSpeedArrowAngle + t * (maxSpeedArrowAngle - minSpeedArrowAngle)));
+    const float angle = minSpeedArrowAngle + t * (maxSpeedArrowAngle - minSpeedArrowAngle);
+    // Turned only when it points elsewhere: a turn redraws the gauge's needle.
+    const Quaternion q = glm::normalize(Quat::Euler(Vector3(0, 0, angle)));
+    if (needle->localRotation() != q) needle->SetLocalRotation(q);
   }
 }
 
@@ -53,8 +56,8 @@ Task Speedometer::UpdateSpeed() {
     Tram* car = main.get();
     Text* label = speedLabel.get();
     if (car && car->playerHere && label) {
-      label->text = std::to_string(static_cast<int>(newSpeed)) + " " +
-                    LocalizationManager::Instance()->GetLocalizedValue("кмч");
+      label->SetText(std::to_string(static_cast<int>(newSpeed)) + " " +
+                    LocalizationManager::Instance()->GetLocalizedValue("кмч"));
     }
   }
 }

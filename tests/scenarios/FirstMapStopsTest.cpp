@@ -183,7 +183,7 @@ TEST_F(FirstMapStopsTest, ThePauseMenuOpensTheStatisticsWindow) {
   ASSERT_TRUE(window->activeSelf());
   Frame();
   const std::string text =
-      world.activeScene()->Find("PauseMenu/Panel/StatsWindow/Scroll/Viewport/Content/Text")->GetComponent<Text>()->text;
+      world.activeScene()->Find("PauseMenu/Panel/StatsWindow/Scroll/Viewport/Content/Text")->GetComponent<Text>()->text();
   EXPECT_NE(text.find("Перевезено пассажиров: 12"), std::string::npos) << text;
   EXPECT_NE(text.find("Пробег LMLVS: 3.50"), std::string::npos) << text;
   for (const char* model : {"T3SU", "LMLVS", "ZiU-9"}) EXPECT_NE(text.find(model), std::string::npos) << model;

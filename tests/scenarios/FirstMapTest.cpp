@@ -166,12 +166,12 @@ TEST(FirstMapLanguage, SwitchingToEnglishReloadsTheMapWithEnglishTexts) {
   ASSERT_TRUE(GameStart::Run(GameStartOptions::ForScene("FirstMap"), &error)) << error;
   RunFor(world, 0.5f);
   Text* doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
-  EXPECT_EQ(doors->text, "Двери");
+  EXPECT_EQ(doors->text(), "Двери");
   FindObjectOfType<Lang>()->SetLanguage("English");
   RunFor(world, 2.0f);
   EXPECT_EQ(FilePrefs::GetString("language", ""), "English");
   doors = world.activeScene()->Find("DrivingInterface/MobileControls/Buttons/Doors/Text")->GetComponent<Text>();
-  EXPECT_EQ(doors->text, "Doors");
+  EXPECT_EQ(doors->text(), "Doors");
   EXPECT_EQ(world.loopExceptions(), 0);
   FilePrefs::DeleteKey("language");  // later tests start from a fresh install again
   FilePrefs::ResetForTests();

@@ -95,7 +95,7 @@ TEST_F(MenuSceneTest, TheChooserListsEveryMapAtItsBuildIndex) {
   // Names and description in the player's language, once the table is read.
   ASSERT_EQ(chooser->dropdown->options.size(), chooser->properties.size());
   EXPECT_EQ(chooser->dropdown->options[0].text, "Ring line");
-  EXPECT_EQ(chooser->text->text.rfind("A short ring", 0), 0u) << chooser->text->text;
+  EXPECT_EQ(chooser->text->text().rfind("A short ring", 0), 0u) << chooser->text->text();
   EXPECT_TRUE(Problems().empty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(MenuSceneTest, AFreshInstallChoosesItsLanguageFirstAndSeesTheChangelogAft
   changelog = FindObjectOfType<Changelog>(true);
   EXPECT_TRUE(changelog->gameObject()->activeSelf());
   EXPECT_EQ(FilePrefs::GetInt("ChangelogReaded", 0), static_cast<int>(changelog->changelog.size()));
-  EXPECT_NE(changelog->text->text.find("New maps"), std::string::npos) << changelog->text->text;
+  EXPECT_NE(changelog->text->text().find("New maps"), std::string::npos) << changelog->text->text();
   EXPECT_TRUE(Problems().empty());
 }
 

@@ -146,9 +146,9 @@ class SettingsScenesTest : public testing::StoreTest {
     for (Controller* c : FindObjectsOfType<Controller>()) target(c);
     for (SteeringWheel* w : FindObjectsOfType<SteeringWheel>()) target(w);
     for (Text* t : FindObjectsOfType<Text>()) {
-      if (!t->isActiveAndEnabled() || t->text.empty() || !t->transform()->IsChildOf(root->transform())) continue;
+      if (!t->isActiveAndEnabled() || t->text().empty() || !t->transform()->IsChildOf(root->transform())) continue;
       Canvas* canvas = t->GetComponentInParent<Canvas>();
-      const float px = static_cast<float>(t->fontSize) * (canvas ? canvas->rootCanvas()->scaleFactor() : 1);
+      const float px = static_cast<float>(t->fontSize()) * (canvas ? canvas->rootCanvas()->scaleFactor() : 1);
       if (px < 12 - 0.01f) faults.push_back(PathOf(t->gameObject()) + " text: " + std::to_string(px) + " px");
     }
     if (overlaps) {
@@ -188,7 +188,7 @@ TEST_F(SettingsScenesTest, TheMapsPauseMenuOpensTheSettingsAndAChangeThereIsStor
   const Rect fov = ScreenRect(camera->fov->transform());
   Click({fov.xMax() - 2, fov.center().y});
   EXPECT_EQ(FilePrefs::GetInt("FOV", 0), 100);
-  EXPECT_EQ(camera->fovValue->text, "Угол обзора: 100");
+  EXPECT_EQ(camera->fovValue->text(), "Угол обзора: 100");
   ClickOn(Find("PauseMenu/Panel/SettingsWindow/Close"));
   EXPECT_FALSE(window->activeSelf());
   EXPECT_TRUE(Problems().empty()) << Problems().front();
@@ -232,7 +232,7 @@ TEST_F(SettingsScenesTest, TheMainMenusSettingsButtonOpensTheSameSettings) {
   Frame();
   EXPECT_TRUE(window->activeInHierarchy());
   EXPECT_EQ(Find("Menu/ScreensView/Viewport/Content/Screens")->GetComponent<MenuScreens>()->current(), "Settings") << "the backdrop's own speed";
-  EXPECT_EQ(Find("SettingsCanvas/SettingsWindow/Title")->GetComponent<Text>()->text, "Settings");
+  EXPECT_EQ(Find("SettingsCanvas/SettingsWindow/Title")->GetComponent<Text>()->text(), "Settings");
 }
 
 // Every text of the settings and of the driving screen comes from the language table
@@ -247,7 +247,7 @@ TEST_F(SettingsScenesTest, EveryLabelIsInThePlayersLanguageInAllSix) {
       std::vector<std::string> out;
       for (Text* t : FindObjectsOfType<Text>()) {
         if (t->isActiveAndEnabled() && t->transform()->IsChildOf(root->transform()) &&
-            t->text.find("noloc") != std::string::npos) {
+            t->text().find("noloc") != std::string::npos) {
           out.push_back(PathOf(t->gameObject()));
         }
       }

@@ -126,7 +126,7 @@ TEST_F(EventSystemTest, NonInteractableButtonIgnoresClicksAndStillCoversWhatIsBe
   Button* b = MakeButton("blocked", root(), 50, 50, 100, 100, &blocked);
   b->SetInteractable(false);
   RectTransform* groupRect = MakeRect("group", root(), 200, 50, 100, 100);
-  groupRect->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+  groupRect->gameObject()->AddComponent<CanvasGroup>()->SetInteractable(false);
   MakeButton("grouped", groupRect, 0, 0, 100, 100, &grouped);
 
   Click({100, 100});

@@ -40,13 +40,13 @@ TEST_F(ImageTest, FilledImagesCoverTheirShareOfTheRectangle) {
   };
   RectTransform* rt = MakeRect("dial", root(), 0, 0, 100, 100);
   auto* img = rt->gameObject()->AddComponent<Image>();
-  img->type = Image::Type::Filled;
+  img->SetType(Image::Type::Filled);
   for (const Case& c : cases) {
-    img->fillMethod = c.method;
-    img->fillOrigin = c.origin;
-    img->fillAmount = c.amount;
+    img->SetFillMethod(c.method);
+    img->SetFillOrigin(c.origin);
+    img->SetFillAmount(c.amount);
     for (bool clockwise : {true, false}) {
-      img->fillClockwise = clockwise;
+      img->SetFillClockwise(clockwise);
       EXPECT_NEAR(Area(img), c.share * 10000, 1.0f)
           << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount << " cw " << clockwise;
     }
@@ -57,8 +57,8 @@ TEST_F(ImageTest, SlicedBordersKeepTheirSizeAndShrinkInSmallRectangles) {
   auto tex = std::make_shared<Texture>(64, 64);
   RectTransform* rt = MakeRect("panel", root(), 0, 0, 200, 100);
   auto* img = rt->gameObject()->AddComponent<Image>();
-  img->sprite = Sprite::Create(tex, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100, Vector4(16, 16, 16, 16));
-  img->type = Image::Type::Sliced;
+  img->SetSprite(Sprite::Create(tex, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100, Vector4(16, 16, 16, 16)));
+  img->SetType(Image::Type::Sliced);
   VertexHelper vh;
   img->PopulateMesh(vh, MeshContext{});
   ASSERT_EQ(vh.vertexCount(), 9u * 6u);
@@ -69,7 +69,7 @@ TEST_F(ImageTest, SlicedBordersKeepTheirSizeAndShrinkInSmallRectangles) {
   rt->SetSizeDelta({20, 100});  // narrower than both borders
   img->PopulateMesh(vh, MeshContext{});
   EXPECT_FLOAT_EQ(vh.runs()[0].vertices[2].position.x - vh.runs()[0].vertices[0].position.x, 10);
-  img->fillCenter = false;
+  img->SetFillCenter(false);
   rt->SetSizeDelta({200, 100});
   img->PopulateMesh(vh, MeshContext{});
   EXPECT_EQ(vh.vertexCount(), 8u * 6u);
@@ -84,7 +84,7 @@ TEST_F(ImageTest, AlphaThresholdLetsHitsThroughTransparentPixels) {
   MakeButton("below", root(), 0, 0, 400, 400, &below);
   Button* b = MakeButton("shaped", root(), 100, 100, 200, 100, &shaped);
   auto* img = b->GetComponent<Image>();
-  img->sprite = Sprite::FromTexture(tex);
+  img->SetSprite(Sprite::FromTexture(tex));
   img->alphaHitTestMinimumThreshold = 0.5f;
   Click({120, 150});  // the transparent half
   Click({280, 150});

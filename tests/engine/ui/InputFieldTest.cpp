@@ -20,11 +20,11 @@ class InputFieldTest : public UiFixture {
     rt->gameObject()->AddComponent<Image>();
     RectTransform* textRect = MakeRect("text", rt, 5, 0, 290, 40);
     text = textRect->gameObject()->AddComponent<Text>();
-    text->fontSize = 20;
-    text->alignment = TextAnchor::MiddleLeft;
+    text->SetFontSize(20);
+    text->SetAlignment(TextAnchor::MiddleLeft);
     RectTransform* phRect = MakeRect("placeholder", rt, 5, 0, 290, 40);
     placeholder = phRect->gameObject()->AddComponent<Text>();
-    placeholder->text = "Имя сохранения";
+    placeholder->SetText("Имя сохранения");
     field = rt->gameObject()->AddComponent<InputField>();
     field->textComponent = text;
     field->placeholder = placeholder;
@@ -66,7 +66,7 @@ TEST_F(InputFieldTest, TypedTextGoesIntoTheFocusedField) {
   Type("Депо ");
   Type("№3");
   EXPECT_EQ(field->text(), "Депо №3");
-  EXPECT_EQ(text->text, "Депо №3");
+  EXPECT_EQ(text->text(), "Депо №3");
   EXPECT_FALSE(placeholder->enabled());
   Key(KeyCode::Backspace);  // one code point, not one byte
   EXPECT_EQ(field->text(), "Депо №");
@@ -125,7 +125,7 @@ TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTyped) {
   Click({250, 120});
   Type("abc");
   EXPECT_EQ(field->text(), "abc");
-  EXPECT_EQ(text->text, "***");
+  EXPECT_EQ(text->text(), "***");
 }
 
 TEST_F(InputFieldTest, ClickPlacesTheCaretAndLongLinesScrollToIt) {
@@ -138,9 +138,9 @@ TEST_F(InputFieldTest, ClickPlacesTheCaretAndLongLinesScrollToIt) {
   Key(KeyCode::End);
   Type("Z");
   // The visible part ends with the caret's end of the text and fits the box.
-  ASSERT_FALSE(text->text.empty());
-  EXPECT_EQ(text->text.back(), 'Z');
-  EXPECT_LT(text->text.size(), longText.size());
+  ASSERT_FALSE(text->text().empty());
+  EXPECT_EQ(text->text().back(), 'Z');
+  EXPECT_LT(text->text().size(), longText.size());
   EXPECT_LE(text->preferredWidth(), 290.5f);
 }
 

@@ -16,8 +16,8 @@ class TextTest : public UiFixture {
   Text* MakeText(const std::string& s, float w, float h) {
     RectTransform* rt = MakeRect("text", root(), 0, 0, w, h);
     auto* t = rt->gameObject()->AddComponent<Text>();
-    t->text = s;
-    t->fontSize = 20;
+    t->SetText(s);
+    t->SetFontSize(20);
     return t;
   }
 };
@@ -70,20 +70,20 @@ TEST_F(TextTest, PreferredHeightGrowsWithTheLines) {
   float one = t->preferredHeight();
   EXPECT_GT(one, 18);
   EXPECT_LT(one, 30);
-  t->text = "Скорость\nМаршрут\nКоординаты";
+  t->SetText("Скорость\nМаршрут\nКоординаты");
   EXPECT_NEAR(t->preferredHeight(), 3 * one, 0.01f);
   // Wrapping at the width breaks between words.
-  t->text = "Состояние штанг подключены";
+  t->SetText("Состояние штанг подключены");
   t->rectTransform()->SetSizeDelta({120, 30});
   const TextLayout& l = t->layout();
   EXPECT_GE(l.lines.size(), 2u);
   EXPECT_NEAR(t->preferredHeight(), l.lines.size() * one, 0.01f);
   for (const auto& line : l.lines) EXPECT_LE(line.width, 120.5f);
-  EXPECT_EQ(Utf8::Encode(Utf8::Decode(t->text).substr(l.lines[0].start, l.lines[0].end - l.lines[0].start)),
+  EXPECT_EQ(Utf8::Encode(Utf8::Decode(t->text()).substr(l.lines[0].start, l.lines[0].end - l.lines[0].start)),
             "Состояние");
   // Lines that do not fit the box are cut (the first line always shows).
   EXPECT_EQ(std::count_if(l.lines.begin(), l.lines.end(), [](auto& x) { return x.visible; }), 1);
-  t->verticalOverflow = VerticalWrapMode::Overflow;
+  t->SetVerticalOverflow(VerticalWrapMode::Overflow);
   const TextLayout& all = t->layout();
   EXPECT_EQ(std::count_if(all.lines.begin(), all.lines.end(), [](auto& x) { return x.visible; }),
             static_cast<long>(all.lines.size()));
@@ -103,7 +103,7 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheBox) {
       {TextAnchor::LowerRight, 300 - w, h},
   };
   for (const Case& c : cases) {
-    t->alignment = c.anchor;
+    t->SetAlignment(c.anchor);
     const TextLayout& l = t->layout();
     ASSERT_EQ(l.lines.size(), 1u);
     EXPECT_NEAR(l.lines[0].x, c.expectLeft, 1.0f) << static_cast<int>(c.anchor);
@@ -127,10 +127,10 @@ TEST_F(TextTest, ScaledCanvasesRenderSharperGlyphsOfTheSameSize) {
 
 TEST_F(TextTest, BestFitChoosesTheLargestSizeThatFits) {
   Text* t = MakeText("Очень длинная надпись", 100, 24);
-  t->horizontalOverflow = HorizontalWrapMode::Overflow;
-  t->resizeTextForBestFit = true;
-  t->resizeTextMinSize = 4;
-  t->resizeTextMaxSize = 60;
+  t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+  t->SetResizeTextForBestFit(true);
+  t->SetResizeTextMinSize(4);
+  t->SetResizeTextMaxSize(60);
   const TextLayout& l = t->layout();
   EXPECT_GT(l.fontSizeUsed, 4);
   EXPECT_LT(l.fontSizeUsed, 20);

@@ -72,12 +72,12 @@ TEST_F(UiSceneFileTest, AWindowFromAFileLaysOutDrawsAndCallsItsBoundOperations) 
   EXPECT_NEAR(w[0].x, 300, 1e-3);  // 100 units wide, centred, twice the size on screen
   EXPECT_NEAR(w[0].y, 360, 1e-3);
   auto* label = GameObject::Find("UI/Label")->GetComponent<Text>();
-  EXPECT_EQ(label->fontStyle, FontStyle::Bold);
-  EXPECT_EQ(label->alignment, TextAnchor::MiddleCenter);
-  EXPECT_EQ(label->font, Font::Find("DejaVu Sans"));
+  EXPECT_EQ(label->fontStyle(), FontStyle::Bold);
+  EXPECT_EQ(label->alignment(), TextAnchor::MiddleCenter);
+  EXPECT_EQ(label->font(), Font::Find("DejaVu Sans"));
   auto* iconImage = GameObject::Find("UI/Icon")->GetComponent<Image>();
-  ASSERT_NE(iconImage->sprite, nullptr);
-  EXPECT_FLOAT_EQ(iconImage->sprite->uv().z, 0.5f);
+  ASSERT_NE(iconImage->sprite(), nullptr);
+  EXPECT_FLOAT_EQ(iconImage->sprite()->uv().z, 0.5f);
 
   auto* toggle = bot->gameObject()->GetComponent<Toggle>();
   EXPECT_FALSE(toggle->isOn());
@@ -161,7 +161,7 @@ TEST_F(UiSceneFileTest, TheShowcaseCanvasHasEveryWidgetKindAndWorks) {
   EXPECT_NE(root->GetComponentInChildren<InputField>(), nullptr);
   auto* dropdown = root->GetComponentInChildren<Dropdown>();
   ASSERT_NE(dropdown, nullptr);
-  EXPECT_EQ(dropdown->captionText->text, "Высоко");
+  EXPECT_EQ(dropdown->captionText->text(), "Высоко");
   auto* slider = root->GetComponentInChildren<Slider>();
   ASSERT_NE(slider, nullptr);
   // The slider's handle stands at its value; clicking the track's far end moves it there.

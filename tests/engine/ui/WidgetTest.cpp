@@ -133,7 +133,7 @@ class DropdownTest : public UiFixture {
     toggle->colors.normalColor = Color(0.2f, 0.25f, 0.3f, 1);
     RectTransform* label = MakeRect("label", item, 20, 0, 180, 30);
     auto* itemLabel = label->gameObject()->AddComponent<Text>();
-    itemLabel->fontSize = 18;
+    itemLabel->SetFontSize(18);
     dropdown = rt->gameObject()->AddComponent<Dropdown>();
     dropdown->templateRect = tpl;
     dropdown->captionText = captionText;
@@ -147,15 +147,15 @@ class DropdownTest : public UiFixture {
 };
 
 TEST_F(DropdownTest, ChoosingAnOptionFiresItsIndexAndClosesTheList) {
-  EXPECT_EQ(dropdown->captionText->text, "Выкл");
+  EXPECT_EQ(dropdown->captionText->text(), "Выкл");
   EXPECT_FALSE(dropdown->templateRect->gameObject()->activeSelf());
   Click({200, 415});
   ASSERT_TRUE(dropdown->IsExpanded());
   auto items = dropdown->listItems();
   ASSERT_EQ(items.size(), 4u);
   EXPECT_TRUE(items[0]->isOn());
-  EXPECT_EQ(items[2]->GetComponentInChildren<Text>()->text, "4x MS");
-  EXPECT_EQ(items[2]->GetComponentInChildren<Text>()->fontSize, 18);  // the template's label style
+  EXPECT_EQ(items[2]->GetComponentInChildren<Text>()->text(), "4x MS");
+  EXPECT_EQ(items[2]->GetComponentInChildren<Text>()->fontSize(), 18);  // the template's label style
   // The items take the template's tint, and only the chosen one shows its check.
   EXPECT_EQ(items[1]->targetGraphic->tint(), Color(0.2f, 0.25f, 0.3f, 1));
   EXPECT_FLOAT_EQ(items[0]->graphic->tint().a, 1);
@@ -167,7 +167,7 @@ TEST_F(DropdownTest, ChoosingAnOptionFiresItsIndexAndClosesTheList) {
   Click({200, (w[0].y + w[1].y) / 2});
   EXPECT_EQ(changes, std::vector<int>{2});
   EXPECT_EQ(dropdown->value(), 2);
-  EXPECT_EQ(dropdown->captionText->text, "4x MS");
+  EXPECT_EQ(dropdown->captionText->text(), "4x MS");
   EXPECT_FALSE(dropdown->IsExpanded());
   Frame();
   EXPECT_EQ(root()->Find("dropdown/Dropdown List"), nullptr);
@@ -197,10 +197,10 @@ TEST_F(DropdownTest, ValueSurvivesOptionChangesWithinRangeAndClearingResetsIt) {
   int kept = dropdown->value();
   dropdown->ClearOptions();
   EXPECT_EQ(dropdown->value(), 0);
-  EXPECT_EQ(dropdown->captionText->text, "");
+  EXPECT_EQ(dropdown->captionText->text(), "");
   dropdown->AddOptions({"a", "b", "c", "d"});
   dropdown->SetValue(kept);
-  EXPECT_EQ(dropdown->captionText->text, "d");
+  EXPECT_EQ(dropdown->captionText->text(), "d");
   // A list longer than the screen below opens upwards.
   dropdown->transform()->SetPosition({200, 60, 0});
   Click({200, 60});

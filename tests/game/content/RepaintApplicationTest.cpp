@@ -79,7 +79,7 @@ TEST_F(RepaintApplicationTest, PickerOffersTheStandardLiveryAndEachRepaintAndCou
   ASSERT_EQ(picker->dropdown->options.size(), 4u);
   EXPECT_EQ(picker->dropdown->options[0].text, "noloc") << "the localized \"стандарт\" (no table loaded here)";
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(picker->dropdown->options[i + 1].text, RepaintFiles::RepaintName(files[i]));
-  EXPECT_EQ(picker->text->text, "noloc \n" + (library / "T3SU").string());
+  EXPECT_EQ(picker->text->text(), "noloc \n" + (library / "T3SU").string());
 
   picker->dropdown->SetValue(2);
   picker->ApplyRepaint();
@@ -105,7 +105,7 @@ TEST_F(RepaintApplicationTest, PickerOffersTheStandardLiveryAndEachRepaintAndCou
   picker->repaintProperties[1].canBeRepainted = false;
   picker->ReloadList();
   EXPECT_EQ(picker->dropdown->options.size(), 1u);
-  EXPECT_EQ(picker->text->text, "noloc");
+  EXPECT_EQ(picker->text->text(), "noloc");
 }
 
 TEST_F(RepaintApplicationTest, RandomRepaintsOnlyWithTheSettingAndEveryChoiceCanComeUp) {

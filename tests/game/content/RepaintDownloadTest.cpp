@@ -123,7 +123,7 @@ class RepaintDownloadTest : public testing::StoreTest {
     return seen;
   }
 
-  bool Red() const { return fillImage->color == Color(1, 0, 0, 1); }
+  bool Red() const { return fillImage->color() == Color(1, 0, 0, 1); }
 
   World world;
   HttpTestServer server;
@@ -140,7 +140,7 @@ class RepaintDownloadTest : public testing::StoreTest {
 
 TEST_F(RepaintDownloadTest, DownloadsInstallsAndShowsProgressAsBytesArrive) {
   auto seen = Download(server.Url("/Repaints.zip"));
-  EXPECT_EQ(manager->downloadProgressText->text, "noloc") << "the localized \"перекраскиустановлены\"";
+  EXPECT_EQ(manager->downloadProgressText->text(), "noloc") << "the localized \"перекраскиустановлены\"";
   EXPECT_TRUE(fs::is_regular_file(data / "Repaints/T3SU/Red.png"));
   EXPECT_TRUE(fs::is_regular_file(data / "Repaints/ZiU-9/Blue.png"));
   EXPECT_TRUE(fs::is_regular_file(data / "Repaints/T3SU/Old.png"));
@@ -190,7 +190,7 @@ TEST_F(RepaintDownloadTest, FailuresLeaveTheLibraryAndTheOldArchiveAsTheyWere) {
     auto errors = log.Of(LogType::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back().rfind(c.error, 0), 0u) << errors.back();
-    EXPECT_NE(manager->downloadProgressText->text.find("noloc"), std::string::npos);
+    EXPECT_NE(manager->downloadProgressText->text().find("noloc"), std::string::npos);
     for (const auto& p : Tree(data)) EXPECT_EQ(p.find(".download"), std::string::npos) << p;
   }
 }
@@ -201,7 +201,7 @@ TEST_F(RepaintDownloadTest, WithoutANetworkNothingIsRequested) {
   manager->url = "http://repaints.invalid/Repaints.zip";
   manager->DownloadRepaints();
   EXPECT_FALSE(manager->downloading());
-  EXPECT_EQ(manager->downloadProgressText->text, "Нет связи с сервером");
+  EXPECT_EQ(manager->downloadProgressText->text(), "Нет связи с сервером");
   EXPECT_EQ(slider->value(), 1.0f);
   EXPECT_TRUE(Red());
   EXPECT_TRUE(manager->downloadButton->interactable());

@@ -72,7 +72,7 @@ class RepaintsManagerTest : public testing::StoreTest {
 
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
-    for (const auto& p : manager->prefabs) out.push_back(p->label->text);
+    for (const auto& p : manager->prefabs) out.push_back(p->label->text());
     return out;
   }
 
@@ -91,20 +91,20 @@ TEST_F(RepaintsManagerTest, ListsOnePreviewPerFrameAndShowsBrokenFilesAsSuch) {
   ASSERT_EQ(files.size(), 3u);
 
   manager->ReloadRepaintsList("T3SU");
-  EXPECT_EQ(manager->repaintsPathText->text, (library / "T3SU").string());
+  EXPECT_EQ(manager->repaintsPathText->text(), (library / "T3SU").string());
   EXPECT_EQ(manager->prefabs.size(), 1u) << "the first preview comes at once, the rest one per frame";
   for (int i = 0; i < 3; ++i) world.RunFrame(0.02f);
   ASSERT_EQ(manager->prefabs.size(), 3u);
   ASSERT_EQ(manager->repaints.size(), 3u);
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string name = RepaintFiles::RepaintName(files[i]);
-    EXPECT_EQ(manager->prefabs[i]->label->text, name);
+    EXPECT_EQ(manager->prefabs[i]->label->text(), name);
     EXPECT_EQ(manager->prefabs[i]->gameObject()->name, name);
     EXPECT_EQ(manager->prefabs[i]->manager.get(), manager);
     const Texture& t = *manager->repaints[i];
     const auto expected = name == "Red" ? std::pair{256, 128} : name == "Blue" ? std::pair{200, 100} : std::pair{16, 16};
     EXPECT_EQ(std::pair(t.width(), t.height()), expected) << name;
-    EXPECT_EQ(manager->prefabs[i]->icon->sprite->texture.get(), &t);
+    EXPECT_EQ(manager->prefabs[i]->icon->sprite()->texture.get(), &t);
   }
   EXPECT_EQ(log.Of(LogType::Warning).size(), 1u);
 
@@ -113,7 +113,7 @@ TEST_F(RepaintsManagerTest, ListsOnePreviewPerFrameAndShowsBrokenFilesAsSuch) {
   world.RunFrame(0.02f);
   EXPECT_TRUE(manager->prefabs.empty());
   EXPECT_TRUE(manager->repaints.empty());
-  EXPECT_EQ(manager->repaintsPathText->text, (library / "MTV-82").string());
+  EXPECT_EQ(manager->repaintsPathText->text(), (library / "MTV-82").string());
 }
 
 TEST_F(RepaintsManagerTest, DeleteAsksFirstAndOnlyAYesRemovesTheFile) {
@@ -122,11 +122,11 @@ TEST_F(RepaintsManagerTest, DeleteAsksFirstAndOnlyAYesRemovesTheFile) {
   manager->ReloadRepaintsList("T3SU");
   world.RunFrame(0.02f);
   ASSERT_EQ(manager->prefabs.size(), 2u);
-  RepaintPreviewPrefab* red = manager->prefabs[0]->label->text == "Red" ? manager->prefabs[0].get() : manager->prefabs[1].get();
+  RepaintPreviewPrefab* red = manager->prefabs[0]->label->text() == "Red" ? manager->prefabs[0].get() : manager->prefabs[1].get();
 
   red->DeleteRepaint();
   EXPECT_TRUE(warn->activeSelf());
-  EXPECT_EQ(manager->deleteWarnText->text, "Вы действительно хотите удалить перекраску Red?");
+  EXPECT_EQ(manager->deleteWarnText->text(), "Вы действительно хотите удалить перекраску Red?");
   EXPECT_EQ(manager->toDeleteRepaintPath, (library / "T3SU/Red.png").string());
   manager->AcceptDelete(false);
   EXPECT_FALSE(warn->activeSelf());

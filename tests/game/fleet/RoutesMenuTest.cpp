@@ -46,7 +46,7 @@ class RoutesMenuTest : public FleetWorld {
 
 TEST_F(RoutesMenuTest, AMapWithoutRoutesOffersNothingToChoose) {
   Open({});
-  EXPECT_EQ(menu->instructions->text, "Нет маршрутов");
+  EXPECT_EQ(menu->instructions->text(), "Нет маршрутов");
   ASSERT_EQ(menu->routesList->options.size(), 1u);
   EXPECT_EQ(menu->routesList->options[0].text, "нет");
   EXPECT_FALSE(menu->select->interactable());
@@ -57,9 +57,9 @@ TEST_F(RoutesMenuTest, AMapWithoutRoutesOffersNothingToChoose) {
 
 TEST_F(RoutesMenuTest, SelectingAndReleasingARouteLogsBothAndDisablesRelease) {
   Open({{"1", "описание1"}, {"2", "описание2"}});
-  EXPECT_EQ(menu->currentRouteText->text, "Текущий маршрут: 1");
+  EXPECT_EQ(menu->currentRouteText->text(), "Текущий маршрут: 1");
   Choose(1);
-  EXPECT_EQ(menu->instructions->text, "Второй");
+  EXPECT_EQ(menu->instructions->text(), "Второй");
   menu->Select();
   EXPECT_EQ(a->route, "2");
   EXPECT_TRUE(Logged(LogType::Log, "M: выбран новый маршрут: 2"));
@@ -84,19 +84,19 @@ TEST_F(RoutesMenuTest, ARouteGivenInATrailingCarIsTheWholeTrainsRoute) {
   Frame(3);
   EXPECT_EQ(a->route, "2");
   EXPECT_EQ(b->route, "2");
-  EXPECT_EQ(menu->currentRouteText->text, "Текущий маршрут: 2");
+  EXPECT_EQ(menu->currentRouteText->text(), "Текущий маршрут: 2");
 }
 
 TEST_F(RoutesMenuTest, AVehicleThatCannotCarryARouteShowsTheHintAndDisablesTheChoice) {
   Open({{"1", "описание1"}});
   a->canHaveRoute = false;
   Frame();
-  EXPECT_EQ(menu->instructions->text, "Нельзя");
+  EXPECT_EQ(menu->instructions->text(), "Нельзя");
   EXPECT_FALSE(menu->select->interactable());
   EXPECT_FALSE(menu->routesList->interactable());
   a->canHaveRoute = true;
   Frame();
-  EXPECT_EQ(menu->instructions->text, "Первый");
+  EXPECT_EQ(menu->instructions->text(), "Первый");
   EXPECT_TRUE(menu->select->interactable());
 }
 
@@ -105,10 +105,10 @@ TEST_F(RoutesMenuTest, TheCurrentRouteLineFollowsThePlayerToAnotherCar) {
   testing::Press(KeyCode::Tab);
   Frame(2);
   ASSERT_EQ(switcher->current(), b);
-  EXPECT_EQ(menu->currentRouteText->text, "Текущий маршрут: 1");
+  EXPECT_EQ(menu->currentRouteText->text(), "Текущий маршрут: 1");
   switcher->Switch();  // not by key: the menu sees the change of car all the same
   Frame();
-  EXPECT_EQ(menu->currentRouteText->text, "Текущий маршрут: ");
+  EXPECT_EQ(menu->currentRouteText->text(), "Текущий маршрут: ");
 }
 
 TEST_F(RoutesMenuTest, TwoRoutesOfOneNameAssignItOncePerEntry) {

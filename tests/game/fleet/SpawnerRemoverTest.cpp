@@ -162,7 +162,7 @@ TEST_F(SpawnerRemoverTest, ModelButtonsShowWhichModelsAreAvailable) {
     const bool available = models[i].enabled;
     SCOPED_TRACE(models[i].name);
     EXPECT_EQ(item->gameObject()->name, models[i].name);
-    EXPECT_EQ(item->label->text, models[i].name);
+    EXPECT_EQ(item->label->text(), models[i].name);
     EXPECT_EQ(item->button->interactable(), available);
     EXPECT_EQ(item->inactive->gameObject()->activeSelf(), !available);
   }
@@ -176,7 +176,7 @@ TEST_F(SpawnerRemoverTest, AConsistIsNotPlacedWhereAnotherCarStands) {
   ASSERT_EQ(switcher->trams.size(), 1u);
   Spawn("K", 1);
   EXPECT_EQ(switcher->trams.size(), 1u);
-  EXPECT_EQ(spawner->status->text, "Место занято");
+  EXPECT_EQ(spawner->status->text(), "Место занято");
 
   // Once the car has driven on, the place is free again.
   Tram* first = switcher->trams[0].get();
@@ -185,7 +185,7 @@ TEST_F(SpawnerRemoverTest, AConsistIsNotPlacedWhereAnotherCarStands) {
   }
   Spawn("K", 1);
   EXPECT_EQ(switcher->trams.size(), 2u);
-  EXPECT_EQ(spawner->status->text, "");
+  EXPECT_EQ(spawner->status->text(), "");
 }
 
 TEST_F(SpawnerRemoverTest, TheStatisticsWindowListsTheCatalogueNotTheCarsOnTheMap) {
@@ -196,7 +196,7 @@ TEST_F(SpawnerRemoverTest, TheStatisticsWindowListsTheCatalogueNotTheCarsOnTheMa
   auto* stats = window->AddComponent<Stats>();
   stats->text = Widget<Text>("StatsText");
   window->SetActive(true);
-  const std::string& text = stats->text->text;
+  const std::string& text = stats->text->text();
   for (const char* model : {" M: ", " K: ", " P: "}) EXPECT_NE(text.find(model), std::string::npos) << model;
   EXPECT_EQ(text.find(" D: "), std::string::npos);  // not available: no line of its own
 }
@@ -215,6 +215,34 @@ TEST_F(SpawnerRemoverTest, KeysOpenTheSpawnerWindowAndTheRoutesMenu) {
   testing::Press(KeyCode::E);
   Frame();
   EXPECT_TRUE(keys->routesMenu->activeSelf());
+}
+
+// The window's two lines: the car the player drives and the model chosen, in the
+// player's language, following a spawn and another language's table.
+TEST_F(SpawnerRemoverTest, TheWindowNamesTheCarDrivenAndTheModelChosenInThePlayersLanguage) {
+  spawner->tramName = Widget<Text>("Current");
+  spawner->selectedTramName = Widget<Text>("Selected");
+  Place("K", "K (4)", 10);
+  Start();
+  const std::string placed = switcher->current()->gameObject()->name;
+  EXPECT_EQ(spawner->tramName->text(), "Вы управляете: " + placed);
+  EXPECT_EQ(spawner->selectedTramName->text(), "Выбранная модель: нет");
+  Spawn("M", 1);
+  EXPECT_EQ(spawner->selectedTramName->text(), "Выбранная модель: M");
+  switcher->currentTram = static_cast<int>(switcher->trams.size()) - 1;
+  Frame();
+  EXPECT_EQ(spawner->tramName->text(), "Вы управляете: " + switcher->current()->gameObject()->name);
+  EXPECT_NE(switcher->current()->gameObject()->name, placed);
+
+  // Another language: its table comes with a manager of its own.
+  Object::DestroyImmediate(LocalizationManager::instance->gameObject());
+  LocalizationManager* words = LocalizationManager::Instance();
+  words->localizedText = {{"нет", "none"}, {"выбранныйтрамвай", "Chosen model"}, {"текущийтроллейбус", "You drive: "}};
+  words->isInitialized = true;
+  spawner->SelectTram("");
+  Frame();
+  EXPECT_EQ(spawner->tramName->text(), "You drive: " + switcher->current()->gameObject()->name);
+  EXPECT_EQ(spawner->selectedTramName->text(), "Chosen model: none");
 }
 
 }  // namespace

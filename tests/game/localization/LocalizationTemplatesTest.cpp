@@ -88,9 +88,9 @@ TEST_F(LocalizationTemplatesTest, LanguageMenuBindsItsOwnButtons) {
   ASSERT_NE(buttons, nullptr);
   EXPECT_EQ(buttons->transform()->childCount(), 7) << "the title and the six buttons of the template, nothing built";
   ASSERT_EQ(buttons->buttons.size(), 6u);
-  EXPECT_EQ(buttons->buttons[5]->GetComponentInChildren<Text>()->text, "Polski");
+  EXPECT_EQ(buttons->buttons[5]->GetComponentInChildren<Text>()->text(), "Polski");
   auto* title = GameObject::Find("LanguageMenu/Panel/Title")->GetComponent<Text>();
-  EXPECT_EQ(title->text, "Язык");
+  EXPECT_EQ(title->text(), "Язык");
   buttons->buttons[5]->onClick.Invoke();
   EXPECT_EQ(FilePrefs::GetString("language"), "Polish");
 }

@@ -44,7 +44,7 @@ class LocalizedWidgetsTest : public test::LocalizationFixture {
   Text* Label(const std::string& own) {
     auto* g = GameObject::CreateWith<RectTransform>("Label");
     auto* t = g->AddComponent<Text>();
-    t->text = own;
+    t->SetText(own);
     return t;
   }
   Dropdown* MakeDropdown(std::vector<std::string> options, int selected) {
@@ -145,9 +145,9 @@ TEST_F(LocalizedWidgetsTest, LabelsTakeTheirTextAndTheLanguageFont) {
     l->after = c.after;
     world.RunFrame(0.02f);
     EXPECT_EQ(l->text.get(), label);
-    EXPECT_EQ(label->text, c.shown);
-    EXPECT_EQ(label->font, serif);
-    EXPECT_EQ(label->fontStyle, FontStyle::Bold);
+    EXPECT_EQ(label->text(), c.shown);
+    EXPECT_EQ(label->font(), serif);
+    EXPECT_EQ(label->fontStyle(), FontStyle::Bold);
   }
 }
 
@@ -157,10 +157,10 @@ TEST_F(LocalizedWidgetsTest, LabelInTheFirstSceneWaitsForTheTableOnItsWay) {
   Text* label = Label("Свой текст");
   label->gameObject()->AddComponent<LocalizedText>()->entry = "играть";
   world.RunFrame(0.02f);
-  EXPECT_NE(label->text, "noloc");
+  EXPECT_NE(label->text(), "noloc");
   FramesUntil([] { return !LocalizationManager::Instance()->isLoading(); });
   world.RunFrame(0.02f);
-  EXPECT_EQ(label->text, "Играть");
+  EXPECT_EQ(label->text(), "Играть");
 
   // A load that fails still shows the missing text.
   if (LocalizationManager::instance) Object::DestroyImmediate(LocalizationManager::instance->gameObject());
@@ -170,7 +170,7 @@ TEST_F(LocalizedWidgetsTest, LabelInTheFirstSceneWaitsForTheTableOnItsWay) {
   other->gameObject()->AddComponent<LocalizedText>()->entry = "играть";
   FramesUntil([] { return !LocalizationManager::Instance()->isLoading(); });
   world.RunFrame(0.02f);
-  EXPECT_EQ(other->text, "noloc");
+  EXPECT_EQ(other->text(), "noloc");
 }
 
 TEST_F(LocalizedWidgetsTest, DropdownOptionsAreReplacedAndTheChoiceStays) {
@@ -182,20 +182,20 @@ TEST_F(LocalizedWidgetsTest, DropdownOptionsAreReplacedAndTheChoiceStays) {
   for (auto& o : d->options) texts.push_back(o.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Мало", "Средне", "Много", "noloc"}));
   EXPECT_EQ(d->value(), 2);
-  EXPECT_EQ(d->captionText->text, "Много");
+  EXPECT_EQ(d->captionText->text(), "Много");
   EXPECT_TRUE(changes.empty()) << "the choice did not change, so listeners hear nothing";
-  EXPECT_EQ(d->captionText->font, serif);
-  EXPECT_EQ(d->captionText->fontStyle, FontStyle::Bold);
-  EXPECT_EQ(d->itemText->font, serif);
-  EXPECT_EQ(d->itemText->fontStyle, FontStyle::Bold);
+  EXPECT_EQ(d->captionText->font(), serif);
+  EXPECT_EQ(d->captionText->fontStyle(), FontStyle::Bold);
+  EXPECT_EQ(d->itemText->font(), serif);
+  EXPECT_EQ(d->itemText->fontStyle(), FontStyle::Bold);
 
   // Without keys the dropdown is left empty and its item template keeps its font.
   Dropdown* empty = MakeDropdown({"x"}, 0);
   empty->gameObject()->AddComponent<LocalizedDropdown>();
   world.RunFrame(0.02f);
   EXPECT_TRUE(empty->options.empty());
-  EXPECT_EQ(empty->captionText->font, serif);
-  EXPECT_EQ(empty->itemText->font, nullptr);
+  EXPECT_EQ(empty->captionText->font(), serif);
+  EXPECT_EQ(empty->itemText->font(), nullptr);
 }
 
 TEST_F(LocalizedWidgetsTest, LanguageButtonsSwitchThroughTheScenesLang) {
@@ -214,7 +214,7 @@ TEST_F(LocalizedWidgetsTest, LanguageButtonsSwitchThroughTheScenesLang) {
   std::vector<std::string> labels;
   for (auto& b : buttons->buttons) {
     Text* t = b->GetComponentInChildren<Text>();
-    labels.push_back(t ? t->text : "(scene button)");
+    labels.push_back(t ? t->text() : "(scene button)");
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"Русский", "Українська", "Беларуская", "English", "(scene button)", "Polski"}));
   EXPECT_EQ(buttons->buttons[4].get(), sceneButton);

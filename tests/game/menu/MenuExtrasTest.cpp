@@ -47,7 +47,7 @@ TEST_F(MenuExtrasTest, BackdropPicturesStayTheSlidersWholeSecondsPlusTheTransiti
   root->SetActive(false);
   for (int i = 0; i < 3; ++i) GameObject::CreateWith<RectTransform>("Fon" + std::to_string(i), root->transform())->AddComponent<Image>();
   GameObject* overlay = GameObject::CreateWith<RectTransform>("Perehod");
-  overlay->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+  overlay->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0));
   auto* animator = overlay->AddComponent<Animator>();
   auto* fon = root->AddComponent<MenuFonImages>();
   fon->perehod = overlay;
@@ -59,7 +59,7 @@ TEST_F(MenuExtrasTest, BackdropPicturesStayTheSlidersWholeSecondsPlusTheTransiti
   world.RunFrame(0.05f);
   ASSERT_EQ(fon->images.size(), 3u);
   EXPECT_EQ(fon->currentFon, 2);
-  EXPECT_EQ(fon->speedLabel->text, "Смена фона каждые 4.7 секунд");
+  EXPECT_EQ(fon->speedLabel->text(), "Смена фона каждые 4.7 секунд");
   // 4 s (4.7 truncated), then 1 s of darkening: the top picture goes.
   Seconds(3.9f);
   EXPECT_FALSE(animator->GetBool("Out"));
@@ -97,7 +97,7 @@ TEST_F(MenuExtrasTest, ChangelogOpensOncePerNewEntryNewestFirst) {
   Changelog* first = open(five);
   EXPECT_TRUE(first->gameObject()->activeSelf());
   EXPECT_EQ(FilePrefs::GetInt("ChangelogReaded", 0), 5);
-  EXPECT_EQ(first->text->text, "fifth \n\nfourth \n\nthird \n\nsecond \n\nfirst \n\n");
+  EXPECT_EQ(first->text->text(), "fifth \n\nfourth \n\nthird \n\nsecond \n\nfirst \n\n");
   FilePrefs::ResetForTests();  // the next start reads the file again
   EXPECT_FALSE(open(five)->gameObject()->activeSelf());
   std::vector<std::string> six = five;
@@ -115,7 +115,7 @@ TEST_F(MenuExtrasTest, BuildLabelNamesTheVersionAndTheBuildType) {
   g->AddComponent<Text>();
   g->AddComponent<MenuGameVersion>()->type = MenuGameVersion::BuildType::Beta;
   world.RunFrame(0.05f);
-  EXPECT_EQ(g->GetComponent<Text>()->text, "Build: " + Application::version() + "_b");
+  EXPECT_EQ(g->GetComponent<Text>()->text(), "Build: " + Application::version() + "_b");
 }
 
 TEST_F(MenuExtrasTest, OnlyDevicesTheGameDoesNotSuitSeeTheWarning) {

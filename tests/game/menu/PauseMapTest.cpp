@@ -37,7 +37,7 @@ class PauseMapTest : public ::testing::Test {
         "components": [{"component": "Image"}]}})"));
   }
   Tram* Car(int i) { return switcher->trams[i].get(); }
-  Color ColourOf(const Ref<GameObject>& blip) { return blip->GetComponent<Image>()->color; }
+  Color ColourOf(const Ref<GameObject>& blip) { return blip->GetComponent<Image>()->color(); }
 
   World world;
   Switcher* switcher = nullptr;

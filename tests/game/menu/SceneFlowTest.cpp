@@ -100,7 +100,7 @@ TEST_F(SceneFlowTest, ASecondPressWhileLoadingStartsNoSecondLoad) {
 
 TEST_F(SceneFlowTest, AnUnavailableMapShowsItsDescriptionAndCannotBeStarted) {
   SingleMapDescription* chooser = Chooser();
-  EXPECT_EQ(chooser->text->text, "noloc");  // no language table in this world: the lookup's own answer
+  EXPECT_EQ(chooser->text->text(), "noloc");  // no language table in this world: the lookup's own answer
   chooser->dropdown->SetValue(1);
   EXPECT_FALSE(chooser->selectMapButton->interactable());
   chooser->SelectMap();  // called from elsewhere, it must not start either

@@ -115,10 +115,10 @@ TEST_F(SettingsScreensTest, CameraLabelsShowTheValueTheStandardFieldOfViewAndThe
          {"чувствительностькамеры", "Чувствительность камеры:"}, {"стандарт", "Стандарт"}});
   CamSettings* camera = Camera();
   Frame();
-  EXPECT_EQ(camera->fovValue->text, "Угол обзора: 60 (Стандарт)");
-  EXPECT_EQ(camera->rdistValue->text, "Дальность прорисовки: 500");
+  EXPECT_EQ(camera->fovValue->text(), "Угол обзора: 60 (Стандарт)");
+  EXPECT_EQ(camera->rdistValue->text(), "Дальность прорисовки: 500");
   camera->fov->SetValue(61);
-  EXPECT_EQ(camera->fovValue->text, "Угол обзора: 61");
+  EXPECT_EQ(camera->fovValue->text(), "Угол обзора: 61");
   struct Case {
     float slider;
     int stored;
@@ -126,7 +126,7 @@ TEST_F(SettingsScreensTest, CameraLabelsShowTheValueTheStandardFieldOfViewAndThe
   for (const Case& c : cases) {
     camera->sensitivity->SetValue(c.slider);
     EXPECT_EQ(FilePrefs::GetInt("Sensitivity", 0), c.stored) << c.slider;
-    EXPECT_EQ(camera->sensitivityValue->text, "Чувствительность камеры: " + std::to_string(c.stored));
+    EXPECT_EQ(camera->sensitivityValue->text(), "Чувствительность камеры: " + std::to_string(c.stored));
   }
 }
 
@@ -164,15 +164,15 @@ TEST_F(SettingsScreensTest, TheControlsScreenStoresTheControlTypeAndTheHandleSpe
   Frame();
   EXPECT_EQ(FilePrefs::GetInt("SteerType", -1), 0);
   EXPECT_EQ(FilePrefs::GetInt("HandleSensitivity", -1), 100);
-  EXPECT_EQ(controls->handleSensitivityValue->text, "Скорость контроллера: 100%");
-  const std::string& keys = controls->bindings->text;
+  EXPECT_EQ(controls->handleSensitivityValue->text(), "Скорость контроллера: 100%");
+  const std::string& keys = controls->bindings->text();
   EXPECT_NE(keys.find("Двери: Q   · геймпад A"), std::string::npos) << keys;
   EXPECT_NE(keys.find("Следующий вагон: Tab   · геймпад RB"), std::string::npos) << keys;
   EXPECT_EQ(std::count(keys.begin(), keys.end(), '\n') + 1, static_cast<long>(ControlSettings::Bindings().size()));
   controls->steerType->SetValue(2);
   controls->handleSensitivity->SetValue(200);
   EXPECT_EQ(FilePrefs::GetInt("SteerType", -1), 2);
-  EXPECT_EQ(controls->handleSensitivityValue->text, "Скорость контроллера: 200%");
+  EXPECT_EQ(controls->handleSensitivityValue->text(), "Скорость контроллера: 200%");
   Restart();
   EXPECT_EQ(FilePrefs::GetInt("HandleSensitivity", -1), 200);
 }

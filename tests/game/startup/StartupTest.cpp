@@ -55,7 +55,7 @@ class StartupTest : public testing::StoreTest {
     g->SetActive(true);
     return m;
   }
-  std::string Headline() const { return panel->GetComponentInChildren<Text>(true)->text; }
+  std::string Headline() const { return panel->GetComponentInChildren<Text>(true)->text(); }
 
   World world;
   fs::path data;
@@ -206,7 +206,7 @@ TEST_F(StartupTest, ViewingARepaintFileImportsItAndShowsTheResultWithoutTheIntro
       EXPECT_EQ(errors.back().rfind(c.error, 0), 0u) << errors.back();
     }
     if (c.file == "Hostile.zelvrepaint") {
-      EXPECT_NE(details->text.find("Repaints/../../evil.png"), std::string::npos);
+      EXPECT_NE(details->text().find("Repaints/../../evil.png"), std::string::npos);
     }
     m->CloseImportMessage();
     EXPECT_FALSE(panel->activeSelf());

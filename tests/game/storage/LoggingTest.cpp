@@ -224,7 +224,7 @@ TEST_F(SendLogTest, TheLabelTellsWhereTheExportGoesInTheCurrentLanguage) {
   SendLog* s = CreateSendLog(true);
   EXPECT_EQ(s->outputPath, downloads);
   EXPECT_EQ(s->logFilePath, LogPath());
-  EXPECT_EQ(label->text, "Папка экспорта журнала: " + downloads);
+  EXPECT_EQ(label->text(), "Папка экспорта журнала: " + downloads);
 
   // Scene files can hold both and wire the export button to SendLogFile.
   ASSERT_NE(ComponentRegistry::Find("Logging"), nullptr);

@@ -127,7 +127,7 @@ TEST_F(DebugOverlayTest, TheDebugTextGivesTheCarsStateLineByLine) {
   testing::Press(KeyCode::F2);
   Frame();
   EXPECT_TRUE(debug->text->enabled());
-  EXPECT_EQ(debug->text->text,
+  EXPECT_EQ(debug->text->text(),
             "FPS: 0\n\n"
             "Модель: T3SU\n"
             "Скорость: 79 км/ч\n"  // 10 m/s x 3.6 x 2.2 = 79.2, cut to a whole number
@@ -137,11 +137,22 @@ TEST_F(DebugOverlayTest, TheDebugTextGivesTheCarsStateLineByLine) {
             "Поворотники: выключены\n"
             "Маршрут: -\n"
             "Координаты: (12.35, 0.50, -3.00)");
-  EXPECT_EQ(debug->routeLabel->text, "-") << "a car without a route";
-  EXPECT_EQ(debug->carLabel->text, "T3SU (4)") << "which car the player is in";
+  EXPECT_EQ(debug->routeLabel->text(), "-") << "a car without a route";
+  EXPECT_EQ(debug->carLabel->text(), "T3SU (4)") << "which car the player is in";
+  // Shown, it follows the car; hidden and shown again, it tells what changed meanwhile.
+  t.animParts.doorsOpened = true;
+  t.speed = 5;
+  Frame();
+  EXPECT_NE(debug->text->text().find("Двери: открыты\n"), std::string::npos) << debug->text->text();
+  EXPECT_NE(debug->text->text().find("Скорость: 39 км/ч\n"), std::string::npos) << debug->text->text();
   testing::Press(KeyCode::F2);
   Frame();
   EXPECT_FALSE(debug->text->enabled());
+  t.route = "7";
+  Frame();
+  testing::Press(KeyCode::F2);
+  Frame();
+  EXPECT_NE(debug->text->text().find("Маршрут: 7\n"), std::string::npos) << debug->text->text();
 }
 
 TEST_F(DebugOverlayTest, TheIconsFollowTheCarEveryFrame) {
@@ -167,14 +178,14 @@ TEST_F(DebugOverlayTest, TheIconsFollowTheCarEveryFrame) {
     t.route = "7";
     Frame();
     EXPECT_EQ(debug->blinkers, c.blinkers);
-    EXPECT_EQ(debug->shtangi->color, c.collector) << c.blinkers;
-    EXPECT_EQ(debug->control->color, c.control) << c.blinkers;
-    EXPECT_EQ(debug->leftBlinker->color, c.leftIcon) << c.blinkers;
-    EXPECT_EQ(debug->rightBlinker->color, c.rightIcon) << c.blinkers;
+    EXPECT_EQ(debug->shtangi->color(), c.collector) << c.blinkers;
+    EXPECT_EQ(debug->control->color(), c.control) << c.blinkers;
+    EXPECT_EQ(debug->leftBlinker->color(), c.leftIcon) << c.blinkers;
+    EXPECT_EQ(debug->rightBlinker->color(), c.rightIcon) << c.blinkers;
     EXPECT_EQ(debug->doorsOpen->enabled(), c.doorsOpen);
     EXPECT_EQ(debug->doorsClose->enabled(), !c.doorsOpen);
     EXPECT_EQ(debug->AI, c.ai);
-    EXPECT_EQ(debug->routeLabel->text, "7");
+    EXPECT_EQ(debug->routeLabel->text(), "7");
   }
 }
 
@@ -185,18 +196,18 @@ TEST_F(DebugOverlayTest, TheFrameRateLabelShowsOnlyWithItsOptionAndStandsStillWh
   Frame();
   EXPECT_TRUE(debug->fps->enabled()) << "at the next fixed step";
   for (int i = 0; i < 60; ++i) Frame();  // a second at 50 frames a second
-  EXPECT_EQ(debug->fps->text, "50");
-  EXPECT_EQ(debug->fps->color, Color(1, 0.92156863f, 0.015686275f, 1));
+  EXPECT_EQ(debug->fps->text(), "50");
+  EXPECT_EQ(debug->fps->color(), Color(1, 0.92156863f, 0.015686275f, 1));
   Time::SetTimeScale(0);
   for (int i = 0; i < 60; ++i) world.RunFrame(0.01f);  // 100 frames a second, paused
-  EXPECT_EQ(debug->fps->text, "50") << "refreshed on game time";
+  EXPECT_EQ(debug->fps->text(), "50") << "refreshed on game time";
   Time::SetTimeScale(1);
   // The pause menu hides the driving interface while it is open; back, the label goes on.
   debug->gameObject()->SetActive(false);
   Frame();
   debug->gameObject()->SetActive(true);
   for (int i = 0; i < 250; ++i) world.RunFrame(0.01f);  // a whole interval at 100 a second
-  EXPECT_EQ(debug->fps->text, "100") << "refreshed after the interface was hidden and shown";
+  EXPECT_EQ(debug->fps->text(), "100") << "refreshed after the interface was hidden and shown";
   FilePrefs::SetInt("EnableFPS", 0);
   Frame();
   EXPECT_FALSE(debug->fps->enabled());
@@ -269,7 +280,7 @@ TEST_F(DebugOverlayTest, TheNoticeSaysWhyTheInputCannotMoveTheCar) {
   driving.controller->value = 1;
   Frame();
   EXPECT_TRUE(panel->activeSelf());
-  EXPECT_EQ(notice->label->text, "Токоприёмник опущен");
+  EXPECT_EQ(notice->label->text(), "Токоприёмник опущен");
   t.isOn = true;
   driving.reversor->SetValueWithoutNotify(1);
   Frame();

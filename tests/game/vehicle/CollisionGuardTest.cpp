@@ -54,7 +54,7 @@ TEST_F(CollisionGuardTest, ThePlayersCarStopsAtAStandingCarWithoutOverlapAndDriv
     world.RunFrame(0.02f);
     overlapped = overlapped || BodiesOverlap(lead, standing);
     if (lead.tram->collisionGuard.touching()) ++touchingFrames;
-    if (touchingFrames == 1) shown = notice->panel->activeSelf() && !notice->label->text.empty();
+    if (touchingFrames == 1) shown = notice->panel->activeSelf() && !notice->label->text().empty();
   }
   EXPECT_FALSE(overlapped) << "no body ever runs into another";
   ASSERT_GT(touchingFrames, 0) << "the player's car reached the standing car";

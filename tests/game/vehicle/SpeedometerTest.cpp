@@ -83,7 +83,7 @@ TEST_F(SpeedometerTest, NeedleAndNumberFollowThePlayersCar) {
   Hold(c, 7.5f, 30);
   // 7.5 x 3.6 x 2.2 = 59.4: the number is truncated; before the language table loads
   // the unit reads as the missing-text placeholder.
-  EXPECT_EQ(t3.number->text, "59 " + LocalizationManager::Instance()->GetLocalizedValue("кмч"));
+  EXPECT_EQ(t3.number->text(), "59 " + LocalizationManager::Instance()->GetLocalizedValue("кмч"));
   EXPECT_NEAR(c.tram->speedometer.speed, 7.5f * 3.6f * 3.6f, 0.05f);
   // Needle value 97.2 of 100.
   EXPECT_NEAR(t3.needle->localEulerAngles().z, NormalizeAngle360(120 - 240 * 0.972f), 0.2f);
@@ -92,10 +92,10 @@ TEST_F(SpeedometerTest, NeedleAndNumberFollowThePlayersCar) {
 
   // Paused, the number stands still; the needle (a late step) still follows.
   Time::SetTimeScale(0);
-  std::string frozen = t3.number->text;
+  std::string frozen = t3.number->text();
   c.tram->normalSpeed = 1;
   Frames(30);
-  EXPECT_EQ(t3.number->text, frozen);
+  EXPECT_EQ(t3.number->text(), frozen);
   Time::SetTimeScale(1);
 }
 
@@ -117,16 +117,16 @@ TEST_F(SpeedometerTest, BackwardsShowsTheMagnitudeAndTheNumberChangesFiveTimesAS
   c.Start();
   Hold(c, -7.5f, 30);
   ASSERT_LT(c.tram->normalSpeed, 0);
-  EXPECT_EQ(g.number->text.substr(0, 3), "59 ");
+  EXPECT_EQ(g.number->text().substr(0, 3), "59 ");
   EXPECT_NEAR(c.tram->speedometer.speed, 7.5f * 3.6f * 3.6f, 0.05f);
   EXPECT_NEAR(g.needle->localEulerAngles().z, NormalizeAngle360(120 - 240 * 0.972f), 0.2f);
   // A speed that changes every frame for a second: the number follows at 0.2 s steps.
   int changes = 0;
-  std::string last = g.number->text;
+  std::string last = g.number->text();
   for (int i = 0; i < 50; ++i) {
     Hold(c, -1.0f - 0.1f * static_cast<float>(i), 1);
-    if (g.number->text != last) ++changes;
-    last = g.number->text;
+    if (g.number->text() != last) ++changes;
+    last = g.number->text();
   }
   EXPECT_EQ(changes, 5);
 }
