@@ -2,6 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -69,7 +73,6 @@ struct MaterialValues {
   Color color;
   Vector4 texST{1, 1, 0, 0};
   float cutoff = -1.0f;
-  float vertexColor = 0.0f;
   Vector3 emission{0};
   float gloss = 0.5f;
 };
@@ -137,12 +140,30 @@ class GLRenderDevice final : public RenderDevice {
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   GLTarget scene_, present_;
+  // The picture the interface is drawn on, which the screen and screenshots show: the
+  // 3D image itself when it has the screen's size, else `present_`, a scaled copy.
+  GLuint finalFbo_ = 0;
+  int finalWidth_ = 0, finalHeight_ = 0;
+  std::vector<OverlayVertex> overlayScratch_;
   FrameSetup frame_;
   bool frameDone_ = false;
   std::vector<Matrix4x4> instanceScratch_;
 };
 
+// A software driver allocates and frees megabytes of vertex and bin storage every
+// frame. The C library's allocator hands such blocks back to the system when freed
+// (unmapped, or cut off the top of the heap) and the next frame faults every page of
+// them in again: about a thousand page faults a frame on the drawing thread. Keep
+// freed memory for reuse instead; the process's peak use stays what it was.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
+}
+
 bool GLRenderDevice::Init(std::string* error) {
+  KeepFreedMemory();
   generation_ = GLCurrentContext();
   gles_ = !epoxy_is_desktop_gl();
   int version = epoxy_gl_version();
@@ -185,7 +206,8 @@ bool GLRenderDevice::Init(std::string* error) {
   // Built now: the plainest and the fullest forms (every feature of the source is in
   // one of them), so a source that does not compile fails here, not in a frame.
   const std::vector<unsigned> surfaceCheck = {
-      0, kSurfaceAlphaTest | kSurfaceLit | kSurfaceSpecular | kSurfaceShadowsSoft | kSurfaceFogExponentialSquared,
+      0, kSurfaceAlphaTest | kSurfaceLit | kSurfaceSpecular | kSurfaceShadowsSoft | kSurfaceFogExponentialSquared |
+             kSurfaceVertexColor,
       kSurfaceLit | kSurfaceShadowsHard | kSurfaceFogLinear};
   if (!surfaces_.Init(gles_, kSurfaceVertex, kSurfaceFragment, kSurfaceKeys, SurfaceDefines, surfaceSetup,
                       surfaceCheck, &why) ||
@@ -282,9 +304,20 @@ void GLRenderDevice::BeginFrame(const FrameSetup& frame) {
       scene_.Build(frame.sceneWidth, frame.sceneHeight, 0, true);
     }
   }
-  if (present_.width != frame.screenWidth || present_.height != frame.screenHeight) {
-    present_.Build(frame.screenWidth, frame.screenHeight, 0, false);
+  // Drawing the interface straight onto a screen-sized 3D image spares a copy: a
+  // software driver copies an image on the submitting thread, after waiting for every
+  // pixel of it, so the copy held the next frame back by the whole 3D image's drawing.
+  if (frame.sceneWidth == frame.screenWidth && frame.sceneHeight == frame.screenHeight) {
+    if (present_.fbo) present_.Release();
+    finalFbo_ = scene_.imageFbo();
+  } else {
+    if (present_.width != frame.screenWidth || present_.height != frame.screenHeight) {
+      present_.Build(frame.screenWidth, frame.screenHeight, 0, false);
+    }
+    finalFbo_ = present_.fbo;
   }
+  finalWidth_ = frame.screenWidth;
+  finalHeight_ = frame.screenHeight;
   // Nothing drawn yet: black (a frame without cameras shows only the interface).
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glDisable(GL_SCISSOR_TEST);
@@ -405,7 +438,7 @@ void GLRenderDevice::ReadMaterial(const Material& m, MaterialValues& out) const 
   out.color = m.color();
   const Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
   out.texST = Vector4(s.x, s.y, o.x, o.y);
-  out.vertexColor = m.shader()->vertexColors ? 1.0f : 0.0f;
+  if (m.shader()->vertexColors) out.variant |= glsl::kSurfaceVertexColor;
   out.cutoff = -1.0f;
   if (m.isCutout()) out.cutoff = m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f;
   else if (m.isTransparent()) out.cutoff = 0.002f;  // fully clear pixels leave the depth alone
@@ -423,7 +456,6 @@ bool GLRenderDevice::UseSurface(unsigned variant, const MaterialValues& m) {
   if (p->materialKey != m.key) {
     p->Set("u_color", m.color);
     p->Set("u_mainTexST", m.texST);
-    p->Set("u_vertexColor", m.vertexColor);
     p->Set("u_cutoff", m.cutoff);
     p->Set("u_emission", m.emission);
     p->Set("u_gloss", m.gloss);
@@ -443,6 +475,8 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
     }
     unsigned variant = values.variant | viewFog_;
     if (g.receiveShadows && (variant & glsl::kSurfaceLit)) variant |= viewShadows_;
+    // Lines and particles take their colours from the vertices too.
+    if (!g.mesh) variant |= glsl::kSurfaceVertexColor;
     if (!UseSurface(variant, values)) {
       if (g.mesh) cursor += g.instances.size();
       continue;
@@ -465,10 +499,6 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
                    g.geometry->vertices.data(), GL_STREAM_DRAW);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.geometry->indices.size() * sizeof(uint32_t)),
                    g.geometry->indices.data(), GL_STREAM_DRAW);
-      // Lines and particles take their colours from the vertices too; the program no
-      // longer holds the material's own values then.
-      surfaceInUse_->Set("u_vertexColor", 1.0f);
-      surfaceInUse_->materialKey = 0;
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.geometry->indices.size()), GL_UNSIGNED_INT, nullptr);
     }
   }
@@ -626,24 +656,34 @@ void GLRenderDevice::DrawOverlay(const OverlayBatch& batch) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.resolveFbo);
     glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.imageFbo());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, present_.fbo);
-  GLenum filter = (scene_.width == present_.width && scene_.height == present_.height) ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, present_.width, present_.height, GL_COLOR_BUFFER_BIT, filter);
+  if (finalFbo_ != scene_.imageFbo()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.imageFbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, finalWidth_, finalHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+  }
   frameDone_ = true;
 
   if (batch.draws().empty()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, present_.fbo);
-  glViewport(0, 0, present_.width, present_.height);
+  // Every draw's vertices in one buffer, sent once: a new store per draw cost the
+  // driver an allocation each time.
+  overlayScratch_.clear();
+  for (const OverlayDraw& d : batch.draws()) overlayScratch_.insert(overlayScratch_.end(), d.vertices.begin(), d.vertices.end());
+  if (overlayScratch_.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, finalWidth_, finalHeight_);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(overlay_.id);
-  overlay_.Set("u_screen", Vector2(static_cast<float>(present_.width), static_cast<float>(present_.height)));
+  overlay_.Set("u_screen", Vector2(static_cast<float>(finalWidth_), static_cast<float>(finalHeight_)));
   glBindVertexArray(overlayVao_);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayScratch_.size() * sizeof(OverlayVertex)),
+               overlayScratch_.data(), GL_STREAM_DRAW);
+  GLint first = 0;
   for (const OverlayDraw& d : batch.draws()) {
     if (d.vertices.empty()) continue;
     if (d.clip) {
@@ -656,9 +696,9 @@ void GLRenderDevice::DrawOverlay(const OverlayBatch& batch) {
       glDisable(GL_SCISSOR_TEST);
     }
     BindTexture(0, d.texture.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(OverlayVertex)), d.vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.vertices.size()));
+    const auto count = static_cast<GLsizei>(d.vertices.size());
+    glDrawArrays(GL_TRIANGLES, first, count);
+    first += count;
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -681,11 +721,11 @@ void GLRenderDevice::EndFrame() {
 }
 
 bool GLRenderDevice::ReadScreen(Texture& out) {
-  if (!present_.fbo) return false;
-  out.Resize(present_.width, present_.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, present_.fbo);
+  if (!finalFbo_) return false;
+  out.Resize(finalWidth_, finalHeight_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, present_.width, present_.height, GL_RGBA, GL_UNSIGNED_BYTE, out.mutablePixels().data());
+  glReadPixels(0, 0, finalWidth_, finalHeight_, GL_RGBA, GL_UNSIGNED_BYTE, out.mutablePixels().data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return true;
 }
@@ -701,20 +741,20 @@ bool GLRenderDevice::ReadRenderTexture(RenderTexture& rt) {
 }
 
 void GLRenderDevice::Present(int w, int h) {
-  if (!present_.fbo || w <= 0 || h <= 0) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, present_.fbo);
+  if (!finalFbo_ || w <= 0 || h <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   // Keep the aspect: bars rather than a stretched picture when the sizes disagree.
-  float sx = static_cast<float>(w) / present_.width, sy = static_cast<float>(h) / present_.height;
+  float sx = static_cast<float>(w) / finalWidth_, sy = static_cast<float>(h) / finalHeight_;
   float s = std::min(sx, sy);
-  int dw = static_cast<int>(std::lround(present_.width * s)), dh = static_cast<int>(std::lround(present_.height * s));
+  int dw = static_cast<int>(std::lround(finalWidth_ * s)), dh = static_cast<int>(std::lround(finalHeight_ * s));
   int dx = (w - dw) / 2, dy = (h - dh) / 2;
-  GLenum filter = (dw == present_.width && dh == present_.height) ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, present_.width, present_.height, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, filter);
+  GLenum filter = (dw == finalWidth_ && dh == finalHeight_) ? GL_NEAREST : GL_LINEAR;
+  glBlitFramebuffer(0, 0, finalWidth_, finalHeight_, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

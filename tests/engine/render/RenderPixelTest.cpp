@@ -278,6 +278,70 @@ TEST_F(RenderPixels, RenderScaleDrawsTheSceneSmallerAndTheScreenStaysFull) {
   EXPECT_TRUE(IsBackground(shot->GetPixel(3, 3)));
 }
 
+// The interface lies over the scene however the scene's image is made: the screen's
+// size (drawn onto it), scaled (drawn onto a copy), multisampled (onto the resolved
+// image), one after another on the same device, so that no frame keeps the last
+// frame's choice.
+TEST_F(RenderPixels, TheInterfaceLiesOverTheSceneAtEveryRenderScaleAndSampling) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  AddMesh(MeshBuilder::Box(Vector3(1)), {0, 0, 0}, Unlit(Color::red()));
+  world.Service<OverlaySources>().Add([](OverlayBatch& b, int, int) {
+    Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Vector2 q[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    b.AddQuad(q, uv, Color(1, 1, 0, 1), nullptr);
+  });
+  struct Case {
+    float scale;
+    int samples;
+  };
+  const Case cases[] = {{1.0f, 0}, {0.5f, 0}, {1.0f, 0}, {1.0f, 4}, {0.5f, 4}, {1.0f, 0}};
+  for (const Case& c : cases) {
+    const std::string name = "ui-" + std::to_string(c.scale) + "-" + std::to_string(c.samples);
+    QualitySettings::SetRenderScale(c.scale);
+    QualitySettings::SetAntiAliasing(c.samples);
+    auto shot = SaveAndReload(*RenderFrame(), name);
+    ASSERT_EQ(shot->width(), width) << name;
+    ASSERT_EQ(shot->height(), height) << name;
+    const Color32 ui = shot->GetPixel(5, 5);
+    EXPECT_EQ(ui.r, 255) << name;
+    EXPECT_EQ(ui.g, 255) << name;
+    EXPECT_EQ(ui.b, 0) << name;
+    EXPECT_TRUE(IsReddish(shot->GetPixel(width / 2, height / 2))) << name;
+    EXPECT_TRUE(IsBackground(shot->GetPixel(width - 3, height - 3))) << name;
+  }
+  QualitySettings::SetRenderScale(1.0f);
+  QualitySettings::SetAntiAliasing(0);
+}
+
+// A mesh's vertex colours tint it only under a shader that asks for them.
+TEST_F(RenderPixels, VertexColoursTintOnlyWhereTheShaderTakesThem) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  std::shared_ptr<Mesh> box = MeshBuilder::Box(Vector3(1));
+  box->SetColors(std::vector<Color32>(box->vertices().size(), Color32(40, 60, 250, 255)));
+  auto material = [](const char* shader) {
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(Color::white());
+    return m;
+  };
+  MeshRenderer* r = AddMesh(box, {0, 0, 0}, material("Unlit/Color"));
+  struct Case {
+    const char* shader;
+    bool tinted;
+  };
+  for (const Case& c : {Case{"Unlit/Color", false}, Case{"Sprites/Default", true}, Case{"Unlit/Color", false}}) {
+    r->sharedMaterial = material(c.shader);
+    auto shot = SaveAndReload(*RenderFrame(), std::string("vc-") + (c.tinted ? "tinted" : "plain"));
+    const Color32 p = shot->GetPixel(width / 2, height / 2);
+    if (c.tinted) {
+      EXPECT_LT(p.r, 60) << c.shader;
+      EXPECT_GT(p.b, 230) << c.shader;
+    } else {
+      EXPECT_GT(p.r, 240) << c.shader;
+      EXPECT_GT(p.g, 240) << c.shader;
+    }
+  }
+}
+
 TEST_F(RenderPixels, SkyTurnsWithItsRotation) {
   AddCamera({0, 1, 0}, {0, 8, 20}, true);
   std::shared_ptr<Material> sky = RenderSettings::skybox();

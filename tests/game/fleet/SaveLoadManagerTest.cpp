@@ -170,8 +170,8 @@ TEST_F(SaveLoadManagerTest, ALoadBringsBackAMixedFleetExactlyAndSeatsThePlayerIn
   switcher->UpdateTramsList();
   switcher->trams[0]->speed = 5;
   Frame(20);
-  std::vector<Tram*> before;
-  for (const Ref<Tram>& t : switcher->trams) before.push_back(t.get());
+  std::vector<int> before;  // ids: a new car may take a removed one's memory
+  for (const Ref<Tram>& t : switcher->trams) before.push_back(t->GetInstanceID());
 
   LocalizationManager::Instance()->localizedText["загрузкасохранения"] = "Загрузка: {0} ({1})";
   LocalizationManager::Instance()->localizedText["загружено"] = "Загружено: {0}";
@@ -201,7 +201,7 @@ TEST_F(SaveLoadManagerTest, ALoadBringsBackAMixedFleetExactlyAndSeatsThePlayerIn
   for (const Ref<Tram>& t : switcher->trams) {
     EXPECT_TRUE(t->AI);
     EXPECT_FALSE(t->head);  // couplings come a frame later
-    EXPECT_TRUE(std::find(before.begin(), before.end(), t.get()) == before.end());
+    EXPECT_TRUE(std::find(before.begin(), before.end(), t->GetInstanceID()) == before.end());
   }
   EXPECT_TRUE(loader->IsRestoring());
   Frame(2);
@@ -292,8 +292,8 @@ TEST_F(SaveLoadManagerTest, ASaveThatCannotBeRestoredLeavesTheFleetAsItWas) {
       {"nowhere", nowhere, "запись 0 (M (0)): position"},
       {"strangers", strangers, "ни одного вагона"},
   };
-  std::vector<Tram*> before;
-  for (const Ref<Tram>& t : switcher->trams) before.push_back(t.get());
+  std::vector<int> before;  // ids: a new car may take a removed one's memory
+  for (const Ref<Tram>& t : switcher->trams) before.push_back(t->GetInstanceID());
   const std::vector<CarState> state = StateOf(*switcher);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,8 +303,8 @@ TEST_F(SaveLoadManagerTest, ASaveThatCannotBeRestoredLeavesTheFleetAsItWas) {
     loader->dropdown->SetValue(static_cast<int>(loader->dropdown->options.size()) - 1);
     loader->Load();
     Frame(3);
-    std::vector<Tram*> after;
-    for (const Ref<Tram>& t : switcher->trams) after.push_back(t.get());
+    std::vector<int> after;
+    for (const Ref<Tram>& t : switcher->trams) after.push_back(t->GetInstanceID());
     EXPECT_EQ(after, before);
     ExpectSame(state, StateOf(*switcher), true);
     EXPECT_TRUE(Logged(LogType::Error, fs::absolute(SaveFile(c.name)).string())) << "the file is named";
@@ -466,8 +466,8 @@ TEST_F(SaveLoadManagerTest, ASaveThatCannotBeWrittenKeepsThePreviousOne) {
 TEST_F(SaveLoadManagerTest, WhileASaveIsWrittenTheWindowWaitsAndAMapClosedMeanwhileKeepsItWhole) {
   MixedFleet();
   SaveAs("old");
-  std::vector<Tram*> before;
-  for (const Ref<Tram>& t : switcher->trams) before.push_back(t.get());
+  std::vector<int> before;  // ids: a new car may take a removed one's memory
+  for (const Ref<Tram>& t : switcher->trams) before.push_back(t->GetInstanceID());
   loader->inputField->SetText("new");
   loader->Save();
   ASSERT_TRUE(loader->IsSaving());
@@ -476,8 +476,8 @@ TEST_F(SaveLoadManagerTest, WhileASaveIsWrittenTheWindowWaitsAndAMapClosedMeanwh
   loader->DeleteSave();
   loader->Save();  // a second press meanwhile writes nothing more
   EXPECT_FALSE(loader->warnWindow->activeSelf());
-  std::vector<Tram*> after;
-  for (const Ref<Tram>& t : switcher->trams) after.push_back(t.get());
+  std::vector<int> after;
+  for (const Ref<Tram>& t : switcher->trams) after.push_back(t->GetInstanceID());
   EXPECT_EQ(after, before);
   WaitForSave();
   EXPECT_EQ(Listed().size(), 2u);
