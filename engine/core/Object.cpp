@@ -16,7 +16,7 @@ std::atomic<int> g_nextInstanceId{1};
 Object::Object()
     : life_(std::allocate_shared<LifeBlock>(ObjectMemory::Allocator<LifeBlock>())), instanceId_(g_nextInstanceId++) { life_->target = this; }
 
-Object::~Object() { life_->target = nullptr; }
+Object::~Object() { Invalidate(); }
 
 void Object::Destroy(Object* object) {
   if (object && object->life_->target && World::Exists()) World::Get().ScheduleDestroy(object);
