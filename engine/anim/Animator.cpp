@@ -6,9 +6,11 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/anim/AnimationPass.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Debug.h"
 
@@ -145,6 +147,7 @@ void Animator::SetBool(const std::string& name, bool value) {
   if (value) rises_.push_back(name);
   *slot = value;
   stateDirty_ = true;
+  Wake();
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -163,6 +166,25 @@ void Animator::Rebind() {
   bound_ = false;
   current_ = -1;
   stateDirty_ = true;
+  Wake();
+}
+
+void Animator::Wake() {
+  if (stepping_ && !pass_) World::Get().Service<AnimationPass>().List(*this);
+}
+
+void Animator::OnEnable() {
+  stepping_ = true;
+  Wake();
+}
+
+void Animator::OnDisable() {
+  stepping_ = false;
+  if (pass_) pass_->Unlist(*this);
+}
+
+Animator::~Animator() {
+  if (pass_) pass_->Unlist(*this);
 }
 
 void Animator::BindFloat(const std::string& name, std::function<void(float)> set, std::function<float()> get) {
@@ -198,6 +220,7 @@ void Animator::Play(const std::string& stateName) {
   Enter(index);
   Apply();
   stateDirty_ = true;
+  Wake();
 }
 
 void Animator::Bind() {
@@ -433,8 +456,7 @@ void Animator::PrefetchStep(int stage) const {
   __builtin_prefetch(offsets_.data());
 }
 
-void Animator::Update() {
-  // Before anything else is read: the fields of the test sit together at the front.
+void Animator::Step() {
   if (AtRest()) return;
   Evaluate(updateMode == AnimatorUpdateMode::Normal ? Time::deltaTime() : Time::unscaledDeltaTime());
 }

@@ -10,9 +10,10 @@
 // opening turns back from where it is rather than jumping. Time is game time (a
 // paused game holds the pose) unless updateMode says otherwise.
 //
-// An animator whose state has run to its end and holds its pose costs next to
-// nothing per frame until a parameter changes, Play or Rebind is called, or the
-// controller gets a new list of states.
+// Animators are stepped once a frame after every component's Update (AnimationPass).
+// An animator whose state has run to its end and holds its pose leaves the pass, and
+// costs nothing per frame, until a parameter changes, Play or Rebind is called, or it is
+// enabled again (a controller assigned directly to a settled animator plays from then).
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 namespace zelv {
 
 class Transform;
+class AnimationPass;
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
@@ -88,12 +90,23 @@ class Animator : public Component {
   // Advances by `seconds`; Update does this with the frame's time.
   void Evaluate(float seconds);
 
-  void Update() override;
-  // At rest: nothing (its step reads only its own first lines); playing: its tracks'
-  // channels, then the objects they move.
+  // This frame's step, as the animation pass gives it: Evaluate with the frame's time.
+  void Step();
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Animator() override;
+  // At rest: nothing; playing: its tracks' channels, then the objects they move.
   void PrefetchStep(int stage) const override;
+  // Settled in its state's end pose, with nothing new since.
+  bool AtRest() const;
 
  private:
+  friend class AnimationPass;
+  // Joins the animation pass (when enabled and not already in it).
+  void Wake();
+  AnimationPass* pass_ = nullptr;  // the pass listing it, while it plays
+  size_t passSlot_ = 0;
+  bool stepping_ = false;  // enabled and active
   // What a frame reads and writes of one animated property; the names it was bound
   // by are in channelNames_.
   struct Channel {
@@ -109,8 +122,6 @@ class Animator : public Component {
     float value = 0;
   };
 
-  // Settled in its state's end pose, with nothing new since.
-  bool AtRest() const;
   void Bind();
   bool BindingFitsController() const;
   void ResolveState();

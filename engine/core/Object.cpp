@@ -20,7 +20,7 @@ Object::Object()
 }
 
 Object::~Object() {
-  life_->target = nullptr;
+  Invalidate();
   ObjectMemory::NoteDestroyed(this, lifeInFront_);
 }
 

@@ -2,6 +2,8 @@
 // Base of everything that lives in a scene (objects and components).
 // Nothing is freed by hand: Destroy marks an object for removal at the end of the
 // frame; references held elsewhere (Ref<T>) read as absent once it is gone.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,11 +57,18 @@ class Object {
   static void DestroyImmediate(Object* object);
   // Moves the object's top-level ancestor into the scene that survives scene loads.
   static void DontDestroyOnLoad(GameObject* object);
+  // Grows whenever an object is removed (its references begin to read as absent): a
+  // holder of many references that found them all present may skip checking each
+  // again while this stands still.
+  static uint64_t removals() { return removals_.load(std::memory_order_relaxed); }
 
  protected:
   friend class World;
   friend class GameObject;
-  void Invalidate() { life_->target = nullptr; }
+  void Invalidate() {
+    if (life_->target) removals_.fetch_add(1, std::memory_order_relaxed);
+    life_->target = nullptr;
+  }
   bool pendingDestroy_ = false;
 
  private:
@@ -67,6 +76,8 @@ class Object {
   bool lifeInFront_ = false;
   std::shared_ptr<LifeBlock> life_;
   int instanceId_;
+  // Atomic: worker threads make and free plain objects too.
+  static inline std::atomic<uint64_t> removals_{0};
 };
 
 }  // namespace zelv

@@ -23,7 +23,7 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 4096;
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;  // one huge page
 
-std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+[[maybe_unused]] std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
 struct FreeCell {
   FreeCell* next;

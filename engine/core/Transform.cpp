@@ -219,7 +219,9 @@ void Transform::MarkDirty() {
   if (reportOwnChange_) {
     reportOwnChange_ = false;
     movesOnItsOwn_ = true;
-    if (TransformOwnChangeListener* l = World::Get().transformOwnChangeListener()) l->OnFirstOwnChange(*this);
+    World& w = World::Get();
+    if (TransformOwnChangeListener* l = w.transformOwnChangeListener()) l->OnFirstOwnChange(*this);
+    if (TransformOwnChangeListener* l = w.physicsOwnChangeListener()) l->OnFirstOwnChange(*this);
   }
   if (watchersBelow_ > 0) NotifyWatchers();
 }

@@ -484,6 +484,7 @@ void World::PhaseStart() {
 
 void World::PhaseUpdateScripts() {
   RunStep(updateList_, [](Component* c) { c->Update(); });
+  ForEachService([](EngineService& s) { s.OnAfterUpdate(); });
 }
 
 void World::PhaseTasks() { tasks_->RunFramePass(); }

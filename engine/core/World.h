@@ -47,6 +47,8 @@ class EngineService {
   virtual ~EngineService() = default;
   virtual void OnBeginFrame() {}
   virtual void OnPhysicsStep() {}
+  // After every component's Update, before timed tasks resume (the animators' pass).
+  virtual void OnAfterUpdate() {}
   virtual void OnRender() {}
   virtual void OnEndFrame() {}
   virtual void OnSceneUnloaded() {}
@@ -107,6 +109,10 @@ class World {
   // Who hears transforms' first own changes (the renderer); one at a time.
   TransformOwnChangeListener* transformOwnChangeListener() const { return ownChangeListener_; }
   void SetTransformOwnChangeListener(TransformOwnChangeListener* l) { ownChangeListener_ = l; }
+  // The physics world hears them as well (it keeps colliders that ride rigidly on one
+  // moving transform together); one at a time.
+  TransformOwnChangeListener* physicsOwnChangeListener() const { return physicsOwnChangeListener_; }
+  void SetPhysicsOwnChangeListener(TransformOwnChangeListener* l) { physicsOwnChangeListener_ = l; }
 
   // Objects.
   size_t objectCount() const { return objects_.size(); }
@@ -207,6 +213,7 @@ class World {
   bool lastLoadFailed_ = false;
   int loopExceptions_ = 0;
   TransformOwnChangeListener* ownChangeListener_ = nullptr;
+  TransformOwnChangeListener* physicsOwnChangeListener_ = nullptr;
 
   std::unordered_map<std::type_index, EngineService*> services_;
   struct OrderedService {

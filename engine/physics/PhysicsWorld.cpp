@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/GameObject.h"
@@ -29,12 +31,13 @@ struct ColliderAccess {
   static bool& moved(Collider& c) { return c.moved_; }
 };
 
+struct BodyGroup;
+
 // One enabled collider as the physics world sees it: a leaf of one of the two box
 // trees (solid colliders, trigger zones) and its world shape cached from the last
-// sync. It watches its transform and puts itself on the world's list of bodies to
-// bring up to date, so a query after a few moves refreshes those few, not every body.
-// Short rays find it through the grid, longer ones and sphere overlaps through the trees.
-struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
+// sync. Short rays find it through the grid, longer ones and sphere overlaps through
+// the trees. It rides in a group with the colliders that share its moving transform.
+struct PhysicsBody final : ShortRayGridItem {
   // What the trigger pass and the ray walk read, together in one cache line.
   alignas(64) bool trigger = false;
   bool moved = false;  // the collider's own flag, kept here too
@@ -45,6 +48,9 @@ struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
   Bounds aabb;
   GameObject* gameObject = nullptr;
   ColliderShape shape;
+  BodyGroup* group = nullptr;
+  // The group's epoch `shape` was made at: behind it, the shape is made again before use.
+  uint64_t shapeEpoch = 0;
   btDbvtNode* leaf = nullptr;
   // Where the box's centre stood, and the step, when the tree's box was last made.
   Vector3 treeFrom{0};
@@ -53,9 +59,43 @@ struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
   Collider* collider = nullptr;
   Transform* transform = nullptr;
   size_t index = 0;
-  std::vector<PhysicsBody*>* staleList = nullptr;
-  int staleIndex = -1;  // place in staleList, -1 when not on it
+  uint32_t memberIndex = 0;  // place in its group's members
+  uint32_t pairCount = 0;    // pairs it is part of (none: nothing to drop when it goes)
+  int staleIndex = -1;       // place in the world's list of bodies to bring up to date
+  // Its own transform and those above it up to its group's anchor (not the anchor):
+  // an own change of any of them moves it within the group.
+  std::vector<Transform*> path;
+};
 
+// The colliders whose transforms ride rigidly on one transform, the anchor (the
+// nearest one up the chain that moves on its own): only the anchor is watched. While
+// the group moves and is small, its members share one tree box (the group's box in
+// the anchor's space, placed with room to move), so a step reads the anchor alone and
+// a member's shape is made again only when a query or the trigger pass reaches it;
+// contacts between two members are tested again only when something that shapes them
+// changed (they cannot change while the group is carried as one).
+struct BodyGroup final : TransformWatcher {
+  // What the trigger pass reads, first.
+  bool shared = false;   // members hold the group's tree box and are made lazily
+  uint32_t version = 1;  // grows with anything that may change contacts between members
+  Vector3 treeMin{0}, treeMax{0};
+  Vector3 worldMin{0}, worldMax{0};  // the members' box where the anchor stands now (shared)
+
+  std::vector<PhysicsBody*> members;
+  Transform* key = nullptr;  // the anchor it was made for (the world's index of groups)
+  std::vector<BodyGroup*>* staleList = nullptr;
+  int staleIndex = -1;
+  size_t index = 0;
+  uint64_t seenStamp = 0;  // the anchor's change stamp at the last sync (0: none yet)
+  uint64_t epoch = 1;      // grows with every move of the anchor
+  bool allMoved = false;   // every member counts as moved
+  bool rebox = false;      // a member was placed alone: the shared box is made again
+  float scale = 1;         // the anchor's scale when the shared box was made
+  Vector3 localMin{0}, localMax{0};  // the members' box in the anchor's space
+  Vector3 treeFrom{0};
+  uint64_t treeStep = 0;
+
+  Transform* anchor() const { return watched(); }
   void MarkStale() {
     if (staleIndex >= 0 || !staleList) return;
     staleIndex = static_cast<int>(staleList->size());
@@ -63,17 +103,14 @@ struct PhysicsBody final : TransformWatcher, ShortRayGridItem {
   }
   void Unlist() {
     if (staleIndex < 0) return;
-    std::vector<PhysicsBody*>& list = *staleList;
+    std::vector<BodyGroup*>& list = *staleList;
     list[static_cast<size_t>(staleIndex)] = list.back();
     list[static_cast<size_t>(staleIndex)]->staleIndex = staleIndex;
     list.pop_back();
     staleIndex = -1;
   }
   void OnWatchedTransformChanged() override {
-    // The sync that follows (often the mover's own query, a few calls later) reads the
-    // collider, which lies elsewhere on the heap: ask for it now.
-    const char* c = reinterpret_cast<const char*>(collider);
-    for (int line = 0; line < 4; ++line) __builtin_prefetch(c + 64 * line);
+    __builtin_prefetch(this);
     MarkStale();
   }
 };
@@ -106,6 +143,18 @@ constexpr float kGridRay = 8.0f;
 // (metres): two colliders that only touch, such as a door zone against the side of its
 // own car, would otherwise begin and end a contact every step as rounding goes.
 constexpr float kContactSlack = 1e-3f;
+
+// Groups of at most this many colliders, whose box spans at most this much across
+// (metres), share one tree box while they move: a vehicle's body and door zones, not
+// every collider of a map that happens to hang below one moving root.
+constexpr size_t kMaxShared = 64;
+constexpr float kMaxSharedSpan = 40.0f;
+
+// Makes a body's shape current when its group moved since it was last made.
+void Refresh(PhysicsBody& b);
+inline void Fresh(PhysicsBody& b) {
+  if (b.shapeEpoch != b.group->epoch) Refresh(b);
+}
 
 ColliderShape Grown(ColliderShape s, float by) {
   s.halfExtents += Vector3(by);
@@ -154,10 +203,6 @@ void VisitTree(const btDbvt& tree, const btDbvtVolume& box, std::vector<const bt
   }
 }
 
-bool TreeBoxesMeet(const PhysicsBody& a, const PhysicsBody& b) {
-  return glm::all(glm::lessThanEqual(a.treeMin, b.treeMax)) && glm::all(glm::lessThanEqual(b.treeMin, a.treeMax));
-}
-
 bool InMask(int mask, int layer) {
   return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
@@ -182,6 +227,8 @@ struct RayQuery final : btDbvt::ICollide {
 
   void Process(const btDbvtNode* leaf) override {
     PhysicsBody* body = BodyOf(leaf);
+    if (body->trigger && !triggers) return;
+    Fresh(*body);
     Consider(body, body->trigger, body->shape);
   }
   // From the grid: spheres and capsules are tested on the entry's copy of the shape.
@@ -197,7 +244,9 @@ struct RayQuery final : btDbvt::ICollide {
       case ColliderShape::Kind::Capsule:
         hit = ColliderShape::RaycastCapsule(origin, dir, limit, e.a, e.b, e.radius, t, n);
         break;
-      default: hit = MeetsBox(e.lo(), e.hi(), limit) && body->shape.Raycast(origin, dir, limit, t, n);
+      default:
+        // A member of a group that moves as one is listed with the group's box.
+        hit = MeetsBox(e.lo(), e.hi(), limit) && (Fresh(*body), body->shape.Raycast(origin, dir, limit, t, n));
     }
     if (hit) Take(body, t, n);
   }
@@ -260,6 +309,7 @@ struct SphereQuery final : btDbvt::ICollide {
 
   void Process(const btDbvtNode* leaf) override { Consider(BodyOf(leaf)); }
   void Consider(PhysicsBody* body) {
+    Fresh(*body);
     Vector3 d = body->shape.ClosestPoint(center) - center;
     if (glm::dot(d, d) <= radius * radius) out->push_back(body);
   }
@@ -271,6 +321,12 @@ struct Pair {
   uint64_t key;
   PhysicsBody* a;  // the lower id
   PhysicsBody* b;
+  // The two sides' groups. When they are one, carried as one, `touching` stands while
+  // its version stays.
+  BodyGroup* ga;
+  BodyGroup* gb;
+  uint32_t version;  // 0: not tested yet
+  bool touching;
 };
 
 struct Contact {
@@ -316,14 +372,23 @@ void Deliver(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, bool e
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformOwnChangeListener {
   // Bullet's dynamic box trees, one for solid colliders and one for trigger zones.
   btDbvt trees[2];
 
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
-  // Bodies whose transform or shape changed, or that joined, since the last sync.
+  // Bodies that joined, changed shape or moved within their group since the last sync.
   std::vector<PhysicsBody*> stale;
   uint32_t nextId = 1;
+  std::vector<std::unique_ptr<BodyGroup>> groups;
+  std::unordered_map<Transform*, BodyGroup*> byAnchor;
+  // Groups whose anchor moved, or whose shared box is to be made again.
+  std::vector<BodyGroup*> staleGroups;
+  // For each transform on some body's path, the bodies whose path holds it.
+  std::unordered_map<Transform*, std::vector<PhysicsBody*>> pathUsers;
+  // Transforms on bodies' paths that moved on their own since the last sync.
+  std::vector<Transform*> ownChanged, ownChanging;
+  std::vector<const btDbvtNode*> groupFinds;  // a group's pair search
 
   uint64_t steps = 0;  // physics steps so far
   // Sorted by key: a vehicle's colliders joined one after the other, so its pairs lie
@@ -363,7 +428,10 @@ struct PhysicsWorld::Impl {
     PhysicsBody* b = &y;
     if (a->id > b->id) std::swap(a, b);
     const uint64_t key = KeyOf(a->id, b->id);
-    if (pairKeys.insert(key).second) newPairs.push_back(Pair{key, a, b});
+    if (!pairKeys.insert(key).second) return;
+    newPairs.push_back(Pair{key, a, b, a->group, b->group, 0, false});
+    ++a->pairCount;
+    ++b->pairCount;
   }
   void FindPairs(PhysicsBody& b) {
     PairSearch search;
@@ -375,10 +443,13 @@ struct PhysicsWorld::Impl {
     if (b.trigger) VisitTree(trees[kSolids], box, level, below, found);
   }
   void DropPairs(const PhysicsBody& b) {
+    if (b.pairCount == 0) return;
     for (std::vector<Pair>* list : {&pairs, &newPairs}) {
       std::erase_if(*list, [&](const Pair& p) {
         if (p.a != &b && p.b != &b) return false;
         pairKeys.erase(p.key);
+        --p.a->pairCount;
+        --p.b->pairCount;
         return true;
       });
     }
@@ -392,21 +463,14 @@ struct PhysicsWorld::Impl {
     b.aabb = b.shape.Aabb();
     const Vector3 lo = b.aabb.min(), hi = b.aabb.max();
     const bool inside = glm::all(glm::greaterThanEqual(lo, b.treeMin)) && glm::all(glm::lessThanEqual(hi, b.treeMax));
-    if (!inside || !moving) {
-      const float room = moving ? kMovingRoom : 0.0f;
-      b.treeMin = lo - Vector3(room);
-      b.treeMax = hi + Vector3(room);
-      const Vector3 at = b.aabb.center;
-      if (moving && steps > b.treeStep) {
-        // 18 to 30 steps by the body's id, so that a fleet started together does not
-        // leave its boxes all in the same step.
-        const float leadSteps = kLeadSteps * (0.75f + 0.5f * static_cast<float>((b.id * 2654435761u) >> 24) / 256.0f);
-        const Vector3 lead = (at - b.treeFrom) * (leadSteps / static_cast<float>(steps - b.treeStep));
-        if (glm::dot(lead, lead) <= kMaxLead * kMaxLead) {
-          b.treeMin += glm::min(lead, Vector3(0));
-          b.treeMax += glm::max(lead, Vector3(0));
-        }
+    if (!inside || !moving || !b.leaf) {
+      if (moving) {
+        PadMoving(lo, hi, b.treeFrom, b.treeStep, b.id, b.treeMin, b.treeMax);
+      } else {
+        b.treeMin = lo;
+        b.treeMax = hi;
       }
+      const Vector3 at = b.aabb.center;
       b.treeFrom = at;
       b.treeStep = steps;
       btDbvtVolume box = TreeBox(b);
@@ -421,11 +485,6 @@ struct PhysicsWorld::Impl {
     grid.Place(b, b.aabb, b.shape, b.trigger);
   }
 
-  void UpdatePose(PhysicsBody& b) {
-    ColliderAccess::ComputeShape(*b.collider, b.shape);
-    PlaceObject(b, true);
-  }
-
   void AddToTree(PhysicsBody& b) { PlaceObject(b, false); }
 
   void TakeFromTree(PhysicsBody& b) {
@@ -433,17 +492,317 @@ struct PhysicsWorld::Impl {
     if (b.leaf) trees[b.trigger ? kTriggers : kSolids].remove(b.leaf);
     b.leaf = nullptr;
   }
+  void MarkStale(PhysicsBody& b) {
+    if (b.staleIndex >= 0) return;
+    b.staleIndex = static_cast<int>(stale.size());
+    stale.push_back(&b);
+  }
+  void Unlist(PhysicsBody& b) {
+    if (b.staleIndex < 0) return;
+    stale[static_cast<size_t>(b.staleIndex)] = stale.back();
+    stale[static_cast<size_t>(b.staleIndex)]->staleIndex = b.staleIndex;
+    stale.pop_back();
+    b.staleIndex = -1;
+  }
 
+  void OnFirstOwnChange(Transform& t) override {
+    // Handled at the next sync: a handler here would run in the middle of the mover.
+    if (pathUsers.count(&t)) ownChanged.push_back(&t);
+  }
+
+  // Something that may change the contacts between members happened.
+  static void Changed(BodyGroup& g) {
+    ++g.version;
+    if (g.shared) {
+      g.rebox = true;
+      g.MarkStale();
+    }
+  }
+
+  // The body joins the group of the nearest transform up its chain that moves on its
+  // own, and asks to hear when one of those below that starts to.
+  void Join(PhysicsBody& b) {
+    Transform* anchor = b.transform;
+    while (anchor->parent() && !anchor->movesOnItsOwn()) anchor = anchor->parent();
+    b.path.clear();
+    for (Transform* x = b.transform; x != anchor; x = x->parent()) {
+      x->ReportNextOwnChange();
+      b.path.push_back(x);
+      pathUsers[x].push_back(&b);
+    }
+    BodyGroup*& slot = byAnchor[anchor];
+    if (!slot) {
+      auto owned = std::make_unique<BodyGroup>();
+      slot = owned.get();
+      slot->index = groups.size();
+      slot->key = anchor;
+      slot->staleList = &staleGroups;
+      slot->seenStamp = anchor->changeStamp();
+      anchor->AddWatcher(slot);
+      groups.push_back(std::move(owned));
+    }
+    BodyGroup& g = *slot;
+    b.group = &g;
+    b.memberIndex = static_cast<uint32_t>(g.members.size());
+    g.members.push_back(&b);
+    b.shapeEpoch = g.epoch;
+    g.allMoved = g.allMoved && b.moved;
+    Changed(g);
+  }
+
+  void Leave(PhysicsBody& b) {
+    for (Transform* x : b.path) {
+      auto it = pathUsers.find(x);
+      if (it == pathUsers.end()) continue;
+      std::vector<PhysicsBody*>& users = it->second;
+      users.erase(std::find(users.begin(), users.end(), &b));
+      if (users.empty()) pathUsers.erase(it);
+    }
+    b.path.clear();
+    BodyGroup& g = *b.group;
+    b.group = nullptr;
+    g.members[b.memberIndex] = g.members.back();
+    g.members[b.memberIndex]->memberIndex = b.memberIndex;
+    g.members.pop_back();
+    if (!g.members.empty()) {
+      Changed(g);
+      return;
+    }
+    byAnchor.erase(g.key);
+    g.Unlist();
+    const size_t i = g.index;
+    groups[i] = std::move(groups.back());
+    groups[i]->index = i;
+    groups.pop_back();  // the group goes, and stops watching its anchor
+  }
+
+  // A transform between the body and its anchor moved on its own: the body leaves the
+  // group and joins the one of that transform (or of one below it).
+  void Rejoin(PhysicsBody& b) {
+    TakeFromTree(b);
+    Leave(b);
+    Join(b);
+    Collider& c = *b.collider;
+    const uint64_t stamp = b.transform->changeStamp();
+    uint64_t& seen = ColliderAccess::seenStamp(c);
+    const bool baseline = ColliderAccess::hasBaseline(c);
+    if (stamp != seen && baseline) ColliderAccess::moved(c) = b.moved = true;
+    seen = stamp;
+    ColliderAccess::ComputeShape(c, b.shape);
+    b.shapeEpoch = b.group->epoch;
+    PlaceObject(b, baseline);
+    b.group->allMoved = b.group->allMoved && b.moved;
+  }
+
+  // The room and the reach ahead of a moving box (lo..hi, centre `at`) that last got
+  // a tree box at `from` in step `fromStep`; `id` spreads a fleet's new boxes over steps.
+  void PadMoving(const Vector3& lo, const Vector3& hi, const Vector3& from, uint64_t fromStep, uint32_t id,
+                 Vector3& treeMin, Vector3& treeMax) const {
+    treeMin = lo - Vector3(kMovingRoom);
+    treeMax = hi + Vector3(kMovingRoom);
+    if (steps <= fromStep) return;
+    // 18 to 30 steps by the body's id, so that a fleet started together does not
+    // leave its boxes all in the same step.
+    const float leadSteps = kLeadSteps * (0.75f + 0.5f * static_cast<float>((id * 2654435761u) >> 24) / 256.0f);
+    const Vector3 lead = ((lo + hi) * 0.5f - from) * (leadSteps / static_cast<float>(steps - fromStep));
+    if (glm::dot(lead, lead) <= kMaxLead * kMaxLead) {
+      treeMin += glm::min(lead, Vector3(0));
+      treeMax += glm::max(lead, Vector3(0));
+    }
+  }
+
+  // The members' box in the anchor's space, from their shapes now (the anchor's matrix
+  // turns and scales alike in every direction, by `scale`).
+  static void LocalBox(BodyGroup& g, const Matrix4x4& anchor, float scale) {
+    const Matrix4x4 inverse = glm::inverse(anchor);
+    Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    auto take = [&](const Vector3& world, float radius) {
+      const Vector3 p(inverse * Vector4(world, 1));
+      lo = glm::min(lo, p - Vector3(radius / scale));
+      hi = glm::max(hi, p + Vector3(radius / scale));
+    };
+    for (const PhysicsBody* m : g.members) {
+      const ColliderShape& s = m->shape;
+      switch (s.kind) {
+        case ColliderShape::Kind::Sphere: take(s.center, s.radius); break;
+        case ColliderShape::Kind::Capsule: {
+          Vector3 a, b;
+          s.Segment(a, b);
+          take(a, s.radius);
+          take(b, s.radius);
+          break;
+        }
+        default: {
+          const glm::mat3 turn = glm::mat3_cast(s.rotation);
+          for (int k = 0; k < 8; ++k) {
+            const Vector3 sign(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+            take(s.center + turn * (sign * s.halfExtents), 0);
+          }
+        }
+      }
+    }
+    const Vector3 far = glm::max(glm::abs(lo), glm::abs(hi));
+    const float pad = 1e-4f + 1e-6f * std::max(far.x, std::max(far.y, far.z));
+    g.localMin = lo - Vector3(pad);
+    g.localMax = hi + Vector3(pad);
+  }
+
+  // The world box of the group's local box, a little grown for rounding.
+  static void WorldBox(const BodyGroup& g, const Matrix4x4& m, Vector3& lo, Vector3& hi) {
+    const Vector3 c = (g.localMin + g.localMax) * 0.5f, e = (g.localMax - g.localMin) * 0.5f;
+    const Vector3 at(m * Vector4(c, 1));
+    const glm::mat3 abs(glm::abs(Vector3(m[0])), glm::abs(Vector3(m[1])), glm::abs(Vector3(m[2])));
+    const Vector3 reach = abs * e + Vector3(1e-4f + 4e-6f * (std::abs(at.x) + std::abs(at.y) + std::abs(at.z)));
+    lo = at - reach;
+    hi = at + reach;
+  }
+
+  // Whether the matrix turns, moves and scales alike in every direction (a member's
+  // shape then rides with the anchor unchanged), and by how much it scales.
+  static bool Similarity(const Matrix4x4& m, float& scale) {
+    const Vector3 x(m[0]), y(m[1]), z(m[2]);
+    const float lx = glm::length(x), ly = glm::length(y), lz = glm::length(z);
+    scale = lx;
+    const float tolerance = 1e-4f * lx;
+    return lx > 0 && std::abs(ly - lx) <= tolerance && std::abs(lz - lx) <= tolerance &&
+           std::abs(glm::dot(x, y)) <= tolerance * lx && std::abs(glm::dot(y, z)) <= tolerance * lx &&
+           std::abs(glm::dot(x, z)) <= tolerance * lx;
+  }
+
+  // Gives every member the group's new tree box (from its box lo..hi) and looks for
+  // the pairs that box makes, with one walk of each tree for the whole group.
+  void Rebox(BodyGroup& g, const Vector3& lo, const Vector3& hi) {
+    uint32_t id = ~0u;
+    bool anyTrigger = false;
+    for (const PhysicsBody* m : g.members) {
+      id = std::min(id, m->id);
+      anyTrigger = anyTrigger || m->trigger;
+    }
+    PadMoving(lo, hi, g.treeFrom, g.treeStep, id, g.treeMin, g.treeMax);
+    g.treeFrom = (lo + hi) * 0.5f;
+    g.treeStep = steps;
+    btDbvtVolume box = btDbvtVolume::FromMM(ToBt(g.treeMin), ToBt(g.treeMax));
+    const Bounds listed = Bounds::FromMinMax(g.treeMin, g.treeMax);
+    ColliderShape asBox;  // the grid lists a member by the group's box
+    for (PhysicsBody* m : g.members) {
+      m->treeMin = g.treeMin;
+      m->treeMax = g.treeMax;
+      btDbvt& tree = trees[m->trigger ? kTriggers : kSolids];
+      if (m->leaf) {
+        tree.update(m->leaf, box);
+      } else {
+        m->leaf = tree.insert(box, m);
+      }
+      grid.Place(*m, listed, asBox, m->trigger);
+    }
+    groupFinds.clear();
+    auto take = [this](const btDbvtNode* leaf) { groupFinds.push_back(leaf); };
+    VisitTree(trees[kTriggers], box, level, below, take);
+    if (anyTrigger) VisitTree(trees[kSolids], box, level, below, take);
+    for (const btDbvtNode* leaf : groupFinds) {
+      PhysicsBody* other = BodyOf(leaf);
+      for (PhysicsBody* m : g.members) {
+        // Two colliders of one object never touch; two solid ones make no contact.
+        if (other == m || other->gameObject == m->gameObject || (!m->trigger && !other->trigger)) continue;
+        AddPair(*m, *other);
+      }
+    }
+  }
+
+  void SyncGroup(BodyGroup& g) {
+    Transform* anchor = g.anchor();
+    if (!anchor) return;  // its transform is going, and its members with it
+    anchor->WatchAgain();
+    const uint64_t stamp = anchor->changeStamp();
+    const bool anchorMoved = stamp != g.seenStamp;
+    if (!anchorMoved && !g.rebox) return;
+    g.seenStamp = stamp;
+    if (anchorMoved) ++g.epoch;
+    const Matrix4x4& m = anchor->localToWorldMatrix();
+    float scale = 0;
+    const bool similar = Similarity(m, scale);
+    if (g.shared && g.allMoved && !g.rebox && similar && std::abs(scale - g.scale) <= 1e-5f * g.scale) {
+      // Carried as one: the members stay as they were until something reaches them.
+      Vector3 lo, hi;
+      WorldBox(g, m, lo, hi);
+      g.worldMin = lo;
+      g.worldMax = hi;
+      const bool inside = glm::all(glm::greaterThanEqual(lo, g.treeMin)) && glm::all(glm::lessThanEqual(hi, g.treeMax));
+      if (!inside) {
+        Rebox(g, lo, hi);
+      } else {
+        // The members share one box, and so the cells: rays remembered there look again.
+        grid.Touch(*g.members.front());
+      }
+      return;
+    }
+    // Each member by itself, as it stands now.
+    bool all = true;
+    for (PhysicsBody* b : g.members) {
+      Collider& c = *b->collider;
+      const uint64_t own = b->transform->changeStamp();
+      uint64_t& seen = ColliderAccess::seenStamp(c);
+      bool changed = b->shapeEpoch != g.epoch;
+      if (own != seen) {
+        if (ColliderAccess::hasBaseline(c)) ColliderAccess::moved(c) = b->moved = true;
+        seen = own;
+        changed = true;
+      }
+      ColliderAccess::hasBaseline(c) = true;
+      if (changed) {
+        ColliderAccess::ComputeShape(c, b->shape);
+        b->aabb = b->shape.Aabb();
+      }
+      b->shapeEpoch = g.epoch;
+      all = all && b->moved;
+      if (!g.shared && changed && !g.rebox) PlaceObject(*b, true);
+    }
+    g.allMoved = all;
+    ++g.version;
+    bool share = similar && (anchorMoved || g.shared) && g.members.size() >= 2 && g.members.size() <= kMaxShared;
+    Vector3 lo, hi;
+    if (share) {
+      LocalBox(g, m, scale);
+      WorldBox(g, m, lo, hi);
+      share = hi.x - lo.x <= kMaxSharedSpan && hi.z - lo.z <= kMaxSharedSpan && hi.y - lo.y <= kMaxSharedSpan;
+    }
+    const bool was = g.shared || g.rebox;
+    g.rebox = false;
+    if (share) {
+      g.shared = true;
+      g.scale = scale;
+      g.worldMin = lo;
+      g.worldMax = hi;
+      Rebox(g, lo, hi);
+      return;
+    }
+    g.shared = false;
+    if (was) {
+      for (PhysicsBody* b : g.members) PlaceObject(*b, true);
+    }
+  }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+namespace {
+void Refresh(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  ColliderAccess::ComputeShape(c, b.shape);
+  b.aabb = b.shape.Aabb();
+  b.shapeEpoch = b.group->epoch;
+  ColliderAccess::seenStamp(c) = b.transform->changeStamp();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { World::Get().SetPhysicsOwnChangeListener(impl_.get()); }
 
 PhysicsWorld::~PhysicsWorld() {
   Physics::ForgetPhysicsWorld(this);
+  if (World::Get().physicsOwnChangeListener() == impl_.get()) World::Get().SetPhysicsOwnChangeListener(nullptr);
   for (auto& b : impl_->bodies) {
     ColliderAccess::body(*b->collider) = nullptr;
     ColliderAccess::world(*b->collider) = nullptr;
   }
+  impl_->groups.clear();
   impl_->bodies.clear();
 }
 
@@ -460,8 +819,6 @@ void PhysicsWorld::Add(Collider& c) {
   b.gameObject = c.gameObject();
   b.id = im.nextId++;
   b.trigger = c.isTrigger();
-  ColliderAccess::ComputeShape(c, b.shape);
-  im.AddToTree(b);
 
   // A collider that was moved while it was switched off has moved.
   uint64_t stamp = b.transform->changeStamp();
@@ -469,14 +826,15 @@ void PhysicsWorld::Add(Collider& c) {
   b.moved = ColliderAccess::moved(c);
   ColliderAccess::seenStamp(c) = stamp;
 
+  im.Join(b);
+  ColliderAccess::ComputeShape(c, b.shape);
+  im.AddToTree(b);
   b.index = im.bodies.size();
   im.bodies.push_back(std::move(owned));
   ColliderAccess::body(c) = &b;
   ColliderAccess::world(c) = this;
-  b.transform->AddWatcher(&b);
-  b.staleList = &im.stale;
   // The next sync takes the resting place of the new collider as its baseline.
-  b.MarkStale();
+  im.MarkStale(b);
 }
 
 void PhysicsWorld::Remove(Collider& c, bool notify) {
@@ -497,7 +855,8 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
   }
   im.TakeFromTree(*b);
   im.grid.Remove(*b);
-  b->Unlist();
+  im.Unlist(*b);
+  im.Leave(*b);
   size_t idx = b->index;
   std::unique_ptr<PhysicsBody> dying = std::move(im.bodies[idx]);
   if (idx + 1 != im.bodies.size()) {
@@ -518,7 +877,7 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
 void PhysicsWorld::MarkShapeDirty(Collider& c) {
   if (PhysicsBody* b = ColliderAccess::body(c)) {
     b->shapeDirty = true;
-    b->MarkStale();
+    impl_->MarkStale(*b);
   }
 }
 
@@ -526,32 +885,56 @@ void PhysicsWorld::TriggerFlagChanged(Collider& c) {
   PhysicsBody* b = ColliderAccess::body(c);
   if (!b) return;
   // The body changes trees, and its pairs are found anew.
+  Fresh(*b);
   impl_->TakeFromTree(*b);
   b->trigger = c.isTrigger();
   impl_->AddToTree(*b);
+  Impl::Changed(*b->group);
 }
 
 void PhysicsWorld::SyncTransforms() {
   Impl& im = *impl_;
-  // Bodies are taken off the list one by one: nothing here moves a transform, but
-  // the list stays consistent whatever a pose update does.
+  // Colliders carried by a transform that started to move on its own leave their
+  // group first, so that the groups below hold only what rides rigidly.
+  while (!im.ownChanged.empty()) {
+    im.ownChanging.swap(im.ownChanged);
+    for (Transform* t : im.ownChanging) {
+      auto it = im.pathUsers.find(t);
+      if (it == im.pathUsers.end()) continue;
+      const std::vector<PhysicsBody*> carried = it->second;
+      for (PhysicsBody* b : carried) im.Rejoin(*b);
+    }
+    im.ownChanging.clear();
+  }
+  // Bodies are taken off the lists one by one: nothing here moves a transform, but
+  // the lists stay consistent whatever a pose update does.
   while (!im.stale.empty()) {
     PhysicsBody& b = *im.stale.back();
     im.stale.pop_back();
     b.staleIndex = -1;
     Collider& c = *b.collider;
-    b.transform->WatchAgain();
-    uint64_t stamp = b.transform->changeStamp();
+    const uint64_t stamp = b.transform->changeStamp();
     uint64_t& seen = ColliderAccess::seenStamp(c);
+    bool update = b.shapeDirty;
     if (stamp != seen) {
       if (ColliderAccess::hasBaseline(c)) ColliderAccess::moved(c) = b.moved = true;
       seen = stamp;
-      im.UpdatePose(b);
-    } else if (b.shapeDirty) {
-      im.UpdatePose(b);
+      update = true;
+    }
+    if (update) {
+      ColliderAccess::ComputeShape(c, b.shape);
+      b.shapeEpoch = b.group->epoch;
+      im.PlaceObject(b, true);
+      Impl::Changed(*b.group);
     }
     b.shapeDirty = false;
     ColliderAccess::hasBaseline(c) = true;
+  }
+  while (!im.staleGroups.empty()) {
+    BodyGroup& g = *im.staleGroups.back();
+    im.staleGroups.pop_back();
+    g.staleIndex = -1;
+    im.SyncGroup(g);
   }
 }
 
@@ -774,31 +1157,68 @@ void PhysicsWorld::OnPhysicsStep() {
   for (size_t i = 0; i < im.pairs.size(); ++i) {
     if (i + kPairsAhead < im.pairs.size()) {
       const Pair& ahead = im.pairs[i + kPairsAhead];
-      Prefetch(&ahead.a->trigger, 128);
-      Prefetch(&ahead.b->trigger, 128);
+      Prefetch(ahead.ga, 128);
+      Prefetch(ahead.gb, 128);
     }
-    const Pair p = im.pairs[i];
+    if (i + kPairsAhead / 2 < im.pairs.size()) {
+      // A side whose group is not carried as one is read from its body.
+      const Pair& ahead = im.pairs[i + kPairsAhead / 2];
+      if (!ahead.ga->shared) Prefetch(&ahead.a->trigger, 128);
+      if (!ahead.gb->shared) Prefetch(&ahead.b->trigger, 128);
+    }
+    Pair p = im.pairs[i];
     PhysicsBody* a = p.a;
     PhysicsBody* b = p.b;
-    // Pairs whose boxes have parted leave the list.
-    if (!TreeBoxesMeet(*a, *b)) {
-      im.pairKeys.erase(p.key);
-      continue;
+    BodyGroup& ga = *p.ga;
+    BodyGroup& gb = *p.gb;
+    const bool carried = &ga == &gb && ga.shared;
+    // Two members of a group carried as one keep what they last found: nothing
+    // between them moved, and their shapes are left as they were.
+    if (!carried || p.version != ga.version) {
+      // The members of a group carried as one hold its boxes.
+      const Vector3& aMin = ga.shared ? ga.treeMin : a->treeMin;
+      const Vector3& aMax = ga.shared ? ga.treeMax : a->treeMax;
+      const Vector3& bMin = gb.shared ? gb.treeMin : b->treeMin;
+      const Vector3& bMax = gb.shared ? gb.treeMax : b->treeMax;
+      // Pairs whose boxes have parted leave the list.
+      if (!glm::all(glm::lessThanEqual(aMin, bMax)) || !glm::all(glm::lessThanEqual(bMin, aMax))) {
+        im.pairKeys.erase(p.key);
+        --a->pairCount;
+        --b->pairCount;
+        continue;
+      }
+      p.version = &ga == &gb ? ga.version : 0;
+      p.touching = false;
+      // Groups whose boxes are apart where they stand now do not make their members'
+      // shapes to find that out.
+      const bool apart = (ga.shared || gb.shared) && [&] {
+        const Vector3 slack(kContactSlack);
+        const Vector3 lo1 = ga.shared ? ga.worldMin : a->aabb.min(), hi1 = ga.shared ? ga.worldMax : a->aabb.max();
+        const Vector3 lo2 = gb.shared ? gb.worldMin : b->aabb.min(), hi2 = gb.shared ? gb.worldMax : b->aabb.max();
+        return !glm::all(glm::lessThanEqual(lo1 - slack, hi2)) || !glm::all(glm::lessThanEqual(lo2 - slack, hi1));
+      }();
+      if (!apart) {
+        Fresh(*a);
+        Fresh(*b);
+      }
+      // Two colliders that have never moved make no contact.
+      if (!apart && (a->moved || b->moved)) {
+        while (current < im.contacts.size() && im.contacts[current].key < p.key) ++current;
+        const bool holds = current < im.contacts.size() && im.contacts[current].key == p.key;
+        Bounds box = a->aabb;
+        if (holds) box.extents += Vector3(kContactSlack);
+        if (box.Intersects(b->aabb)) {
+          p.touching = holds ? Grown(a->shape, kContactSlack).Overlaps(b->shape) : a->shape.Overlaps(b->shape);
+          // Two members within rounding of touching are tried again each step until
+          // they touch (a moved group's shapes come out a little different each time);
+          // kept apart, or touching (which then holds within the slack), they stay so.
+          if (!p.touching && &ga == &gb && Grown(a->shape, kContactSlack).Overlaps(b->shape)) p.version = 0;
+        }
+      }
     }
     im.pairs[kept++] = p;
-    // Two colliders that have never moved make no contact.
-    if (!a->moved && !b->moved) continue;
-    while (current < im.contacts.size() && im.contacts[current].key < p.key) ++current;
-    const bool holds = current < im.contacts.size() && im.contacts[current].key == p.key;
-    if (holds) {
-      Bounds box = a->aabb;
-      box.extents += Vector3(kContactSlack);
-      if (!box.Intersects(b->aabb)) continue;
-    } else if (!a->aabb.Intersects(b->aabb)) {
-      continue;
-    }
+    if (!p.touching) continue;
     if (layersMatter && Physics::GetIgnoreLayerCollision(a->gameObject->layer, b->gameObject->layer)) continue;
-    if (!(holds ? Grown(a->shape, kContactSlack).Overlaps(b->shape) : a->shape.Overlaps(b->shape))) continue;
     im.found.push_back(Contact{p.key, a, b, false, false});
   }
   im.pairs.resize(kept);

@@ -105,6 +105,13 @@ class ShortRayGrid {
   bool UnchangedSince(const Vector3& lo, const Vector3& hi, uint64_t generation, uint32_t version) const;
   // Asks the processor for the stamps UnchangedSince(lo, hi, ...) reads.
   void PrefetchStamps(const Vector3& lo, const Vector3& hi) const;
+  // Stamps the item's cells as changed though its entries stay as they are (what it
+  // stands for moved within the box the grid keeps for it).
+  void Touch(const ShortRayGridItem& item) {
+    if (stamps_.empty() || !item.inGrid()) return;
+    NextVersion();
+    StampItem(item);
+  }
 
  private:
   static constexpr uint64_t kFree = ~uint64_t{0};

@@ -137,8 +137,11 @@ inline uint64_t Bits(float f) {
 uint64_t Material::StateKey() const {
   if (keyVersion_ == version_ && key_ != 0) return key_;
   uint64_t h = 1469598103934665603ULL;
+  // Made of values that are the same from run to run (the shader's place in the list,
+  // textures' instance ids), never addresses: draws are ordered by this key, and where
+  // two surfaces lie at one depth the order decides which shows.
   std::hash<std::string> hs;
-  Mix(h, reinterpret_cast<uintptr_t>(shader_));
+  Mix(h, static_cast<uint64_t>(shader_ - Shader::All().data()));
   for (auto& [k, v] : floats_) {
     Mix(h, hs(k));
     Mix(h, Bits(v));
@@ -152,7 +155,7 @@ uint64_t Material::StateKey() const {
   }
   for (auto& [k, t] : textures_) {
     Mix(h, hs(k));
-    Mix(h, reinterpret_cast<uintptr_t>(t.get()));
+    Mix(h, t ? static_cast<uint64_t>(t->GetInstanceID()) : 0);
   }
   for (auto& k : keywords_) Mix(h, hs(k));
   Mix(h, Bits(mainScale_.x));

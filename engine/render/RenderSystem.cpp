@@ -68,13 +68,15 @@ bool DrawOrder(const DrawGroup& a, const DrawGroup& b) {
   int qa = a.material->renderQueue(), qb = b.material->renderQueue();
   if (qa != qb) return qa < qb;
   if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
+  // Textures and meshes by instance id, not address, so that the order (and with it
+  // which of two surfaces at one depth shows) is the same every run.
   const Texture* ta = a.material->mainTexturePointer();
   const Texture* tb = b.material->mainTexturePointer();
-  if (ta != tb) return ta < tb;
+  const int ia = ta ? ta->GetInstanceID() : 0, ib = tb ? tb->GetInstanceID() : 0;
+  if (ia != ib) return ia < ib;
   uint64_t ka = a.material->StateKey(), kb = b.material->StateKey();
   if (ka != kb) return ka < kb;
-  const void* ma = a.mesh ? static_cast<const void*>(a.mesh) : static_cast<const void*>(a.geometry);
-  const void* mb = b.mesh ? static_cast<const void*>(b.mesh) : static_cast<const void*>(b.geometry);
+  const int ma = a.mesh ? a.mesh->GetInstanceID() : 0, mb = b.mesh ? b.mesh->GetInstanceID() : 0;
   return ma < mb;
 }
 

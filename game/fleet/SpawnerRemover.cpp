@@ -102,13 +102,16 @@ void SpawnerRemover::FixedUpdate() {
   if (removeButton) removeButton->SetInteractable(s->trams.size() != 1);
   if (spawnButton) spawnButton->SetInteractable(!IsSpawning());
   if (Text* label = tramName.get()) {
-    label->SetText(LocalizedValue("текущийтроллейбус") + currentTram);
+    currentLine_.assign(currentWord_.Get("текущийтроллейбус")).append(currentTram);
+    label->SetText(currentLine_);
     ApplyFont(label);
   }
   // The language table may arrive after the window was first shown, and the language
   // can change: the chosen model's line follows it like the line above.
   if (Text* label = selectedTramName.get()) {
-    label->SetText(LocalizedValue("выбранныйтрамвай") + ": " + (selectedTram.empty() ? LocalizedValue("нет") : selectedTram));
+    selectedLine_.assign(selectedWord_.Get("выбранныйтрамвай")).append(": ");
+    selectedLine_.append(selectedTram.empty() ? noneWord_.Get("нет") : selectedTram);
+    label->SetText(selectedLine_);
     ApplyFont(label);
   }
 }

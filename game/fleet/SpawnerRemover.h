@@ -29,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/localization/LocalizedWord.h"
 
 namespace zelv {
 
@@ -121,6 +122,10 @@ class SpawnerRemover : public Component {
   void ShowStatus(const std::string& text);
 
   TaskHandle spawnTask_;
+  // The two lines written every step, made in these buffers from words looked up only
+  // when the language table changes, so an unchanged line costs no strings.
+  LocalizedWord currentWord_, selectedWord_, noneWord_;
+  std::string currentLine_, selectedLine_;
 };
 
 }  // namespace zelv

@@ -9,6 +9,7 @@
 #include "engine/formats/NumberFormat.h"
 #include "engine/input/Input.h"
 #include "game/fleet/Switcher.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/settings/ScreenText.h"
 #include "game/storage/FilePrefs.h"
 #include "game/ui/FPS.h"
@@ -115,16 +116,16 @@ void DebugInfo::Update() {
   if (Text* label = carLabel.get()) label->SetText(car->prefab ? car->prefab->name : tramName);
 
   const bool up = car->animParts.pantUp;
-  tramstatus = ScreenText::LocalizedValue(up ? "штангиподключены" : "штангинеподключены");
+  tramstatus = collectorWord_.Get(up ? "штангиподключены" : "штангинеподключены");
   Tint(shtangi.get(), up ? kGreen : kRed);
 
   const bool open = car->animParts.doorsOpened;
-  doorsStatus = ScreenText::LocalizedValue(open ? "двериоткрыты" : "дверизакрыты");
+  doorsStatus = doorsWord_.Get(open ? "двериоткрыты" : "дверизакрыты");
   Show(doorsOpen.get(), open);
   Show(doorsClose.get(), !open);
   Tint(doorsClose.get(), kWhite);
 
-  controls = ScreenText::LocalizedValue(car->AI ? "автоматическое" : "ручное");
+  controls = controlsWord_.Get(car->AI ? "автоматическое" : "ручное");
   Tint(control.get(), car->AI ? kRed : kGreen);
 
   const Lights& l = car->lights;
@@ -132,24 +133,55 @@ void DebugInfo::Update() {
   const bool right = !l.LeftBlinkerOn && l.RightBlinkerOn && !l.avariyka;
   const bool hazard = !l.LeftBlinkerOn && !l.RightBlinkerOn && l.avariyka;
   if (left) {
-    blinkers = ScreenText::LocalizedValue("левые");
+    blinkers = blinkersWord_.Get("левые");
   } else if (right) {
-    blinkers = ScreenText::LocalizedValue("правые");
+    blinkers = blinkersWord_.Get("правые");
   } else if (hazard) {
     // The language tables have no word for this state of the blinker line: the hazard
     // lights' own name says it.
-    blinkers = ScreenText::LocalizedValue("аварийка");
+    blinkers = blinkersWord_.Get("аварийка");
   } else {
-    blinkers = ScreenText::LocalizedValue("выключены");
+    blinkers = blinkersWord_.Get("выключены");
   }
   Tint(leftBlinker.get(), left || hazard ? kGreen : kBlack);
   Tint(rightBlinker.get(), right || hazard ? kGreen : kBlack);
 
-  route = car->route.empty() ? "-" : car->route;
+  if (car->route.empty()) {
+    route = "-";
+  } else {
+    route = car->route;
+  }
   _FPS = FPS::fps;
   // Put together only while shown (F2): hidden, it would only cost a frame's strings.
-  if (Text* t = text.get(); t && t->enabled()) t->SetText(DebugText());
+  if (Text* t = text.get(); t && t->enabled()) ShowDebugText(*t);
   if (Text* label = routeLabel.get()) label->SetText(route);
+}
+
+void DebugInfo::ShowDebugText(Text& t) {
+  // Shown every frame while F2 holds it open; a car standing still shows the same
+  // lines, and they are not made again for it.
+  const LocalizationManager* table = LocalizationManager::Instance();
+  Shown& s = shown_;
+  const int shownSpeed = static_cast<int>(std::trunc(speed));
+  if (s.valid && s.fps == _FPS && s.speed == shownSpeed && s.table == table->GetInstanceID() &&
+      s.tableLoaded == table->isInitialized && s.position == position && s.tramName == tramName &&
+      s.tramstatus == tramstatus && s.doorsStatus == doorsStatus && s.controls == controls && s.blinkers == blinkers &&
+      s.route == route) {
+    return;
+  }
+  s.valid = true;
+  s.fps = _FPS;
+  s.speed = shownSpeed;
+  s.table = table->GetInstanceID();
+  s.tableLoaded = table->isInitialized;
+  s.position = position;
+  s.tramName = tramName;
+  s.tramstatus = tramstatus;
+  s.doorsStatus = doorsStatus;
+  s.controls = controls;
+  s.blinkers = blinkers;
+  s.route = route;
+  t.SetText(DebugText());
 }
 
 std::string DebugInfo::DebugText() const {

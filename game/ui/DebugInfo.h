@@ -11,6 +11,7 @@
 #include "engine/loop/Task.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/localization/LocalizedWord.h"
 
 namespace zelv {
 
@@ -53,6 +54,19 @@ class DebugInfo : public Component {
  private:
   Tram* Car() const;
   Task RefreshFps();
+  // The debug text, put together again only when a value it shows changed.
+  void ShowDebugText(Text& t);
+
+  LocalizedWord collectorWord_, doorsWord_, controlsWord_, blinkersWord_;
+  // What the debug text was last made from: the values above and the language table.
+  struct Shown {
+    bool valid = false;
+    int fps = 0, speed = 0, table = 0;
+    bool tableLoaded = false;
+    Vector3 position{0, 0, 0};
+    std::string tramName, tramstatus, doorsStatus, controls, blinkers, route;
+  };
+  Shown shown_;
 };
 
 }  // namespace zelv

@@ -34,7 +34,10 @@ bool MoveTram::RailsEndAhead() const {
   // Every car of the consist, from its leading car: one bogie at the end stops them all.
   Tram* lead = const_cast<Tram*>(tram);
   for (int guard = 0; lead->head && guard < 64; ++guard) lead = lead->head.get();
-  for (Tram* car : lead->ConsistFromHere()) {
+  // Along the links, not ConsistFromHere: asked every step of every moving car, a list
+  // would be a heap allocation each time. Bounded like the walk to the lead above.
+  int guard = 0;
+  for (const Tram* car = lead; car && guard < 64; car = car->tail.get(), ++guard) {
     const MoveTram& m = car->move;
     if ((m._frontBogie && m._frontBogie->StandsAtRailsEnd()) || (m._rearBogie && m._rearBogie->StandsAtRailsEnd())) {
       return true;

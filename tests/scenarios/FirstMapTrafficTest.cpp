@@ -26,13 +26,12 @@ namespace {
 
 class MapTrafficTest : public ::testing::Test {
  protected:
-  void Load(const std::string& map) {
+  // Which car the player takes, the repaints and the walkers' doors are random: the
+  // same choices every run.
+  void Load(const std::string& map, uint32_t seed = 1) {
     std::string error;
     GameStartOptions o = GameStartOptions::ForScene(map);
-    // Which car the player takes, the repaints and the walkers' doors are random: the
-    // same choices every run. (On the city, seed 296 once left a bot held for good by the
-    // collision guard where two tracks meet, for a bot that was braking for it.)
-    o.seed = 1;
+    o.seed = seed;
     ASSERT_TRUE(GameStart::Run(o, &error)) << error;
     world.RunFrame(0.02f);
     switcher = FindObjectOfType<Switcher>();
@@ -149,9 +148,13 @@ TEST_F(FirstMapTrafficTest, TenMinutesOfBotsWithoutAnOverlapEachRunningALapAndNo
 // The city in summer and under snow: every car but the player's runs its route by its
 // bot, queues at the crossing's red light, and none stands for good; a car without a
 // route stands in the depot with its hazard lights on.
-class CityTrafficTest : public MapTrafficTest, public ::testing::WithParamInterface<const char*> {
+struct CityRun {
+  const char* map;
+  uint32_t seed;
+};
+class CityTrafficTest : public MapTrafficTest, public ::testing::WithParamInterface<CityRun> {
  protected:
-  void SetUp() override { Load(GetParam()); }
+  void SetUp() override { Load(GetParam().map, GetParam().seed); }
 };
 
 TEST_P(CityTrafficTest, TenMinutesOfBotsWithoutAnOverlapEveryRoutedCarRunningAndNoneStuck) {
@@ -191,7 +194,14 @@ TEST_P(CityTrafficTest, TenMinutesOfBotsWithoutAnOverlapEveryRoutedCarRunningAnd
   EXPECT_EQ(world.loopExceptions(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, CityTrafficTest, ::testing::Values("CityMap", "WinterMap"));
+// Seed 296 on the city once ended with an LMLVS standing for good on Track/Cross seeing
+// nothing, two cars queued behind it: the collision guard held it where two tracks meet
+// for a T3SU that was braking for it.
+INSTANTIATE_TEST_SUITE_P(Maps, CityTrafficTest,
+                         ::testing::Values(CityRun{"CityMap", 1}, CityRun{"WinterMap", 1}, CityRun{"CityMap", 296}),
+                         [](const ::testing::TestParamInfo<CityRun>& info) {
+                           return std::string(info.param.map) + "Seed" + std::to_string(info.param.seed);
+                         });
 
 TEST_F(FirstMapTrafficTest, ATrackBlockedOnPurposeEndsInAStuckWarning) {
   // Rubble across the main line of the north side, where route "1" runs.

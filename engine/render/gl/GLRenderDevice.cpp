@@ -73,7 +73,6 @@ struct MaterialValues {
   Color color;
   Vector4 texST{1, 1, 0, 0};
   float cutoff = -1.0f;
-  float vertexColor = 0.0f;
   Vector3 emission{0};
   float gloss = 0.5f;
 };
@@ -207,7 +206,8 @@ bool GLRenderDevice::Init(std::string* error) {
   // Built now: the plainest and the fullest forms (every feature of the source is in
   // one of them), so a source that does not compile fails here, not in a frame.
   const std::vector<unsigned> surfaceCheck = {
-      0, kSurfaceAlphaTest | kSurfaceLit | kSurfaceSpecular | kSurfaceShadowsSoft | kSurfaceFogExponentialSquared,
+      0, kSurfaceAlphaTest | kSurfaceLit | kSurfaceSpecular | kSurfaceShadowsSoft | kSurfaceFogExponentialSquared |
+             kSurfaceVertexColor,
       kSurfaceLit | kSurfaceShadowsHard | kSurfaceFogLinear};
   if (!surfaces_.Init(gles_, kSurfaceVertex, kSurfaceFragment, kSurfaceKeys, SurfaceDefines, surfaceSetup,
                       surfaceCheck, &why) ||
@@ -438,7 +438,7 @@ void GLRenderDevice::ReadMaterial(const Material& m, MaterialValues& out) const 
   out.color = m.color();
   const Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
   out.texST = Vector4(s.x, s.y, o.x, o.y);
-  out.vertexColor = m.shader()->vertexColors ? 1.0f : 0.0f;
+  if (m.shader()->vertexColors) out.variant |= glsl::kSurfaceVertexColor;
   out.cutoff = -1.0f;
   if (m.isCutout()) out.cutoff = m.HasProperty("_Cutoff") ? m.GetFloat("_Cutoff") : 0.5f;
   else if (m.isTransparent()) out.cutoff = 0.002f;  // fully clear pixels leave the depth alone
@@ -456,7 +456,6 @@ bool GLRenderDevice::UseSurface(unsigned variant, const MaterialValues& m) {
   if (p->materialKey != m.key) {
     p->Set("u_color", m.color);
     p->Set("u_mainTexST", m.texST);
-    p->Set("u_vertexColor", m.vertexColor);
     p->Set("u_cutoff", m.cutoff);
     p->Set("u_emission", m.emission);
     p->Set("u_gloss", m.gloss);
@@ -476,6 +475,8 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
     }
     unsigned variant = values.variant | viewFog_;
     if (g.receiveShadows && (variant & glsl::kSurfaceLit)) variant |= viewShadows_;
+    // Lines and particles take their colours from the vertices too.
+    if (!g.mesh) variant |= glsl::kSurfaceVertexColor;
     if (!UseSurface(variant, values)) {
       if (g.mesh) cursor += g.instances.size();
       continue;
@@ -498,10 +499,6 @@ void GLRenderDevice::DrawGroups(const std::vector<DrawGroup>& groups, const View
                    g.geometry->vertices.data(), GL_STREAM_DRAW);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.geometry->indices.size() * sizeof(uint32_t)),
                    g.geometry->indices.data(), GL_STREAM_DRAW);
-      // Lines and particles take their colours from the vertices too; the program no
-      // longer holds the material's own values then.
-      surfaceInUse_->Set("u_vertexColor", 1.0f);
-      surfaceInUse_->materialKey = 0;
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.geometry->indices.size()), GL_UNSIGNED_INT, nullptr);
     }
   }

@@ -30,8 +30,10 @@ const char* Prelude(bool gles) {
   "};\n"
 
 // Feature switches (defined or not, see SurfaceDefines): ALPHA_TEST, LIT, SPECULAR,
-// SHADOWS 0 (none), 1 (hard) or 2 (soft), FOG 0 (none), 1 (linear), 2 (exponential)
-// or 3 (exponential squared).
+// VERTEX_COLOR, SHADOWS 0 (none), 1 (hard) or 2 (soft), FOG 0 (none), 1 (linear),
+// 2 (exponential) or 3 (exponential squared). Every value passed from the vertex to
+// the fragment stage costs a software rasteriser work per triangle and per pixel, so
+// each is there only with the feature that reads it.
 const char* kSurfaceVertex = ZELV_VIEW_BLOCK R"GLSL(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -47,9 +49,11 @@ uniform vec4 u_mainTexST;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
+#ifdef VERTEX_COLOR
 out vec4 v_color;
+#endif
 #if SHADOWS > 0
-out vec4 v_shadowPos;
+out vec3 v_shadowPos;
 #endif
 
 void main() {
@@ -65,10 +69,13 @@ void main() {
   v_worldPos = world.xyz;
   v_normal = n;
   v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+#ifdef VERTEX_COLOR
   v_color = a_color;
+#endif
 #if SHADOWS > 0
-  // u_shadowParams: strength, depth bias, normal offset, texel size.
-  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * u_shadowParams.z, 1.0);
+  // u_shadowParams: strength, depth bias, normal offset, texel size. The sun's
+  // projection is orthographic: w stays 1.
+  v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * u_shadowParams.z, 1.0)).xyz;
 #endif
   gl_Position = u_viewProj * world;
 }
@@ -78,16 +85,17 @@ const char* kSurfaceFragment = ZELV_VIEW_BLOCK R"GLSL(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef VERTEX_COLOR
 in vec4 v_color;
+#endif
 #if SHADOWS > 0
-in vec4 v_shadowPos;
+in vec3 v_shadowPos;
 #endif
 
 layout(location = 0) out vec4 o_color;
 
 uniform sampler2D u_mainTex;
 uniform vec4 u_color;
-uniform float u_vertexColor;
 uniform float u_cutoff;
 uniform vec3 u_emission;
 uniform float u_gloss;
@@ -96,7 +104,7 @@ uniform float u_gloss;
 uniform highp sampler2DShadow u_shadowMap;
 
 float ShadowFactor() {
-  vec3 p = v_shadowPos.xyz / v_shadowPos.w;
+  vec3 p = v_shadowPos;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.z -= u_shadowParams.y;
 #if SHADOWS == 1
@@ -117,7 +125,9 @@ float ShadowFactor() {
 
 void main() {
   vec4 base = texture(u_mainTex, v_uv) * u_color;
-  if (u_vertexColor > 0.5) base *= v_color;
+#ifdef VERTEX_COLOR
+  base *= v_color;
+#endif
 #ifdef ALPHA_TEST
   // Only cut-out and blended materials get this: a shader that may discard makes a
   // software rasteriser shade every fragment before its depth test.
@@ -165,6 +175,7 @@ std::string SurfaceDefines(unsigned key) {
   if (key & kSurfaceAlphaTest) d += "#define ALPHA_TEST\n";
   if (key & kSurfaceLit) d += "#define LIT\n";
   if (key & kSurfaceSpecular) d += "#define SPECULAR\n";
+  if (key & kSurfaceVertexColor) d += "#define VERTEX_COLOR\n";
   d += "#define SHADOWS " + std::to_string((key / kSurfaceShadowsHard) % 4) + "\n";
   d += "#define FOG " + std::to_string((key / kSurfaceFogLinear) % 4) + "\n";
   return d;

@@ -20,7 +20,8 @@ enum SurfaceKey : unsigned {
   kSurfaceFogLinear = 32,
   kSurfaceFogExponential = 64,
   kSurfaceFogExponentialSquared = 96,
-  kSurfaceKeys = 128,
+  kSurfaceVertexColor = 128,  // tinted by the vertices' colours (lines, particles, some meshes)
+  kSurfaceKeys = 256,
 };
 extern const char* kSurfaceVertex;
 extern const char* kSurfaceFragment;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/AnimationPass.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -73,6 +74,58 @@ TEST_F(AnimatorTest, DoorLeafOpensOverTheDurationAndReturnsOnClose) {
   Frames(50);
   EXPECT_FLOAT_EQ(leaf->localPosition().x, 0);
   EXPECT_EQ(a->currentStateName(), "Close");
+}
+
+// A script that opens the door in its Update: whether it was made before or after the
+// door, the leaf starts moving in that same frame.
+class OpenInUpdate : public Component {
+ public:
+  ZELV_COMPONENT(OpenInUpdate)
+  Animator* door = nullptr;
+  int openAtFrame = 0, frame = 0;
+  void Update() override {
+    if (++frame == openAtFrame) {
+      door->SetBool("Open", true);
+      door->SetBool("Close", false);
+    }
+  }
+};
+
+TEST_F(AnimatorTest, AParameterSetInAnyUpdatePlaysInThatFrameAndASettledAnimatorLeavesThePass) {
+  for (const bool scriptFirst : {true, false}) {
+    SCOPED_TRACE(scriptFirst ? "script made first" : "door made first");
+    World& w = world;
+    GameObject* holder = scriptFirst ? GameObject::Create("script") : nullptr;
+    Animator* a = MakeDoor(Sliding(0.2f));
+    if (!holder) holder = GameObject::Create("script");
+    auto* script = holder->AddComponent<OpenInUpdate>();
+    script->door = a;
+    script->openAtFrame = 5;
+    AnimationPass& pass = w.Service<AnimationPass>();
+    w.RunFrames(4, 0.02f);
+    EXPECT_EQ(pass.playingCount(), 0u) << "closed and settled: not stepped";
+    w.RunFrames(1, 0.02f);
+    EXPECT_GT(leaf->localPosition().x, 0) << "moved in the frame it was opened";
+    EXPECT_EQ(pass.playingCount(), 1u);
+    w.RunFrames(10, 0.02f);
+    EXPECT_FLOAT_EQ(leaf->localPosition().x, 0.6f);
+    EXPECT_EQ(pass.playingCount(), 0u) << "open and settled";
+
+    // Switched off while closing: it stands; switched on again, it goes on from there.
+    a->SetBool("Open", false);
+    a->SetBool("Close", true);
+    w.RunFrames(3, 0.02f);
+    a->SetEnabled(false);
+    const float stood = leaf->localPosition().x;
+    w.RunFrames(5, 0.02f);
+    EXPECT_EQ(leaf->localPosition().x, stood);
+    a->SetEnabled(true);
+    w.RunFrames(15, 0.02f);
+    EXPECT_FLOAT_EQ(leaf->localPosition().x, 0);
+    EXPECT_EQ(pass.playingCount(), 0u);
+    Object::DestroyImmediate(a->gameObject());
+    Object::DestroyImmediate(holder);
+  }
 }
 
 TEST_F(AnimatorTest, FlipMidwayTurnsBackFromWhereTheLeafIs) {

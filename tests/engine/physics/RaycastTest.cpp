@@ -315,8 +315,9 @@ TEST_F(RaycastTest, QueriesSeeTheLastPlaceAfterAnyMixOfMovesAndReads) {
 // Short rays (a walker's look-ahead) are answered from a grid of cells, long ones from
 // Bullet's tree. Either way the answer is the one each collider gives when tried in
 // turn: a field of mixed shapes, sizes from a pebble to a plain, triggers and layers,
-// is changed between rounds (moved near and far, resized, switched off and on, made a
-// trigger, moved to another layer) and each round casts rays from a few centimetres to
+// is changed between rounds (moved near and far, turned, resized, switched off and on,
+// made a trigger, moved to another layer; some ride on another's object and are mostly
+// carried by it) and each round casts rays from a few centimetres to
 // a few metres, from outside and from inside the shapes, under three masks.
 TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
   std::mt19937 rng(5);
@@ -325,8 +326,11 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
   auto place = [&] { return Vector3(uniform(-12, 12), uniform(-2, 3), uniform(-12, 12)); };
   std::vector<Collider*> colliders;
   for (int i = 0; i < 150; ++i) {
-    GameObject* g = GameObject::Create("c" + std::to_string(i));
-    g->transform()->SetPositionAndRotation(place(), Quat::Euler({uniform(-40, 40), uniform(0, 360), 0}));
+    // Every fourth rides on an earlier collider's object, close by.
+    Transform* parent = i % 4 == 3 ? colliders[static_cast<size_t>(pick(i))]->transform() : nullptr;
+    GameObject* g = GameObject::Create("c" + std::to_string(i), parent);
+    const Vector3 at = parent ? parent->position() + Vector3(uniform(-2, 2), uniform(-1, 1), uniform(-2, 2)) : place();
+    g->transform()->SetPositionAndRotation(at, Quat::Euler({uniform(-40, 40), uniform(0, 360), 0}));
     g->layer = pick(4) == 0 ? 8 : 0;
     Collider* c = nullptr;
     switch (i % 3) {
@@ -365,12 +369,16 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
     for (int k = 0; k < 25; ++k) {
       Collider* c = colliders[pick(150)];
       Transform* t = c->transform();
-      switch (pick(6)) {
+      const int change = pick(7);
+      // A rider is mostly carried: the move goes to the top of its hierarchy.
+      if (change <= 3 && t->parent() && pick(8) != 0) t = t->root();
+      switch (change) {
         case 0: t->SetPosition(t->position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f))); break;
-        case 1: t->SetPosition(place()); break;
-        case 2: t->SetLocalScale(Vector3(uniform(0.5f, 8))); break;
-        case 3: c->SetEnabled(!c->enabled()); break;
-        case 4: c->SetIsTrigger(!c->isTrigger()); break;
+        case 1: t->Rotate(Vector3(0, uniform(-30, 30), 0)); break;
+        case 2: t->SetPosition(place()); break;
+        case 3: t->SetLocalScale(Vector3(uniform(0.5f, 8))); break;
+        case 4: c->SetEnabled(!c->enabled()); break;
+        case 5: c->SetIsTrigger(!c->isTrigger()); break;
         default: c->gameObject()->layer = c->gameObject()->layer == 8 ? 0 : 8;
       }
     }
@@ -447,17 +455,27 @@ TEST_F(RaycastTest, ShortAndLongRaysGiveWhatEachColliderSaysWhenTriedInTurn) {
 }
 
 // A remembered ray answers as a fresh cast would while the colliders around it move,
-// turn, grow, switch off and on, become zones or solid, change layer, go and come; and
-// one cast again with nothing changed near it answers from memory.
+// turn, grow, switch off and on, become zones or solid, change layer, go and come, or
+// are carried by a moving object they ride on; and one cast again with nothing
+// changed near it answers from memory.
 TEST_F(RaycastTest, RememberedRaysAnswerAsFreshRaysWhileCollidersChange) {
   std::mt19937 rng(11);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   auto place = [&] { return Vector3(uniform(-12, 12), uniform(-1, 2), uniform(-12, 12)); };
+  // Every third collider rides on one of a few carriers (vehicles without a collider
+  // of their own) that drive about.
+  std::vector<Transform*> carriers;
+  for (int i = 0; i < 12; ++i) {
+    carriers.push_back(GameObject::Create("carrier" + std::to_string(i))->transform());
+    carriers.back()->SetPosition(place());
+  }
   std::vector<GameObject*> objects;
   auto make = [&](int i) {
-    GameObject* g = GameObject::Create("c" + std::to_string(i));
-    g->transform()->SetPositionAndRotation(place(), Quat::Euler({0, uniform(0, 360), 0}));
+    Transform* carrier = i % 3 == 2 ? carriers[static_cast<size_t>(pick(12))] : nullptr;
+    GameObject* g = GameObject::Create("c" + std::to_string(i), carrier);
+    const Vector3 at = carrier ? carrier->position() + Vector3(uniform(-2, 2), uniform(-1, 1), uniform(-2, 2)) : place();
+    g->transform()->SetPositionAndRotation(at, Quat::Euler({0, uniform(0, 360), 0}));
     g->layer = pick(4) == 0 ? 8 : 0;
     switch (i % 3) {
       case 0: g->AddComponent<BoxCollider>()->SetSize(Vector3(uniform(0.2f, 2), uniform(0.2f, 2), uniform(0.2f, 2))); break;
@@ -495,6 +513,9 @@ TEST_F(RaycastTest, RememberedRaysAnswerAsFreshRaysWhileCollidersChange) {
   int casts = 0, reused = 0, hits = 0;
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    Transform* carrier = carriers[static_cast<size_t>(pick(12))];
+    carrier->SetPositionAndRotation(carrier->position() + Vector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f)),
+                                    carrier->rotation() * Quat::Euler({0, uniform(-15, 15), 0}));
     for (int k = 0; k < 4; ++k) {
       GameObject*& g = objects[pick(150)];
       Collider* c = g->GetComponent<Collider>();

@@ -392,18 +392,32 @@ class ContactBook : public Component {
   }
 };
 
-// However colliders come and go, move a little or jump far, grow, change between solid
-// and trigger or are switched off and on, the contacts the calls report after each
-// step are the pairs the rules give when every pair is tried in turn.
-TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange) {
+// How the colliders of the randomized test hang together and are moved.
+struct Mix {
+  const char* name;
+  int riderEvery;     // every n-th collider hangs below another collider's object
+  int riderOwnMoves;  // a change picked on a rider goes to it itself once in n, else to its top
+};
+
+void PrintTo(const Mix& mix, std::ostream* os) { *os << mix.name; }
+
+class TriggerMixes : public TriggerTest, public ::testing::WithParamInterface<Mix> {};
+
+// However colliders come and go, move a little or jump far, turn, grow, change between
+// solid and trigger or are switched off and on, the contacts the calls report after
+// each step are the pairs the rules give when every pair is tried in turn. With riders
+// that mostly stay put on their top object, whole groups are carried as one.
+TEST_P(TriggerMixes, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange) {
+  const Mix mix = GetParam();
   std::mt19937 rng(17);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   auto place = [&] { return Vector3(uniform(-10, 10), uniform(-1, 1), uniform(-10, 10)); };
   std::vector<Collider*> colliders;
   auto make = [&](int i) {
-    // Every fifth hangs below another collider's object and rides with it.
-    Transform* parent = i % 5 == 4 && !colliders.empty() ? colliders[static_cast<size_t>(pick(static_cast<int>(colliders.size())))]->transform() : nullptr;
+    Transform* parent = i % mix.riderEvery == mix.riderEvery - 1 && !colliders.empty()
+                            ? colliders[static_cast<size_t>(pick(static_cast<int>(colliders.size())))]->transform()
+                            : nullptr;
     GameObject* g = GameObject::Create("c" + std::to_string(i), parent);
     if (parent) {
       g->transform()->SetLocalPosition(Vector3(uniform(-1.5f, 1.5f), 0, uniform(-1.5f, 1.5f)));
@@ -426,14 +440,18 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
       const size_t at = static_cast<size_t>(pick(static_cast<int>(colliders.size())));
       Collider* c = colliders[at];
       Transform* t = c->transform();
-      switch (pick(8)) {
+      const int change = pick(9);
+      // Moves of a rider mostly go to the top of its hierarchy, which carries it.
+      if (change <= 5 && t->parent() && pick(mix.riderOwnMoves) != 0) t = t->root();
+      switch (change) {
         case 0:
         case 1:
         case 2: t->SetPosition(t->position() + Vector3(uniform(-0.2f, 0.2f), 0, uniform(-0.2f, 0.2f))); break;
-        case 3: t->SetPosition(place()); break;
-        case 4: t->SetLocalScale(Vector3(uniform(0.5f, 2))); break;
-        case 5: c->SetEnabled(!c->enabled()); break;
-        case 6: c->SetIsTrigger(!c->isTrigger()); break;
+        case 3: t->Rotate(Vector3(0, uniform(-20, 20), 0)); break;
+        case 4: t->SetPosition(place()); break;
+        case 5: t->SetLocalScale(Vector3(uniform(0.5f, 2))); break;
+        case 6: c->SetEnabled(!c->enabled()); break;
+        case 7: c->SetIsTrigger(!c->isTrigger()); break;
         default: {
           // Gone, and another in its place (its children go with it).
           GameObject* g = c->gameObject();
@@ -447,7 +465,8 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
             return std::find(going.begin(), going.end(), pair.first) != going.end() ||
                    std::find(going.begin(), going.end(), pair.second) != going.end();
           });
-          colliders.push_back(make(next++));
+          // Others in their place, as many as there were.
+          while (colliders.size() < 90) colliders.push_back(make(next++));
         }
       }
     }
@@ -482,6 +501,10 @@ TEST_F(TriggerTest, ContactsAreWhatEveryPairTriedInTurnGivesWhileCollidersChange
   // Dense enough that contacts come and go all the time.
   EXPECT_GT(contacts, 1500u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Mixes, TriggerMixes,
+                         ::testing::Values(Mix{"SomeRiders", 5, 1}, Mix{"RidersCarried", 2, 12}),
+                         [](const ::testing::TestParamInfo<Mix>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zelv

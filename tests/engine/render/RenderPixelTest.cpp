@@ -313,6 +313,35 @@ TEST_F(RenderPixels, TheInterfaceLiesOverTheSceneAtEveryRenderScaleAndSampling) 
   QualitySettings::SetAntiAliasing(0);
 }
 
+// A mesh's vertex colours tint it only under a shader that asks for them.
+TEST_F(RenderPixels, VertexColoursTintOnlyWhereTheShaderTakesThem) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  std::shared_ptr<Mesh> box = MeshBuilder::Box(Vector3(1));
+  box->SetColors(std::vector<Color32>(box->vertices().size(), Color32(40, 60, 250, 255)));
+  auto material = [](const char* shader) {
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(Color::white());
+    return m;
+  };
+  MeshRenderer* r = AddMesh(box, {0, 0, 0}, material("Unlit/Color"));
+  struct Case {
+    const char* shader;
+    bool tinted;
+  };
+  for (const Case& c : {Case{"Unlit/Color", false}, Case{"Sprites/Default", true}, Case{"Unlit/Color", false}}) {
+    r->sharedMaterial = material(c.shader);
+    auto shot = SaveAndReload(*RenderFrame(), std::string("vc-") + (c.tinted ? "tinted" : "plain"));
+    const Color32 p = shot->GetPixel(width / 2, height / 2);
+    if (c.tinted) {
+      EXPECT_LT(p.r, 60) << c.shader;
+      EXPECT_GT(p.b, 230) << c.shader;
+    } else {
+      EXPECT_GT(p.r, 240) << c.shader;
+      EXPECT_GT(p.g, 240) << c.shader;
+    }
+  }
+}
+
 TEST_F(RenderPixels, SkyTurnsWithItsRotation) {
   AddCamera({0, 1, 0}, {0, 8, 20}, true);
   std::shared_ptr<Material> sky = RenderSettings::skybox();

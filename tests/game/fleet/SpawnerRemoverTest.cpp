@@ -217,5 +217,33 @@ TEST_F(SpawnerRemoverTest, KeysOpenTheSpawnerWindowAndTheRoutesMenu) {
   EXPECT_TRUE(keys->routesMenu->activeSelf());
 }
 
+// The window's two lines: the car the player drives and the model chosen, in the
+// player's language, following a spawn and another language's table.
+TEST_F(SpawnerRemoverTest, TheWindowNamesTheCarDrivenAndTheModelChosenInThePlayersLanguage) {
+  spawner->tramName = Widget<Text>("Current");
+  spawner->selectedTramName = Widget<Text>("Selected");
+  Place("K", "K (4)", 10);
+  Start();
+  const std::string placed = switcher->current()->gameObject()->name;
+  EXPECT_EQ(spawner->tramName->text(), "Вы управляете: " + placed);
+  EXPECT_EQ(spawner->selectedTramName->text(), "Выбранная модель: нет");
+  Spawn("M", 1);
+  EXPECT_EQ(spawner->selectedTramName->text(), "Выбранная модель: M");
+  switcher->currentTram = static_cast<int>(switcher->trams.size()) - 1;
+  Frame();
+  EXPECT_EQ(spawner->tramName->text(), "Вы управляете: " + switcher->current()->gameObject()->name);
+  EXPECT_NE(switcher->current()->gameObject()->name, placed);
+
+  // Another language: its table comes with a manager of its own.
+  Object::DestroyImmediate(LocalizationManager::instance->gameObject());
+  LocalizationManager* words = LocalizationManager::Instance();
+  words->localizedText = {{"нет", "none"}, {"выбранныйтрамвай", "Chosen model"}, {"текущийтроллейбус", "You drive: "}};
+  words->isInitialized = true;
+  spawner->SelectTram("");
+  Frame();
+  EXPECT_EQ(spawner->tramName->text(), "You drive: " + switcher->current()->gameObject()->name);
+  EXPECT_EQ(spawner->selectedTramName->text(), "Chosen model: none");
+}
+
 }  // namespace
 }  // namespace zelv

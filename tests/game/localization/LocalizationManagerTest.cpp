@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/ContentFile.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/localization/LocalizedWord.h"
 #include "tests/game/localization/LocalizationTestSupport.h"
 
 namespace zelv {
@@ -203,6 +204,23 @@ TEST_F(LocalizationManagerTest, ManagerInAReloadedSceneRemovesItsOwnObject) {
   EXPECT_EQ(FindObjectsOfType<LocalizationManager>().size(), 1u);
   EXPECT_EQ(LocalizationManager::Instance(), first);
   EXPECT_EQ(first->GetLocalizedValue("кмч"), "км/ч");
+}
+
+// A word kept by a component that shows it every step follows the table: the table
+// arriving, another key, and another language's table in a new manager.
+TEST_F(LocalizationManagerTest, AKeptWordFollowsTheTableAndItsKey) {
+  WriteLanguage("Russian.xml", Table({{"кмч", "км/ч"}, {"нет", "нет"}}));
+  WriteLanguage("English.xml", Table({{"кмч", "km/h"}, {"нет", "none"}}));
+  LocalizedWord word;
+  LocalizationManager::Instance()->LoadLocalizedText("Russian.xml");
+  EXPECT_EQ(word.Get("кмч"), "noloc") << "while the table is on its way";
+  FramesUntil([] { return LocalizationManager::Instance()->isInitialized; });
+  EXPECT_EQ(word.Get("кмч"), "км/ч");
+  EXPECT_EQ(word.Get("нет"), "нет");
+  EXPECT_EQ(word.Get("кмч"), "км/ч");
+  ForgetManager();
+  LoadAndWait("English.xml");
+  EXPECT_EQ(word.Get("кмч"), "km/h");
 }
 
 }  // namespace

@@ -139,9 +139,20 @@ TEST_F(DebugOverlayTest, TheDebugTextGivesTheCarsStateLineByLine) {
             "Координаты: (12.35, 0.50, -3.00)");
   EXPECT_EQ(debug->routeLabel->text(), "-") << "a car without a route";
   EXPECT_EQ(debug->carLabel->text(), "T3SU (4)") << "which car the player is in";
+  // Shown, it follows the car; hidden and shown again, it tells what changed meanwhile.
+  t.animParts.doorsOpened = true;
+  t.speed = 5;
+  Frame();
+  EXPECT_NE(debug->text->text().find("Двери: открыты\n"), std::string::npos) << debug->text->text();
+  EXPECT_NE(debug->text->text().find("Скорость: 39 км/ч\n"), std::string::npos) << debug->text->text();
   testing::Press(KeyCode::F2);
   Frame();
   EXPECT_FALSE(debug->text->enabled());
+  t.route = "7";
+  Frame();
+  testing::Press(KeyCode::F2);
+  Frame();
+  EXPECT_NE(debug->text->text().find("Маршрут: 7\n"), std::string::npos) << debug->text->text();
 }
 
 TEST_F(DebugOverlayTest, TheIconsFollowTheCarEveryFrame) {
