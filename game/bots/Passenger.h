@@ -21,11 +21,17 @@ namespace zelv {
 template <class T>
 class TypeBuilder;
 
-class Passenger : public Component {
+// It watches its own transform, so a walker that stands still (nothing moved it or its
+// stop) casts its look-ahead from where it was without reading the transform again.
+class Passenger : public Component, public TransformWatcher {
   // The last look-ahead (a walker hardly moves in a step, so PrefetchStep fetches what
   // it read). A waiting walker's look-ahead is the same ray step after step: answered
   // from here while nothing near it changed.
   RayMemo lookMemo_;
+  // Where the last look-ahead started and pointed, and whether the transform changed
+  // since (or was never read).
+  Vector3 lookedFrom_{0}, lookedAlong_{0};
+  bool moved_ = true;
 
  public:
   ZELV_COMPONENT(Passenger)
@@ -43,6 +49,9 @@ class Passenger : public Component {
   void Start() override;
   void FixedUpdate() override;
   void OnTriggerEnter(Collider& other) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnWatchedTransformChanged() override { moved_ = true; }
   // Its transform, and the grid cells of its last look-ahead.
   void PrefetchStep(int stage) const override;
 
