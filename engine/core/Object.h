@@ -2,6 +2,8 @@
 // Base of everything that lives in a scene (objects and components).
 // Nothing is freed by hand: Destroy marks an object for removal at the end of the
 // frame; references held elsewhere (Ref<T>) read as absent once it is gone.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,8 +36,9 @@ class Object {
 
   // Objects and components come from the object memory, in the order they are made
   // (see ObjectMemory.h). The destructor is virtual, so a delete frees the whole size.
-  static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::Free(p, size); }
+  // The life block goes in front of the object (see ObjectMemory::AllocateWithFront).
+  static void* operator new(std::size_t size) { return ObjectMemory::AllocateWithFront(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::FreeWithFront(p, size); }
   static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
   static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
     ::operator delete(p, size, a);
@@ -54,16 +57,27 @@ class Object {
   static void DestroyImmediate(Object* object);
   // Moves the object's top-level ancestor into the scene that survives scene loads.
   static void DontDestroyOnLoad(GameObject* object);
+  // Grows whenever an object is removed (its references begin to read as absent): a
+  // holder of many references that found them all present may skip checking each
+  // again while this stands still.
+  static uint64_t removals() { return removals_.load(std::memory_order_relaxed); }
 
  protected:
   friend class World;
   friend class GameObject;
-  void Invalidate() { life_->target = nullptr; }
+  void Invalidate() {
+    if (life_->target) removals_.fetch_add(1, std::memory_order_relaxed);
+    life_->target = nullptr;
+  }
   bool pendingDestroy_ = false;
 
  private:
+  // Before life_: its allocator sets it as life_ is made.
+  bool lifeInFront_ = false;
   std::shared_ptr<LifeBlock> life_;
   int instanceId_;
+  // Atomic: worker threads make and free plain objects too.
+  static inline std::atomic<uint64_t> removals_{0};
 };
 
 }  // namespace zelv

@@ -37,6 +37,25 @@ void Bogie::OnEnable() {
 
 void Bogie::FixedUpdate() { Move(); }
 
+namespace {
+void PrefetchLines(const void* from, size_t bytes) {
+  const char* p = static_cast<const char*>(from);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+}  // namespace
+
+void Bogie::PrefetchStep(int stage) const {
+  Component::PrefetchStep(stage);
+  if (stage == 0) {
+    // The step loop fetches the first lines of a component; the wheel watches lie beyond.
+    PrefetchLines(&wheelWatches_[0], sizeof(wheelWatches_) + sizeof(wheelsSeen_));
+  } else {
+    for (size_t i = 0; i < wheelCount_; ++i) {
+      if (const Transform* w = wheelWatches_[i].watched()) PrefetchLines(w, sizeof(Transform));
+    }
+  }
+}
+
 void Bogie::AddPending(WaypointContainer* segment) {
   if (!segment) return;
   const WaypointContainer* last = !laterContainers.empty() ? laterContainers.back().get() : nextContainer.get();

@@ -49,6 +49,8 @@ class Bogie final : public Component {
   void OnEnable() override;
   void FixedUpdate() override;
   void Move();
+  // The bogie's far fields, then its wheel sets (a step turns each of them).
+  void PrefetchStep(int stage) const override;
 
   // Hands the bogie a segment to take after the ones already pending; the segment last
   // handed over is not queued twice (a car entering the same zone again).

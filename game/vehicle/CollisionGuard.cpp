@@ -178,16 +178,25 @@ const std::vector<Collider*>& CollisionGuard::OwnBodies(Tram& lead) {
   // Rebuilt when the consist changes (a coupling made or undone, a car removed). The
   // cars are compared by address: a car removed is gone from the links (and its bodies'
   // references read as absent), so an address met again is the same car.
-  bool same = !consist_.empty();
+  // The first cars are kept in the guard itself, so a car on its own reads no list; the
+  // bodies' references are checked again only once some object was removed.
+  bool same = consistSize_ > 0;
   size_t n = 0;
   for (Tram* car = &lead; car && n < 64; car = car->tail.get(), ++n) {
-    if (n >= consist_.size() || consist_[n] != car) same = false;
+    const Tram* known = n < kInlineCars ? consistInline_[n] : n < consist_.size() ? consist_[n] : nullptr;
+    if (n >= consistSize_ || known != car) same = false;
   }
-  if (n != consist_.size()) same = false;
-  for (const Ref<Collider>& c : bodies_) same = same && c;
+  if (n != consistSize_) same = false;
+  if (same && removalsSeen_ != Object::removals()) {
+    for (const Ref<Collider>& c : bodies_) same = same && c;
+    if (same) removalsSeen_ = Object::removals();
+  }
   if (same) return ownBodies_;
+  removalsSeen_ = Object::removals();
   consist_.clear();
   for (Tram* car : lead.ConsistFromHere()) consist_.push_back(car);
+  consistSize_ = consist_.size();
+  for (size_t i = 0; i < kInlineCars; ++i) consistInline_[i] = i < consist_.size() ? consist_[i] : nullptr;
   bodies_.clear();
   origins_.clear();
   bogies_.clear();

@@ -10,6 +10,7 @@
 // For the consist the player drives, the cars near it are also tried one step ahead at
 // their speeds, and at the moment of contact both consists stand still; the player
 // drives on once the way is clear. Each new contact is logged once and shown on screen.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -28,6 +29,15 @@ class CollisionGuard {
   void Step(Tram& lead, bool player);
   // The car of another consist the player's car stands against, or none.
   Tram* touching() const { return touching_.get(); }
+
+  // Hands note(address, bytes) the lists and bodies a step reads, for fetching ahead of
+  // the next one; the bodies are not read through (they may have gone since).
+  template <class F>
+  void NoteStepMemory(F&& note) const {
+    note(bodies_.data(), bodies_.size() * sizeof(bodies_[0]));
+    note(ownBodies_.data(), ownBodies_.size() * sizeof(ownBodies_[0]));
+    for (size_t i = 0; i < ownBodies_.size() && i < 2; ++i) note(ownBodies_[i], 256);
+  }
 
   // The car a body collider belongs to: a Tram on its object or up its parent chain,
   // or the motor car of a rear section.
@@ -55,6 +65,10 @@ class CollisionGuard {
   const std::vector<Collider*>& OwnBodies(Tram& lead);
   Ref<Tram> touching_;
   std::vector<const Tram*> consist_;
+  static constexpr size_t kInlineCars = 4;
+  const Tram* consistInline_[kInlineCars] = {};
+  size_t consistSize_ = 0;
+  uint64_t removalsSeen_ = 0;  // Object::removals() when the bodies were last found present
   std::vector<Ref<Collider>> bodies_;
   std::vector<Ref<Transform>> origins_;  // each body's car or section object
   std::vector<Ref<Bogie>> bogies_;       // and the bogie it is placed on

@@ -151,6 +151,7 @@ void ObstacleGrid::Prepare() {
 void ObstacleGrid::Rescan() {
   scannedAt_ = Collider::firstEnableCount();
   scanStep_ = Time::fixedStepCount();
+  removalsAtScan_ = Object::removals();
   // Entries whose collider is gone.
   for (uint32_t id = 0; id < entries_.size(); ++id) {
     if (entries_[id].collider && !refs_[id].get()) {

@@ -102,6 +102,7 @@ class ObstacleGrid final : public EngineService {
 
   uint64_t scannedAt_ = ~uint64_t{0};  // Collider::firstEnableCount() at the last scan
   uint64_t scanStep_ = 0;
+  uint64_t removalsAtScan_ = ~uint64_t{0};  // Object::removals() as the last scan began
 
   std::vector<uint32_t> seen_;  // per entry: the question that last visited it
   uint32_t question_ = 0;
@@ -110,6 +111,7 @@ class ObstacleGrid final : public EngineService {
 template <class F>
 void ObstacleGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) {
   Prepare();
+  const bool removalsAfterScan = Object::removals() != removalsAtScan_;
   if (++question_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     question_ = 1;
@@ -121,8 +123,19 @@ void ObstacleGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) {
     seen_[i] = question_;
     const Entry& e = entries_[i];
     if (!(e.lo.x <= h.x && e.hi.x >= l.x && e.lo.z <= h.z && e.hi.z >= l.z && e.lo.y <= h.y && e.hi.y >= l.y)) return;
-    if (!refs_[i].get() || !e.collider->isActiveAndEnabled()) return;
+    // The references are all present while no object was removed since the last scan
+    // took out the entries of removed colliders.
+    if ((removalsAfterScan && !refs_[i].get()) || !e.collider->isActiveAndEnabled()) return;
     visit(e);
+  };
+  // Each cell's entries fetched before they are tried: scattered over a thousand cars'
+  // entries, each would be a wait of its own.
+  auto offerAll = [&](const std::vector<uint32_t>& ids) {
+    for (uint32_t i : ids) {
+      __builtin_prefetch(&entries_[i].lo);
+      __builtin_prefetch(&seen_[i]);
+    }
+    for (uint32_t i : ids) offer(i);
   };
   const int32_t x0 = Coord(l.x), x1 = Coord(h.x), z0 = Coord(l.z), z1 = Coord(h.z);
   if (static_cast<int64_t>(x1) - x0 > 8 || static_cast<int64_t>(z1) - z0 > 8) {
@@ -135,9 +148,7 @@ void ObstacleGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) {
   if (cellCount_ > 0) {
     for (int32_t x = x0; x <= x1; ++x) {
       for (int32_t z = z0; z <= z1; ++z) {
-        if (const std::vector<uint32_t>* ids = Find(Key(x, z))) {
-          for (uint32_t i : *ids) offer(i);
-        }
+        if (const std::vector<uint32_t>* ids = Find(Key(x, z))) offerAll(*ids);
       }
     }
   }

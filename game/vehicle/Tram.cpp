@@ -89,6 +89,43 @@ void Tram::FixedUpdate() {
     if (behind->route != route) behind->route = route;
     if (move.railsEnd != behind->move.railsEnd) move.railsEnd = behind->move.railsEnd;
   }
+  NoteStepMemory();
+}
+
+namespace {
+void PrefetchLines(const void* from, size_t bytes) {
+  const char* p = static_cast<const char*>(from);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+}  // namespace
+
+void Tram::NoteStepMemory() {
+  size_t n = 0;
+  auto note = [&](const void* at, size_t bytes) {
+    if (!at || n >= kStepMemory) return;
+    stepMemory_[n] = at;
+    stepMemoryBytes_[n] = static_cast<uint16_t>(std::min<size_t>(bytes, 512));
+    ++n;
+  };
+  note(_transform, sizeof(Transform));
+  if (const Transform* base = botControl.lookPos.get()) note(base, sizeof(Transform));
+  for (const Bogie* b : {move._frontBogie.get(), move._rearBogie.get()}) {
+    if (!b) continue;
+    note(b, 256);
+    note(b->transform(), sizeof(Transform));
+  }
+  collisionGuard.NoteStepMemory(note);
+  stepMemoryCount_ = n;
+}
+
+void Tram::PrefetchStep(int stage) const {
+  if (stage == 0) {
+    // The step loop fetches the first five lines of a component.
+    PrefetchLines(reinterpret_cast<const char*>(this) + 320, sizeof(Tram) - 320);
+    Component::PrefetchStep(stage);
+    return;
+  }
+  for (size_t i = 0; i < stepMemoryCount_; ++i) PrefetchLines(stepMemory_[i], stepMemoryBytes_[i]);
 }
 
 void Tram::Update() {

@@ -79,6 +79,9 @@ class Tram final : public Component {
   void FixedUpdate() override;
   void Update() override;
   void LateUpdate() override;
+  // The car's own fields past the first lines, then what its last step went through
+  // (its body, sensor base, bogies and bodies), a few calls ahead of its step.
+  void PrefetchStep(int stage) const override;
 
   // Hands a next segment to every bogie of this car and of every car behind, after the
   // segments they have pending already, so each bogie runs every segment the leading
@@ -103,6 +106,13 @@ class Tram final : public Component {
   std::vector<Ref<Pricep>> sections_;
   bool sectionsKnown_ = false;
   const GameObject* sectionsOf_ = nullptr;
+  // Where the last fixed step read, taken at its end: only ever fetched ahead, never
+  // read through, so one left pointing at memory freed since does no harm.
+  void NoteStepMemory();
+  static constexpr size_t kStepMemory = 12;
+  const void* stepMemory_[kStepMemory] = {};
+  uint16_t stepMemoryBytes_[kStepMemory] = {};
+  size_t stepMemoryCount_ = 0;
 };
 
 }  // namespace zelv

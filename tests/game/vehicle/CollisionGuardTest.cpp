@@ -84,6 +84,22 @@ TEST_F(CollisionGuardTest, ThePlayersCarStopsAtAStandingCarWithoutOverlapAndDriv
   EXPECT_FALSE(notice->panel->activeSelf()) << "the message is short";
 }
 
+// The guard keeps its consist's bodies between steps: a body removed on the way (here
+// the trailing car's) is dropped, not read, and the lead still stops short.
+TEST_F(CollisionGuardTest, ABodyRemovedOnTheWayIsLeftOutAndTheLeadStillStopsShort) {
+  world.RunSeconds(2, 0.02f);
+  ASSERT_GT(lead.tram->speed, 0.0f);
+  Object::DestroyImmediate(second.tram->GetComponent<BoxCollider>());
+  bool overlapped = false;
+  for (int i = 0; i < 30 * 50; ++i) {
+    world.RunFrame(0.02f);
+    overlapped = overlapped || BodiesOverlap(lead, standing);
+  }
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(lead.tram->collisionGuard.touching(), standing.tram);
+  EXPECT_EQ(lead.tram->speed, 0.0f);
+}
+
 TEST_F(CollisionGuardTest, ABotWhoseSensorsMissThePlayersStandingCarStopsShortOfItToo) {
   // The player stands (handle at zero); a bot behind whose sensors were cut short.
   ui.controller->SetHandleRotation(0, true);
