@@ -21,7 +21,9 @@ ZELV_ENUM_NAMES(CameraClearFlags, {{"Skybox", CameraClearFlags::Skybox},
                                    {"Depth", CameraClearFlags::Depth},
                                    {"Nothing", CameraClearFlags::Nothing}})
 
-class Camera : public Component {
+// Final: the world keeps every camera in one list (ComponentsOfFinalType), so a
+// look for the cameras of a scene holding a large fleet need not walk its objects.
+class Camera final : public Component {
  public:
   ZELV_COMPONENT(Camera)
   float fieldOfView = 60;  // vertical, degrees

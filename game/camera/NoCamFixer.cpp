@@ -1,6 +1,9 @@
 #include "game/camera/NoCamFixer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
@@ -24,12 +27,11 @@ void NoCamFixer::Start() {
 }
 
 void NoCamFixer::Init() {
+  // Called in the frame a fleet is loaded or spawned: from the world's list of cameras,
+  // not a walk over every object of the map and of a hundred cars.
   cams.clear();
-  for (Camera* c : FindObjectsOfType<Camera>(true)) {
-    if (!c->gameObject()->CompareTag("MainCamera")) continue;
-    if (std::none_of(cams.begin(), cams.end(), [c](const Ref<Camera>& r) { return r.get() == c; })) {
-      cams.emplace_back(c);
-    }
+  for (Camera* c : World::Get().ComponentsOfFinalType<Camera>()) {
+    if (c->gameObject()->CompareTag("MainCamera")) cams.emplace_back(c);
   }
   if (!cams.empty() && AllCamerasOff()) Repair();
 }
