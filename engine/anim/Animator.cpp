@@ -237,6 +237,10 @@ void Animator::Bind() {
       Transform* target = info.path.empty() ? transform() : transform()->Find(info.path);
       c.target = target;
       c.missing = target == nullptr;
+      if (target) {
+        c.writesNear = reinterpret_cast<const char*>(&target->localToWorldMatrix());
+        c.life = target->lifeBlock().get();
+      }
       if (c.missing) {
         Debug::LogWarning("Animator on '" + gameObject()->name + "': no object at '" + info.path + "' for state '" +
                           controller.states[info.firstState].name + "'");
@@ -292,7 +296,10 @@ void Animator::Write(Channel& c, const Vector3& value) {
       t->SetLocalPosition(value);
       break;
     case AnimProperty::Rotation:
-      t->SetLocalRotation(Quat::Euler(value));
+      // A limb swinging about one axis (a walk cycle's) needs one sine, not three; the
+      // quaternion is the one Euler gives.
+      t->SetLocalRotation(value.y == 0 && value.z == 0 ? glm::angleAxis(glm::radians(value.x), Vector3(1, 0, 0))
+                                                       : Quat::Euler(value));
       break;
     case AnimProperty::Scale:
       t->SetLocalScale(value);
@@ -363,9 +370,6 @@ void Animator::Apply() {
   const float eased = Ease(state.easing, static_cast<float>(Phase()));
   const float blend = blendTime_ > 0 ? Ease(AnimEasing::EaseInOut, static_cast<float>(blendElapsed_ / blendTime_)) : 1;
   const bool atEnd = state.wrap == AnimWrap::Once && time_ >= 1;
-  // The targets are scattered over memory: asked for all at once (and by a step loop a
-  // few animators ahead), their fetches overlap.
-  for (const Channel& c : channels_) c.target.Prefetch();
   // Moves first, switches last: a track may switch off the animator's own object.
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < state.count; ++k) {
@@ -448,7 +452,14 @@ void Animator::Evaluate(float seconds) {
 void Animator::PrefetchStep(int stage) const {
   if (AtRest()) return;
   if (stage == 1) {
-    for (const Channel& c : channels_) c.target.Prefetch();
+    // The lines a pose write touches: the target's local values, world matrix and
+    // dirty mark lie together around its matrix (a few lines, not the whole object).
+    for (const Channel& c : channels_) {
+      if (!c.writesNear) continue;
+      __builtin_prefetch(c.life);
+      for (int at = -80; at <= 80; at += 64) __builtin_prefetch(c.writesNear + at);
+      __builtin_prefetch(c.writesNear + 80);
+    }
     return;
   }
   const char* c = reinterpret_cast<const char*>(channels_.data());

@@ -111,6 +111,11 @@ class Animator : public Component {
   // by are in channelNames_.
   struct Channel {
     Ref<Transform> target;
+    // Where a pose write lands (the target's world matrix, beside its local values and
+    // its dirty mark) and the target's life record, taken while binding, so a step a few
+    // animators ahead can ask for them without reading through the reference.
+    const char* writesNear = nullptr;
+    const void* life = nullptr;
     Vector3 value{0, 0, 0};  // last value written
     AnimProperty property = AnimProperty::Position;
     bool missing = false;

@@ -14,9 +14,15 @@ std::atomic<int> g_nextInstanceId{1};
 }
 
 Object::Object()
-    : life_(std::allocate_shared<LifeBlock>(ObjectMemory::Allocator<LifeBlock>())), instanceId_(g_nextInstanceId++) { life_->target = this; }
+    : life_(std::allocate_shared<LifeBlock>(ObjectMemory::FrontAllocator<LifeBlock>(ObjectMemory::TakeFront(this), &lifeInFront_))),
+      instanceId_(g_nextInstanceId++) {
+  life_->target = this;
+}
 
-Object::~Object() { Invalidate(); }
+Object::~Object() {
+  Invalidate();
+  ObjectMemory::NoteDestroyed(this, lifeInFront_);
+}
 
 void Object::Destroy(Object* object) {
   if (object && object->life_->target && World::Exists()) World::Get().ScheduleDestroy(object);

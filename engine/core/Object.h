@@ -36,8 +36,9 @@ class Object {
 
   // Objects and components come from the object memory, in the order they are made
   // (see ObjectMemory.h). The destructor is virtual, so a delete frees the whole size.
-  static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::Free(p, size); }
+  // The life block goes in front of the object (see ObjectMemory::AllocateWithFront).
+  static void* operator new(std::size_t size) { return ObjectMemory::AllocateWithFront(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::FreeWithFront(p, size); }
   static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
   static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
     ::operator delete(p, size, a);
@@ -71,6 +72,8 @@ class Object {
   bool pendingDestroy_ = false;
 
  private:
+  // Before life_: its allocator sets it as life_ is made.
+  bool lifeInFront_ = false;
   std::shared_ptr<LifeBlock> life_;
   int instanceId_;
   // Atomic: worker threads make and free plain objects too.

@@ -23,7 +23,7 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 4096;
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;  // one huge page
 
-std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+[[maybe_unused]] std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
 struct FreeCell {
   FreeCell* next;
@@ -97,6 +97,53 @@ void Free(void* p, std::size_t size) noexcept {
   }
 #endif
   ::operator delete(p, size);
+}
+
+namespace {
+thread_local void* t_front = nullptr;
+thread_local const void* t_destroyedWithFront = nullptr;
+
+bool HasFront(std::size_t size) {
+#ifdef ZELV_OBJECTS_ON_HEAP
+  (void)size;
+  return false;
+#else
+  return size != 0 && size + kFront <= kLargest;
+#endif
+}
+}  // namespace
+
+void* AllocateWithFront(std::size_t size) {
+  if (!HasFront(size)) return Allocate(size);
+  char* block = static_cast<char*>(Allocate(size + kFront));
+  t_front = block;
+  return block + kFront;
+}
+
+void* TakeFront(const void* object) {
+  void* f = t_front;
+  if (!f || static_cast<const char*>(f) + kFront != object) return nullptr;
+  t_front = nullptr;
+  return f;
+}
+
+void NoteDestroyed(const void* object, bool frontTaken) noexcept {
+  t_destroyedWithFront = frontTaken ? object : nullptr;
+}
+
+void FreeWithFront(void* object, std::size_t size) noexcept {
+  if (!object) return;
+  if (!HasFront(size)) {
+    Free(object, size);
+    return;
+  }
+  if (t_destroyedWithFront == object) {
+    // The life block lives on in front and frees itself with the last reference.
+    t_destroyedWithFront = nullptr;
+    Free(object, size);
+  } else {
+    Free(static_cast<char*>(object) - kFront, size + kFront);
+  }
 }
 
 std::size_t reservedBytes() {

@@ -56,15 +56,29 @@ void Passenger::Move() {
   self->SetPositionAndRotation(position + d * moveSpeed * dt, rotation);
 }
 
+void Passenger::OnEnable() {
+  transform()->AddWatcher(this);
+  moved_ = true;
+}
+
+void Passenger::OnDisable() { transform()->RemoveWatcher(this); }
+
 void Passenger::PrefetchStep(int stage) const {
-  Component::PrefetchStep(stage);
+  // A walker standing still reads nothing of its transform.
+  if (moved_) Component::PrefetchStep(stage);
   if (stage == 0) Physics::PrefetchRay(lookMemo_);
 }
 
 void Passenger::Brain() {
-  Transform* self = transform();
+  if (moved_) {
+    moved_ = false;
+    Transform* self = transform();
+    self->WatchAgain();  // before the values are taken, so no change slips in between
+    lookedFrom_ = self->position();
+    lookedAlong_ = self->forward();
+  }
   RaycastHit hit;
-  if (Physics::RaycastRemembered(lookMemo_, self->position() + lookPos, self->forward(), hit, lookDistance) &&
+  if (Physics::RaycastRemembered(lookMemo_, lookedFrom_ + lookPos, lookedAlong_, hit, lookDistance) &&
       hit.collider->CompareTag("Player")) {
     isStopped = true;
     GameObject* seen = hit.collider->gameObject();

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Engine.h"
+
 namespace zelv {
 namespace {
 
@@ -78,6 +80,35 @@ TEST(ObjectMemoryTest, ThreadsTakeAndGiveBackAtOnce) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) threads.emplace_back(work);
   for (std::thread& t : threads) t.join();
+}
+
+
+// References outlive their objects: the life block in front of a removed object stays
+// while they do, and new objects made in the freed memory neither read as the old ones
+// nor are read as absent through their own references.
+TEST(ObjectMemoryTest, ReferencesOutliveTheirObjectsAcrossReuse) {
+  World world;
+  for (bool dropFirst : {false, true}) {
+    SCOPED_TRACE(dropFirst ? "references dropped before the objects go" : "references kept");
+    std::vector<Ref<Transform>> old;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 300; ++i) {
+      GameObject* g = GameObject::Create("Old", i % 3 ? nullptr : GameObject::Create("Parent")->transform());
+      made.push_back(g);
+      old.emplace_back(g->transform());
+    }
+    if (dropFirst) old.resize(150);
+    for (GameObject* g : made) Object::DestroyImmediate(g->transform()->root()->gameObject());
+    for (const Ref<Transform>& r : old) EXPECT_EQ(r.get(), nullptr);
+    std::vector<Ref<Transform>> fresh;
+    for (int i = 0; i < 600; ++i) fresh.emplace_back(GameObject::Create("New")->transform());
+    for (const Ref<Transform>& r : old) EXPECT_EQ(r.get(), nullptr);
+    for (const Ref<Transform>& r : fresh) ASSERT_NE(r.get(), nullptr);
+    for (const Ref<Transform>& r : fresh) EXPECT_EQ(r->gameObject()->name, "New");
+    old.clear();
+    for (const Ref<Transform>& r : fresh) Object::DestroyImmediate(r->gameObject());
+    for (const Ref<Transform>& r : fresh) EXPECT_EQ(r.get(), nullptr);
+  }
 }
 
 }  // namespace

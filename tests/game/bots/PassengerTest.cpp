@@ -47,6 +47,38 @@ TEST_F(PassengerTest, AWalkerBlockedByAnotherStandsAndResumes) {
   EXPECT_NEAR(walker->transform()->position().z, blockedAt + 1.0f, 0.05f);
 }
 
+// A waiting walker looks from wherever it was put: stood in front of another, turned
+// towards one, or carried there with its platform, it sees that one from the next step
+// (and stops seeing it once the other goes).
+TEST_F(PassengerTest, AWaitingWalkerSeesWhatItIsPutTurnedOrCarriedTowards) {
+  enum class Change { StoodInFront, Turned, Carried };
+  for (const Change change : {Change::StoodInFront, Change::Turned, Change::Carried}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    GameObject* platform = GameObject::Create("Platform");
+    // Facing +Z with nothing ahead; the other stands 0.7 m to the side, facing away.
+    Passenger* waiting = testing::MakeWalker("Waiting", {0, 0, 0}, platform->transform());
+    waiting->transform()->SetRotation(Quat::Euler({0, 0, 0}));
+    Passenger* other = testing::MakeWalker("Other", {0.7f, 0, 0}, nullptr);
+    other->transform()->SetRotation(Quat::Euler({0, 90, 0}));
+    RunSeconds(0.2f);
+    ASSERT_FALSE(waiting->isStopped);
+    switch (change) {
+      case Change::StoodInFront: waiting->transform()->SetPosition({0.7f, 0, -0.6f}); break;
+      case Change::Turned: waiting->transform()->SetRotation(Quat::Euler({0, 90, 0})); break;
+      case Change::Carried: platform->transform()->SetPosition({0.7f, 0, -0.6f}); break;
+    }
+    RunSeconds(0.1f);
+    EXPECT_TRUE(waiting->isStopped);
+    EXPECT_EQ(waiting->whoISee.get(), other->gameObject());
+    other->transform()->SetPosition({5, 0, 5});
+    RunSeconds(0.1f);
+    EXPECT_FALSE(waiting->isStopped);
+    EXPECT_TRUE(other->gameObject()->activeSelf());
+    Object::DestroyImmediate(platform);
+    Object::DestroyImmediate(other->gameObject());
+  }
+}
+
 // Two walkers facing each other within reach: the second to look vanishes, with the
 // log message, and is not counted.
 TEST_F(PassengerTest, TwoWalkersFacingEachOtherResolveByOneVanishing) {
