@@ -68,6 +68,8 @@ class Passenger : public Component, public TransformWatcher {
   void SetAnimState();
 
   // The text logged when a walker vanishes because two walkers blocked each other.
+  // The most walkers a ring of walkers waiting for each other is followed round.
+  static constexpr int kLongestRing = 8;
   static constexpr const char* kBlockedMessage = ": Пассажир был отключен из-за столкновения с другим пассажиром";
 
 };

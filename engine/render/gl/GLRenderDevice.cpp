@@ -463,6 +463,7 @@ bool GLRenderDevice::UseSurface(unsigned variant, const MaterialValues& m) {
     p->Set("u_cutoff", m.cutoff);
     p->Set("u_emission", m.emission);
     p->Set("u_gloss", m.gloss);
+    p->Set("u_specularPower", std::exp2(10.0f * m.gloss + 1.0f));
     p->materialKey = m.key;
   }
   return true;
