@@ -549,6 +549,7 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
     stats_.shadowMapSize = std::max(stats_.shadowMapSize, view.shadow.resolution);
     stats_.shadowDrawCalls += static_cast<int>(view.shadow.casters.size());
     stats_.drawCalls += static_cast<int>(view.shadow.casters.size());
+    for (const DrawGroup& g : view.shadow.casters) stats_.shadowTriangles += g.triangles();
   }
 }
 
