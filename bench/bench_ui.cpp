@@ -55,11 +55,11 @@ void BuildScreen(int items) {
   content->SetAnchors({0, 1}, {1, 1});
   content->SetPivot({0.5f, 1});
   auto* layout = content->gameObject()->AddComponent<VerticalLayoutGroup>();
-  layout->childControlHeight = true;
-  layout->childControlWidth = true;
-  layout->childForceExpandHeight = false;
-  layout->spacing = 4;
-  content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  layout->SetChildControlHeight(true);
+  layout->SetChildControlWidth(true);
+  layout->SetChildForceExpandHeight(false);
+  layout->SetSpacing(4);
+  content->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
   scroll->content = content;
   for (int i = 0; i < items; ++i) {

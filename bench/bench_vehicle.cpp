@@ -60,6 +60,21 @@ void BM_FleetFrame(benchmark::State& state) {
 BENCHMARK(BM_FleetFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 
+// The loop with the physics step timed on its own (physics_us: its share of a frame).
+PlayerLoopSystem TimingPhysics(PlayerLoopSystem loop, double& seconds) {
+  for (PlayerLoopSystem& phase : loop.subSystemList) {
+    for (PlayerLoopSystem& sub : phase.subSystemList) {
+      if (sub.type != "PhysicsFixedUpdate") continue;
+      sub.updateDelegate = [step = sub.updateDelegate, &seconds] {
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      };
+    }
+  }
+  return loop;
+}
+
 void RunTemplateFleet(benchmark::State& state, const PlayerLoopSystem& measured) {
   World world;
   const int cars = static_cast<int>(state.range(0));
@@ -67,11 +82,14 @@ void RunTemplateFleet(benchmark::State& state, const PlayerLoopSystem& measured)
   testing::MakeDrivingUI();
   for (int i = 0; i < cars; ++i) fleet.Place();
   world.RunFrames(3, 0.02f);  // everything awake and started
-  world.SetPlayerLoop(measured);
+  double physicsSeconds = 0;
+  world.SetPlayerLoop(TimingPhysics(measured, physicsSeconds));
   world.RunFrame(0.02f);
+  physicsSeconds = 0;
   for (auto _ : state) world.RunFrame(0.02f);
   state.SetItemsProcessed(state.iterations() * cars);
   state.counters["objects"] = static_cast<double>(world.objectCount());
+  state.counters["physics_us"] = physicsSeconds / static_cast<double>(state.iterations()) * 1e6;
 }
 
 void BM_TemplateCarFixedStep(benchmark::State& state) { RunTemplateFleet(state, bench::FixedStepOnly()); }

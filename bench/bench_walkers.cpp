@@ -2,7 +2,8 @@
 // walking: look-ahead ray, move, turn; the rest waiting, their rays cast all the same)
 // under S stops (zone, marker and the stop's timed tasks), each walker an articulated
 // figure whose animator swings its limbs. Beside it, the walkers' look-ahead rays alone,
-// through the engine and on a raw Bullet world holding the same capsules and zones.
+// through the engine (cast afresh, and remembered) and on a raw Bullet world holding
+// the same capsules and zones.
 //
 //   bench_walkers --benchmark_counters_tabular=true
 //
@@ -17,6 +18,8 @@
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RayMemo.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/Game.h"
@@ -178,6 +181,32 @@ void BM_WalkerRaysEngine(benchmark::State& state) {
   state.counters["hits"] = hits;
 }
 BENCHMARK(BM_WalkerRaysEngine)->Arg(1000)->Arg(10000)->ArgName("walkers")->Unit(benchmark::kMicrosecond);
+
+// The same rays remembered, as a waiting walker casts its look-ahead: nothing moves
+// between two passes, so every ray after the first answers from its memo (the check
+// that nothing near it changed is all that is left).
+void BM_WalkerRaysRemembered(benchmark::State& state) {
+  const int walkers = static_cast<int>(state.range(0));
+  WalkerWorld w(walkers, 1000);
+  std::vector<RayMemo> memos(w.walkers.size());
+  int hits = 0, reused = 0;
+  RaycastHit hit;
+  for (auto _ : state) {
+    hits = reused = 0;
+    for (size_t i = 0; i < w.walkers.size(); ++i) {
+      const Passenger* p = w.walkers[i];
+      const Transform* t = p->transform();
+      hits += Physics::RaycastRemembered(memos[i], t->position() + p->lookPos, t->forward(), hit, p->lookDistance);
+      reused += memos[i].reused;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * walkers,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["hits"] = hits;
+  state.counters["reused"] = reused;
+}
+BENCHMARK(BM_WalkerRaysRemembered)->Arg(1000)->Arg(10000)->ArgName("walkers")->Unit(benchmark::kMicrosecond);
 
 // The same rays on a raw Bullet world: the walkers' capsules, and the stops' zones in a
 // group the rays leave out (the engine's default mask skips their layer). With

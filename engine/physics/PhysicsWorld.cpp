@@ -165,6 +165,10 @@ ColliderShape Grown(ColliderShape s, float by) {
 // How many pairs ahead the trigger pass asks for the memory of the two bodies (the
 // line the pass reads and the shape after it).
 constexpr size_t kPairsAhead = 6;
+// How many groups ahead a sync asks for a group, and half as many for its anchor.
+constexpr size_t kGroupsAhead = 8;
+// How far up from a moved box's old place its tree looks for its new one.
+constexpr int kReinsertLevels = 3;
 
 void Prefetch(const void* p, size_t bytes) {
   const char* c = static_cast<const char*>(p);
@@ -670,8 +674,10 @@ struct PhysicsWorld::Impl final : TransformOwnChangeListener {
   }
 
   // Gives every member the group's new tree box (from its box lo..hi) and looks for
-  // the pairs that box makes, with one walk of each tree for the whole group.
-  void Rebox(BodyGroup& g, const Vector3& lo, const Vector3& hi) {
+  // the pairs that box makes, with one walk of each tree for the whole group. The
+  // members' pairs with each other stay while they share a box: `again` says they are
+  // there already.
+  void Rebox(BodyGroup& g, const Vector3& lo, const Vector3& hi, bool again) {
     uint32_t id = ~0u;
     bool anyTrigger = false;
     for (const PhysicsBody* m : g.members) {
@@ -701,6 +707,7 @@ struct PhysicsWorld::Impl final : TransformOwnChangeListener {
     if (anyTrigger) VisitTree(trees[kSolids], box, level, below, take);
     for (const btDbvtNode* leaf : groupFinds) {
       PhysicsBody* other = BodyOf(leaf);
+      if (again && other->group == &g) continue;
       for (PhysicsBody* m : g.members) {
         // Two colliders of one object never touch; two solid ones make no contact.
         if (other == m || other->gameObject == m->gameObject || (!m->trigger && !other->trigger)) continue;
@@ -729,7 +736,7 @@ struct PhysicsWorld::Impl final : TransformOwnChangeListener {
       g.worldMax = hi;
       const bool inside = glm::all(glm::greaterThanEqual(lo, g.treeMin)) && glm::all(glm::lessThanEqual(hi, g.treeMax));
       if (!inside) {
-        Rebox(g, lo, hi);
+        Rebox(g, lo, hi, true);
       } else {
         // The members share one box, and so the cells: rays remembered there look again.
         grid.Touch(*g.members.front());
@@ -773,7 +780,7 @@ struct PhysicsWorld::Impl final : TransformOwnChangeListener {
       g.scale = scale;
       g.worldMin = lo;
       g.worldMax = hi;
-      Rebox(g, lo, hi);
+      Rebox(g, lo, hi, false);
       return;
     }
     g.shared = false;
@@ -793,7 +800,12 @@ void Refresh(PhysicsBody& b) {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { World::Get().SetPhysicsOwnChangeListener(impl_.get()); }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  // A box that moved goes back in a few levels above where it was, not from the root:
+  // it moved a few metres, and the walk down from the root waits on a node at each level.
+  for (btDbvt& tree : impl_->trees) tree.m_lkhd = kReinsertLevels;
+  World::Get().SetPhysicsOwnChangeListener(impl_.get());
+}
 
 PhysicsWorld::~PhysicsWorld() {
   Physics::ForgetPhysicsWorld(this);
@@ -931,6 +943,12 @@ void PhysicsWorld::SyncTransforms() {
     ColliderAccess::hasBaseline(c) = true;
   }
   while (!im.staleGroups.empty()) {
+    // A fleet's groups and anchors lie all over the heap: ask for them a few ahead.
+    const size_t n = im.staleGroups.size();
+    if (n > kGroupsAhead) Prefetch(im.staleGroups[n - 1 - kGroupsAhead], 128);
+    if (n > kGroupsAhead / 2) {
+      if (const Transform* a = im.staleGroups[n - 1 - kGroupsAhead / 2]->anchor()) Prefetch(a, sizeof(Transform));
+    }
     BodyGroup& g = *im.staleGroups.back();
     im.staleGroups.pop_back();
     g.staleIndex = -1;

@@ -10,13 +10,13 @@
 namespace zelv {
 
 void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
-  t.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
+  t.Field("horizontalFit", &ContentSizeFitter::horizontalFit_).Field("verticalFit", &ContentSizeFitter::verticalFit_);
 }
 
 void ContentSizeFitter::Fit(int axis) {
   auto* rt = FastCast<RectTransform>(transform());
   if (!rt) return;
-  FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+  FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
   if (mode == FitMode::Unconstrained) return;
   float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
   auto a = axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;

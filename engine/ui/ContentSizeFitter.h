@@ -3,6 +3,7 @@
 // with its items, a label that grows with its text).
 #include "engine/core/ReflectionFwd.h"
 #include "engine/core/Component.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/LayoutInterfaces.h"
 
 namespace zelv {
@@ -14,8 +15,10 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
   ZELV_COMPONENT(ContentSizeFitter)
   static void Reflect(TypeBuilder<ContentSizeFitter>& t);
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
-  FitMode horizontalFit = FitMode::Unconstrained;
-  FitMode verticalFit = FitMode::Unconstrained;
+  FitMode horizontalFit() const { return horizontalFit_; }
+  void SetHorizontalFit(FitMode v) { ChangeLayout(horizontalFit_, v); }
+  FitMode verticalFit() const { return verticalFit_; }
+  void SetVerticalFit(FitMode v) { ChangeLayout(verticalFit_, v); }
 
   // Switching it on or off lays the canvases out again.
   void OnEnable() override;
@@ -25,6 +28,15 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
   void SetLayoutVertical() override { Fit(1); }
 
  private:
+  FitMode horizontalFit_ = FitMode::Unconstrained;
+  FitMode verticalFit_ = FitMode::Unconstrained;
+  // A change lays the canvas out again.
+  template <class M>
+  void ChangeLayout(M& field, const M& v) {
+    if (field == v) return;
+    field = v;
+    CanvasUpdateRegistry::MarkLayout(transform());
+  }
   void Fit(int axis);
 };
 

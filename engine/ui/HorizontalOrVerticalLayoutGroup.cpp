@@ -11,12 +11,12 @@ namespace zelv {
 
 void HorizontalOrVerticalLayoutGroup::Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t) {
   t.Base<LayoutGroup>()
-      .Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
-      .Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
-      .Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight)
-      .Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
-      .Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight)
-      .Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
+      .Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing_)
+      .Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth_)
+      .Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight_)
+      .Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth_)
+      .Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight_)
+      .Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement_);
 }
 
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand,
@@ -34,9 +34,9 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
-  float combinedPadding = axis == 0 ? padding.horizontal() : padding.vertical();
-  bool control = axis == 0 ? childControlWidth : childControlHeight;
-  bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+  float combinedPadding = axis == 0 ? padding_.horizontal() : padding_.vertical();
+  bool control = axis == 0 ? childControlWidth_ : childControlHeight_;
+  bool expand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
   bool alongOtherAxis = isVertical ^ (axis == 1);
   for (RectTransform* child : rectChildren_) {
@@ -47,14 +47,14 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
       totalPreferred = std::max(pref + combinedPadding, totalPreferred);
       totalFlexible = std::max(flex, totalFlexible);
     } else {
-      totalMin += mn + spacing;
-      totalPreferred += pref + spacing;
+      totalMin += mn + spacing_;
+      totalPreferred += pref + spacing_;
       totalFlexible += flex;
     }
   }
   if (!alongOtherAxis && !rectChildren_.empty()) {
-    totalMin -= spacing;
-    totalPreferred -= spacing;
+    totalMin -= spacing_;
+    totalPreferred -= spacing_;
   }
   totalPreferred = std::max(totalMin, totalPreferred);
   SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
@@ -64,14 +64,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   RectTransform* rt = rectTransform();
   if (!rt) return;
   float size = rt->rect().size()[axis];
-  bool control = axis == 0 ? childControlWidth : childControlHeight;
-  bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+  bool control = axis == 0 ? childControlWidth_ : childControlHeight_;
+  bool expand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
   float alignment = GetAlignmentOnAxis(axis);
   bool alongOtherAxis = isVertical ^ (axis == 1);
   std::vector<RectTransform*> children = rectChildren_;
-  if (reverseArrangement) std::reverse(children.begin(), children.end());
+  if (reverseArrangement_) std::reverse(children.begin(), children.end());
   if (alongOtherAxis) {
-    float inner = size - (axis == 0 ? padding.horizontal() : padding.vertical());
+    float inner = size - (axis == 0 ? padding_.horizontal() : padding_.vertical());
     for (RectTransform* child : children) {
       float mn, pref, flex;
       GetChildSizes(child, axis, control, expand, mn, pref, flex);
@@ -86,12 +86,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     return;
   }
-  float pos = axis == 0 ? padding.left : padding.top;
+  float pos = axis == 0 ? padding_.left : padding_.top;
   float flexMultiplier = 0;
   float surplus = size - GetTotalPreferredSize(axis);
   if (surplus > 0) {
     if (GetTotalFlexibleSize(axis) == 0) {
-      pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - (axis == 0 ? padding.horizontal() : padding.vertical()));
+      pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - (axis == 0 ? padding_.horizontal() : padding_.vertical()));
     } else {
       flexMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
@@ -110,7 +110,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       float offsetInCell = (childSize - child->sizeDelta()[axis]) * alignment;
       SetChildAlongAxis(child, axis, pos + offsetInCell);
     }
-    pos += childSize + spacing;
+    pos += childSize + spacing_;
   }
 }
 

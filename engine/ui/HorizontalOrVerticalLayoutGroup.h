@@ -12,14 +12,26 @@ class TypeBuilder;
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
   static void Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t);
-  float spacing = 0;
-  bool childForceExpandWidth = true;
-  bool childForceExpandHeight = true;
-  bool childControlWidth = false;
-  bool childControlHeight = false;
-  bool reverseArrangement = false;
+  float spacing() const { return spacing_; }
+  void SetSpacing(float v) { ChangeLayout(spacing_, v); }
+  bool childForceExpandWidth() const { return childForceExpandWidth_; }
+  void SetChildForceExpandWidth(bool v) { ChangeLayout(childForceExpandWidth_, v); }
+  bool childForceExpandHeight() const { return childForceExpandHeight_; }
+  void SetChildForceExpandHeight(bool v) { ChangeLayout(childForceExpandHeight_, v); }
+  bool childControlWidth() const { return childControlWidth_; }
+  void SetChildControlWidth(bool v) { ChangeLayout(childControlWidth_, v); }
+  bool childControlHeight() const { return childControlHeight_; }
+  void SetChildControlHeight(bool v) { ChangeLayout(childControlHeight_, v); }
+  bool reverseArrangement() const { return reverseArrangement_; }
+  void SetReverseArrangement(bool v) { ChangeLayout(reverseArrangement_, v); }
 
  protected:
+  float spacing_ = 0;
+  bool childForceExpandWidth_ = true;
+  bool childForceExpandHeight_ = true;
+  bool childControlWidth_ = false;
+  bool childControlHeight_ = false;
+  bool reverseArrangement_ = false;
   void CalcAlongAxis(int axis, bool isVertical);
   void SetChildrenAlongAxis(int axis, bool isVertical);
 

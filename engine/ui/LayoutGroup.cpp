@@ -12,7 +12,7 @@
 namespace zelv {
 
 void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
-  t.Field("padding", &LayoutGroup::padding).Field("childAlignment", &LayoutGroup::childAlignment);
+  t.Field("padding", &LayoutGroup::padding_).Field("childAlignment", &LayoutGroup::childAlignment_);
 }
 
 RectTransform* LayoutGroup::rectTransform() const { return FastCast<RectTransform>(transform()); }
@@ -38,16 +38,16 @@ void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexib
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
-  int a = static_cast<int>(childAlignment);
+  int a = static_cast<int>(childAlignment_);
   return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredWithoutPadding) const {
-  float required = requiredWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
+  float required = requiredWithoutPadding + (axis == 0 ? padding_.horizontal() : padding_.vertical());
   RectTransform* rt = rectTransform();
   float available = rt ? rt->rect().size()[axis] : 0;
   float surplus = available - required;
-  return (axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
+  return (axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextGenerator.h"
@@ -19,8 +20,10 @@ class RectTransform;
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
  public:
   static void Reflect(TypeBuilder<LayoutGroup>& t);
-  RectOffset padding;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  const RectOffset& padding() const { return padding_; }
+  void SetPadding(const RectOffset& v) { ChangeLayout(padding_, v); }
+  TextAnchor childAlignment() const { return childAlignment_; }
+  void SetChildAlignment(TextAnchor v) { ChangeLayout(childAlignment_, v); }
 
   // Switching it on or off lays the canvases out again.
   void OnEnable() override;
@@ -38,6 +41,15 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   const std::vector<RectTransform*>& rectChildren() const { return rectChildren_; }
 
  protected:
+  RectOffset padding_;
+  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+  // A change lays the canvas out again.
+  template <class M>
+  void ChangeLayout(M& field, const M& v) {
+    if (field == v) return;
+    field = v;
+    CanvasUpdateRegistry::MarkLayout(transform());
+  }
   void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
   float GetTotalMinSize(int axis) const { return totalMin_[axis]; }
   float GetTotalPreferredSize(int axis) const { return totalPreferred_[axis]; }

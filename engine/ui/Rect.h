@@ -45,6 +45,7 @@ struct RectOffset {
   static void Reflect(TypeBuilder<RectOffset>& t);
   int horizontal() const { return left + right; }
   int vertical() const { return top + bottom; }
+  bool operator==(const RectOffset&) const = default;
 };
 
 // In scene files a rectangle is [x, y, width, height].

@@ -167,6 +167,9 @@ void BotControl::GatherSensorCandidates() {
     if (c->isTrigger() && !Physics::queriesHitTriggers) return;
     candidates_.push_back({c, e.shape});
   });
+  const ObstacleGrid& grid = ObstacleGrid::Get();
+  cellsSeen_ = std::min<size_t>(grid.lastCellCount(), 4);
+  for (size_t i = 0; i < cellsSeen_; ++i) cells_[i] = grid.lastCells()[i];
 }
 
 bool BotControl::Sense(int ray) {

@@ -106,6 +106,18 @@ class BotControl {
     ColliderShape shape;
   };
   std::vector<Candidate> candidates_;
+
+ public:
+  // Hands note(address, bytes) the grid cells the sensors read in the last step.
+  template <class F>
+  void NoteStepMemory(F&& note) const {
+    for (size_t i = 0; i < cellsSeen_; ++i) note(cells_[i], 64);
+    note(candidates_.data(), candidates_.size() * sizeof(Candidate));
+  }
+
+ private:
+  const void* cells_[4] = {};
+  size_t cellsSeen_ = 0;
   Vector3 rayStart_[3], rayDir_[3];
   void StartResume();
   void WatchStanding();

@@ -83,10 +83,19 @@ void Passenger::Brain() {
     isStopped = true;
     GameObject* seen = hit.collider->gameObject();
     whoISee = seen;
+    // Walkers that wait for each other in a ring (two face to face, or three round a
+    // door, each seeing the next) never clear by themselves, and the stop would hold
+    // its car for good: the one that closes the ring steps out of it.
     const Passenger* other = seen->GetComponent<Passenger>();
-    if (other && other->whoISee.get() == gameObject()) {
-      Debug::Log(gameObject()->name + kBlockedMessage);
-      gameObject()->SetActive(false);
+    for (int link = 0; other && link < kLongestRing; ++link) {
+      const GameObject* next = other->whoISee.get();
+      if (next == gameObject()) {
+        Debug::Log(gameObject()->name + kBlockedMessage);
+        gameObject()->SetActive(false);
+        return;
+      }
+      // One that stepped out earlier in this step may still name who it saw.
+      other = next && next->activeInHierarchy() ? next->GetComponent<Passenger>() : nullptr;
     }
     return;
   }

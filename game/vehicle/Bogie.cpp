@@ -49,7 +49,9 @@ void Bogie::PrefetchStep(int stage) const {
   if (stage == 0) {
     // The step loop fetches the first lines of a component; the wheel watches lie beyond.
     PrefetchLines(&wheelWatches_[0], sizeof(wheelWatches_) + sizeof(wheelsSeen_));
+    waypointContainer.Prefetch();
   } else {
+    if (const WaypointContainer* segment = waypointContainer.get()) segment->PrefetchPoint(currentWaypointIndex);
     for (size_t i = 0; i < wheelCount_; ++i) {
       if (const Transform* w = wheelWatches_[i].watched()) PrefetchLines(w, sizeof(Transform));
     }

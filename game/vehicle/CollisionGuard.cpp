@@ -235,6 +235,11 @@ void CollisionGuard::Step(Tram& lead, bool player) {
                               [this, &lead](const ObstacleGrid::Entry& e) {
                                 if (e.car && !e.collider->isTrigger() && LeadOf(e.car) != &lead) near_.push_back(e.collider);
                               });
+    if (i == 0) {
+      const ObstacleGrid& grid = ObstacleGrid::Get();
+      cellsSeen_ = std::min<size_t>(grid.lastCellCount(), 4);
+      for (size_t k = 0; k < cellsSeen_; ++k) cells_[k] = grid.lastCells()[k];
+    }
     if (near_.empty()) continue;
     Transform* origin = origins_[i].get();
     const ColliderShape next = origin ? Ahead(*body, origin, bogies_[i].get(), lead.speed, dt) : Ahead(*body, lead.speed, dt);

@@ -37,6 +37,7 @@ class CollisionGuard {
     note(bodies_.data(), bodies_.size() * sizeof(bodies_[0]));
     note(ownBodies_.data(), ownBodies_.size() * sizeof(ownBodies_[0]));
     for (size_t i = 0; i < ownBodies_.size() && i < 2; ++i) note(ownBodies_[i], 256);
+    for (size_t i = 0; i < cellsSeen_; ++i) note(cells_[i], 64);
   }
 
   // The car a body collider belongs to: a Tram on its object or up its parent chain,
@@ -75,6 +76,8 @@ class CollisionGuard {
   std::vector<Collider*> ownBodies_;
   std::vector<Ref<Collider>> touchingBodies_;
   std::vector<Collider*> near_;  // what one body's query found, kept for its room
+  const void* cells_[4] = {};     // the grid cells the first body's query read
+  size_t cellsSeen_ = 0;
 };
 
 }  // namespace zelv

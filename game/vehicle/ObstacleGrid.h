@@ -49,6 +49,12 @@ class ObstacleGrid final : public EngineService {
 
   void OnSceneUnloaded() override;
 
+  // The cell lists the last question read (at most kNotedCells), for a caller that
+  // fetches them ahead of asking again; never read through.
+  static constexpr size_t kNotedCells = 4;
+  const void* const* lastCells() const { return lastCells_; }
+  size_t lastCellCount() const { return lastCellCount_; }
+
   // Metres of ground a cell spans each way.
   static constexpr float kCell = 32.0f;
 
@@ -105,6 +111,8 @@ class ObstacleGrid final : public EngineService {
   uint64_t removalsAtScan_ = ~uint64_t{0};  // Object::removals() as the last scan began
 
   std::vector<uint32_t> seen_;  // per entry: the question that last visited it
+  const void* lastCells_[kNotedCells] = {};
+  size_t lastCellCount_ = 0;
   uint32_t question_ = 0;
 };
 
@@ -130,7 +138,9 @@ void ObstacleGrid::Visit(const Vector3& lo, const Vector3& hi, F&& visit) {
   };
   // Each cell's entries fetched before they are tried: scattered over a thousand cars'
   // entries, each would be a wait of its own.
+  lastCellCount_ = 0;
   auto offerAll = [&](const std::vector<uint32_t>& ids) {
+    if (lastCellCount_ < kNotedCells) lastCells_[lastCellCount_++] = ids.data();
     for (uint32_t i : ids) {
       __builtin_prefetch(&entries_[i].lo);
       __builtin_prefetch(&seen_[i]);

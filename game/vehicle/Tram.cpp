@@ -108,12 +108,10 @@ void Tram::NoteStepMemory() {
     ++n;
   };
   note(_transform, sizeof(Transform));
-  if (const Transform* base = botControl.lookPos.get()) note(base, sizeof(Transform));
   for (const Bogie* b : {move._frontBogie.get(), move._rearBogie.get()}) {
-    if (!b) continue;
-    note(b, 256);
-    note(b->transform(), sizeof(Transform));
+    if (b) note(b->transform(), sizeof(Transform));
   }
+  botControl.NoteStepMemory(note);
   collisionGuard.NoteStepMemory(note);
   stepMemoryCount_ = n;
 }
@@ -125,6 +123,10 @@ void Tram::PrefetchStep(int stage) const {
     Component::PrefetchStep(stage);
     return;
   }
+  // The references' targets and life records (the sensor base, the bogies).
+  botControl.lookPos.Prefetch();
+  move._frontBogie.Prefetch();
+  move._rearBogie.Prefetch();
   for (size_t i = 0; i < stepMemoryCount_; ++i) PrefetchLines(stepMemory_[i], stepMemoryBytes_[i]);
 }
 

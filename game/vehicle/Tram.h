@@ -109,7 +109,7 @@ class Tram final : public Component {
   // Where the last fixed step read, taken at its end: only ever fetched ahead, never
   // read through, so one left pointing at memory freed since does no harm.
   void NoteStepMemory();
-  static constexpr size_t kStepMemory = 12;
+  static constexpr size_t kStepMemory = 16;
   const void* stepMemory_[kStepMemory] = {};
   uint16_t stepMemoryBytes_[kStepMemory] = {};
   size_t stepMemoryCount_ = 0;

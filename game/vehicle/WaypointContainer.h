@@ -41,6 +41,11 @@ class WaypointContainer : public Component {
     return present_[static_cast<size_t>(i)] != 0;
   }
 
+  // Fetches point i's position ahead of a PointPosition call; touches nothing.
+  void PrefetchPoint(int i) const {
+    if (i >= 0 && static_cast<size_t>(i) < positions_.size()) __builtin_prefetch(positions_.data() + i);
+  }
+
  private:
   // Hears the first move of a point after its position was taken.
   struct PointWatch final : TransformWatcher {

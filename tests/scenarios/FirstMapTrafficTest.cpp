@@ -196,9 +196,11 @@ TEST_P(CityTrafficTest, TenMinutesOfBotsWithoutAnOverlapEveryRoutedCarRunningAnd
 
 // Seed 296 on the city once ended with an LMLVS standing for good on Track/Cross seeing
 // nothing, two cars queued behind it: the collision guard held it where two tracks meet
-// for a T3SU that was braking for it.
+// for a T3SU that was braking for it. Seed 1053 held an LMLVS at Stop3 for good: three
+// walkers round its door each waited for the next.
 INSTANTIATE_TEST_SUITE_P(Maps, CityTrafficTest,
-                         ::testing::Values(CityRun{"CityMap", 1}, CityRun{"WinterMap", 1}, CityRun{"CityMap", 296}),
+                         ::testing::Values(CityRun{"CityMap", 1}, CityRun{"WinterMap", 1}, CityRun{"CityMap", 296},
+                                           CityRun{"CityMap", 1053}),
                          [](const ::testing::TestParamInfo<CityRun>& info) {
                            return std::string(info.param.map) + "Seed" + std::to_string(info.param.seed);
                          });

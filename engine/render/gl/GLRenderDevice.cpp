@@ -104,6 +104,8 @@ class GLRenderDevice final : public RenderDevice {
   // unless they are there already; false when the variant is missing.
   bool UseSurface(unsigned variant, const MaterialValues& m);
   void DrawSky(const ViewSetup& view);
+  // A view without a shadow pass may still hold the casters of an earlier frame.
+  static bool ShadowsDrawn(const ViewSetup& view) { return view.shadow.enabled && view.shadow.resolution > 0; }
   void UploadInstances(const ViewSetup& view);
   void BindInstanceAttributes(size_t firstInstance);
   void ResetConstantAttributes();
@@ -145,6 +147,7 @@ class GLRenderDevice final : public RenderDevice {
   GLuint finalFbo_ = 0;
   int finalWidth_ = 0, finalHeight_ = 0;
   std::vector<OverlayVertex> overlayScratch_;
+  std::vector<GLsizei> overlayCounts_;  // each overlay draw's vertices in overlayScratch_
   FrameSetup frame_;
   bool frameDone_ = false;
   std::vector<Matrix4x4> instanceScratch_;
@@ -338,6 +341,7 @@ void GLRenderDevice::ResetConstantAttributes() {
 void GLRenderDevice::UploadInstances(const ViewSetup& view) {
   instanceScratch_.clear();
   for (const auto* list : {&view.shadow.casters, &view.opaque, &view.transparent}) {
+    if (list == &view.shadow.casters && !ShadowsDrawn(view)) continue;
     for (const DrawGroup& g : *list) {
       if (g.mesh) instanceScratch_.insert(instanceScratch_.end(), g.instances.begin(), g.instances.end());
     }
@@ -459,6 +463,7 @@ bool GLRenderDevice::UseSurface(unsigned variant, const MaterialValues& m) {
     p->Set("u_cutoff", m.cutoff);
     p->Set("u_emission", m.emission);
     p->Set("u_gloss", m.gloss);
+    p->Set("u_specularPower", std::exp2(10.0f * m.gloss + 1.0f));
     p->materialKey = m.key;
   }
   return true;
@@ -548,7 +553,7 @@ void GLRenderDevice::DrawSky(const ViewSetup& view) {
 
 void GLRenderDevice::RenderView(const ViewSetup& view) {
   UploadInstances(view);
-  const bool shadows = view.shadow.enabled && view.shadow.resolution > 0;
+  const bool shadows = ShadowsDrawn(view);
   if (shadows) DrawShadowMap(view);
 
   GLTextureData* rtData = nullptr;
@@ -624,7 +629,9 @@ void GLRenderDevice::RenderView(const ViewSetup& view) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   size_t cursor = 0;
-  for (const DrawGroup& g : view.shadow.casters) cursor += g.mesh ? g.instances.size() : 0;
+  if (shadows) {
+    for (const DrawGroup& g : view.shadow.casters) cursor += g.mesh ? g.instances.size() : 0;
+  }
   DrawGroups(view.opaque, view, false, cursor);
   // The sky after the opaque world, behind it: only the pixels it shows are shaded.
   if (view.sky) {
@@ -666,9 +673,20 @@ void GLRenderDevice::DrawOverlay(const OverlayBatch& batch) {
 
   if (batch.draws().empty()) return;
   // Every draw's vertices in one buffer, sent once: a new store per draw cost the
-  // driver an allocation each time.
+  // driver an allocation each time. Triangles wholly clear (every corner's alpha 0)
+  // leave every pixel as it was, yet a software rasteriser blends each one: a faded-out
+  // full-screen curtain cost a whole screen of blending a frame.
   overlayScratch_.clear();
-  for (const OverlayDraw& d : batch.draws()) overlayScratch_.insert(overlayScratch_.end(), d.vertices.begin(), d.vertices.end());
+  overlayCounts_.clear();
+  for (const OverlayDraw& d : batch.draws()) {
+    const size_t before = overlayScratch_.size();
+    for (size_t i = 0; i + 2 < d.vertices.size(); i += 3) {
+      const OverlayVertex* v = &d.vertices[i];
+      if (v[0].color.a <= 0.0f && v[1].color.a <= 0.0f && v[2].color.a <= 0.0f) continue;
+      overlayScratch_.insert(overlayScratch_.end(), v, v + 3);
+    }
+    overlayCounts_.push_back(static_cast<GLsizei>(overlayScratch_.size() - before));
+  }
   if (overlayScratch_.empty()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   glViewport(0, 0, finalWidth_, finalHeight_);
@@ -684,8 +702,10 @@ void GLRenderDevice::DrawOverlay(const OverlayBatch& batch) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayScratch_.size() * sizeof(OverlayVertex)),
                overlayScratch_.data(), GL_STREAM_DRAW);
   GLint first = 0;
-  for (const OverlayDraw& d : batch.draws()) {
-    if (d.vertices.empty()) continue;
+  for (size_t i = 0; i < batch.draws().size(); ++i) {
+    const OverlayDraw& d = batch.draws()[i];
+    const GLsizei count = overlayCounts_[i];
+    if (count == 0) continue;
     if (d.clip) {
       glEnable(GL_SCISSOR_TEST);
       int x = static_cast<int>(std::floor(d.clipRect.x)), y = static_cast<int>(std::floor(d.clipRect.y));
@@ -696,7 +716,6 @@ void GLRenderDevice::DrawOverlay(const OverlayBatch& batch) {
       glDisable(GL_SCISSOR_TEST);
     }
     BindTexture(0, d.texture.get());
-    const auto count = static_cast<GLsizei>(d.vertices.size());
     glDrawArrays(GL_TRIANGLES, first, count);
     first += count;
   }

@@ -99,6 +99,7 @@ uniform vec4 u_color;
 uniform float u_cutoff;
 uniform vec3 u_emission;
 uniform float u_gloss;
+uniform float u_specularPower;  // exp2(10 gloss + 1), worked out once per material
 
 #if SHADOWS > 0
 uniform highp sampler2DShadow u_shadowMap;
@@ -148,8 +149,7 @@ void main() {
   if (ndl > 0.0) {
     vec3 v = normalize(u_cameraPos.xyz - v_worldPos);
     vec3 h = normalize(u_sunDir.xyz + v);
-    float power = exp2(10.0 * u_gloss + 1.0);
-    col += u_sunColor.rgb * (pow(max(dot(n, h), 0.0), power) * u_gloss * shadow * 0.6);
+    col += u_sunColor.rgb * (pow(max(dot(n, h), 0.0), u_specularPower) * u_gloss * shadow * 0.6);
   }
 #endif
   col += u_emission;
@@ -211,18 +211,22 @@ void main() {
 )GLSL";
 
 const char* kSkyVertex = R"GLSL(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+// The view ray from the near to the far plane: linear across the screen, so it is
+// worked out at the corners and interpolated rather than per pixel.
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
+  vec4 a = u_invViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = u_invViewProj * vec4(p, 1.0, 1.0);
+  v_ray = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )GLSL";
 
 const char* kSkyFragment = R"GLSL(
-in vec2 v_ndc;
+in vec3 v_ray;
 layout(location = 0) out vec4 o_color;
-uniform mat4 u_invViewProj;
 uniform float u_rotation;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
@@ -257,9 +261,7 @@ float Clouds(vec2 p) {
 }
 
 void main() {
-  vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(v_ray);
   // Turning the sky by +rotation about the vertical: look up the direction turned back.
   float c = cos(u_rotation), s = sin(u_rotation);
   vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);

@@ -431,6 +431,29 @@ TEST_F(RenderPixels, LinesParticlesAndOverlayShowOnTop) {
   EXPECT_TRUE(IsBackground(outside));      // clipped away
 }
 
+// Interface triangles with every corner clear change nothing and may be left out; one
+// with a single corner showing still blends where its alpha rises.
+TEST_F(RenderPixels, ClearInterfaceTrianglesLeaveThePictureAndPartlyClearOnesShow) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  AddMesh(MeshBuilder::Box(Vector3(1)), {0, 0, 0}, Unlit(Color::red()));
+  std::vector<OverlayVertex> curtain;
+  world.Service<OverlaySources>().Add([&curtain](OverlayBatch& b, int, int) {
+    if (!curtain.empty()) b.AddTriangles(curtain, nullptr);
+  });
+  auto shot0 = SaveAndReload(*RenderFrame(), "curtain-none");
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  auto corner = [](float x, float y, float alpha) { return OverlayVertex{{x, y}, {0, 0}, Color(1, 1, 1, alpha)}; };
+  // A full-screen curtain, clear: the picture stays the same, pixel for pixel.
+  curtain = {corner(0, 0, 0), corner(w, 0, 0), corner(w, h, 0), corner(0, 0, 0), corner(w, h, 0), corner(0, h, 0)};
+  auto shot1 = SaveAndReload(*RenderFrame(), "curtain-clear");
+  EXPECT_EQ(shot0->pixels(), shot1->pixels());
+  // The same with the bottom right corner opaque: white there, the far corner as it was.
+  curtain[1].color.a = 1;
+  auto shot2 = SaveAndReload(*RenderFrame(), "curtain-corner");
+  EXPECT_GT(Brightness(shot2->GetPixel(width - 2, 1)), 240);
+  EXPECT_TRUE(IsBackground(shot2->GetPixel(1, height - 2)));
+}
+
 TEST(OpenGLES, ShadersBuildAndDrawOnAnEs3Context) {
   // The shared surface first: it keeps the GL driver loaded when this window closes.
   ASSERT_NE(OffscreenWindow(), nullptr);

@@ -103,10 +103,10 @@ class SteadyCanvasTest : public CanvasDrawerTest {
     Box("inGroup", groupRect, 0, 0, Color::white());
     panel = MakeRect("panel", root(), 100, 150, 300, 300);
     panel->gameObject()->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.5f));
-    auto* layout = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
-    layout->childControlHeight = true;
-    layout->childControlWidth = true;
-    layout->childForceExpandHeight = false;
+    layout = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+    layout->SetChildControlHeight(true);
+    layout->SetChildControlWidth(true);
+    layout->SetChildForceExpandHeight(false);
     for (int i = 0; i < 3; ++i) {
       RectTransform* r = MakeRect("item", panel, 0, 0, 0, 0);
       labels.push_back(r->gameObject()->AddComponent<Text>());
@@ -145,6 +145,7 @@ class SteadyCanvasTest : public CanvasDrawerTest {
   Image* bar = nullptr;
   CanvasGroup* group = nullptr;
   RectTransform* panel = nullptr;
+  VerticalLayoutGroup* layout = nullptr;
   std::vector<Text*> labels;
 };
 
@@ -199,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A taller label pushes the one below it down: both are made again.
         ChangeCase{"AListedLabelsLines", [](SteadyCanvasTest& t) { t.labels[1]->SetText("Пункт\nв две строки"); }, 2,
                    true},
+        // The second and third labels move down.
+        ChangeCase{"ALayoutsSpacing", [](SteadyCanvasTest& t) { t.layout->SetSpacing(10); }, 2, true},
         // The panel carries its own image and its three labels.
         ChangeCase{"AMovedPanel", [](SteadyCanvasTest& t) { t.panel->SetAnchoredPosition({120, 150}); }, 4, false},
         ChangeCase{"AGraphicSwitchedOff", [](SteadyCanvasTest& t) { t.icon->gameObject()->SetActive(false); }, 0, true},

@@ -27,12 +27,12 @@ class ScrollListTest : public UiFixture {
     content->SetPivot({0.5f, 1});
     content->SetSizeDelta({0, 0});
     auto* layout = c->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 5;
-    layout->padding = RectOffset{0, 0, 10, 10};
-    layout->childControlHeight = true;
-    layout->childForceExpandHeight = false;
-    layout->childControlWidth = true;
-    c->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    layout->SetSpacing(5);
+    layout->SetPadding(RectOffset{0, 0, 10, 10});
+    layout->SetChildControlHeight(true);
+    layout->SetChildForceExpandHeight(false);
+    layout->SetChildControlWidth(true);
+    c->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
     for (int i = 0; i < 10; ++i) {
       Button* b = MakeButton("item" + std::to_string(i), content, 0, 0, 50, 50, &clicks[i]);
       auto* le = b->gameObject()->AddComponent<LayoutElement>();
@@ -146,8 +146,8 @@ TEST(GridLayoutTest, CellsFillRowsFromTheTopLeft) {
   auto* grid = static_cast<RectTransform*>(g->transform());
   grid->SetSizeDelta({330, 400});
   auto* layout = g->AddComponent<GridLayoutGroup>();
-  layout->cellSize = {100, 50};
-  layout->spacing = {10, 10};
+  layout->SetCellSize({100, 50});
+  layout->SetSpacing({10, 10});
   for (int i = 0; i < 5; ++i) GameObject::CreateWith<RectTransform>("cell", grid);
   world.RunFrame(0.02f);
   // Three columns fit in 330 units.

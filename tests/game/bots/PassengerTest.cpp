@@ -95,6 +95,28 @@ TEST_F(PassengerTest, TwoWalkersFacingEachOtherResolveByOneVanishing) {
   EXPECT_EQ(StatisticSystem::GetInt("Passengers", 0), 0);
 }
 
+// Three walkers round a point, each facing the next within reach: none could ever walk
+// on, so one steps out of the ring (with the log message) and the other two are free.
+TEST_F(PassengerTest, ThreeWalkersInARingResolveByOneVanishing) {
+  const char* names[] = {"Anna", "Boris", "Vera"};
+  Vector3 at[3];
+  for (int i = 0; i < 3; ++i) {
+    const float a = glm::radians(120.0f * static_cast<float>(i));
+    at[i] = Vector3(std::sin(a), 0, std::cos(a)) * 0.4f;
+  }
+  Passenger* w[3];
+  for (int i = 0; i < 3; ++i) {
+    w[i] = testing::MakeWalker(names[i], at[i], nullptr);
+    w[i]->transform()->SetRotation(Quat::LookRotation(at[(i + 1) % 3] - at[i], Vec3::up));
+  }
+  RunSeconds(0.2f);
+  int active = 0, messages = 0;
+  for (Passenger* p : w) active += p->gameObject()->activeSelf();
+  for (const std::string& m : log.Of(LogType::Log)) messages += m.find(Passenger::kBlockedMessage) != std::string::npos;
+  EXPECT_EQ(active, 2);
+  EXPECT_EQ(messages, 1);
+}
+
 // Where a walker that touches a door zone counts itself: the player's train counts (its
 // trailing cars too), a bot's does not, a trailer section counts for its motor car, a
 // walker touching two zones at once counts once, and a walker nobody sent does not
