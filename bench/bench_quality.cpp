@@ -81,7 +81,7 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
   constexpr int kRounds = 8, kSettle = 3, kMeasured = 8;
   std::vector<std::vector<double>> ms(settings.size()), cpuMs(settings.size());
   std::vector<double> draws(settings.size()), triangles(settings.size()), cameras(settings.size());
-  std::vector<double> shadowMap(settings.size());
+  std::vector<double> shadowMap(settings.size()), shadowDraws(settings.size()), shadowTriangles(settings.size());
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       for (size_t i = 0; i < settings.size(); ++i) {
@@ -98,6 +98,8 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
           triangles[i] += st.triangles;
           cameras[i] += st.cameras;
           shadowMap[i] = st.shadowMapSize;
+          shadowDraws[i] += st.shadowDrawCalls;
+          shadowTriangles[i] += st.shadowTriangles;
         }
       }
     }
@@ -110,6 +112,8 @@ void TakeTurns(benchmark::State& state, const std::vector<Setting>& settings) {
     state.counters[settings[i].name + "_triangles"] = triangles[i] / n;
     state.counters[settings[i].name + "_cameras"] = cameras[i] / n;
     state.counters[settings[i].name + "_shadow_map"] = shadowMap[i];
+    state.counters[settings[i].name + "_shadow_draws"] = shadowDraws[i] / n;
+    state.counters[settings[i].name + "_shadow_triangles"] = shadowTriangles[i] / n;
   }
   QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel());
 }

@@ -436,10 +436,14 @@ def end_frame(name, z, hw, floor, roof, shoulder, win_bottom, win_top, lower_mat
 
 
 def interior(model, shape, z0, z1, hw, floor, cab_front=True, cab_rear=True):
-    """Floor, seats and the driver's desk."""
+    """Floor, seats and the driver's desk.
+
+    The body's shell and underframe throw the car's shadow; what stands inside it casts none
+    (a third of the first map's shadow triangles, hidden by the body's own). The driver's
+    desk keeps its shadow: the cab view sees it on the cab floor."""
     deck = floor + 0.5
     parts = [obj("Floor", position=(0, deck - 0.03, (z0 + z1) / 2), components=[
-        mesh_renderer(box((hw * 2 - 0.1, 0.06, z1 - z0 - 0.1)), FLOOR)])]
+        mesh_renderer(box((hw * 2 - 0.1, 0.06, z1 - z0 - 0.1)), FLOOR, shadows=False)])]
     doors = [(d - 0.9, d + 0.9) for d in shape["doors"]]
     seat_z = z0 + (1.6 if cab_rear else 0.8)
     n = 0
@@ -450,8 +454,8 @@ def interior(model, shape, z0, z1, hw, floor, cab_front=True, cab_rear=True):
             if side == -1 and in_any(seat_z, [(d - 0.5, d + 0.5) for d in shape["doors"]]) and False:
                 continue
             parts.append(obj(f"Seat{n}", position=(side * (hw - 0.45), deck + 0.25, seat_z), children=[
-                obj("Cushion", components=[mesh_renderer(box((0.8, 0.12, 0.45)), SEAT)]),
-                obj("Back", position=(0, 0.35, -0.2), components=[mesh_renderer(box((0.8, 0.6, 0.08)), SEAT)]),
+                obj("Cushion", components=[mesh_renderer(box((0.8, 0.12, 0.45)), SEAT, shadows=False)]),
+                obj("Back", position=(0, 0.35, -0.2), components=[mesh_renderer(box((0.8, 0.6, 0.08)), SEAT, shadows=False)]),
             ]))
             n += 1
         seat_z += 0.85
@@ -459,7 +463,7 @@ def interior(model, shape, z0, z1, hw, floor, cab_front=True, cab_rear=True):
         parts.append(obj("Desk", position=(-0.35, deck + 0.55, z1 - 0.45), rotation=(-18, 0, 0), components=[
             mesh_renderer(box((1.3, 0.12, 0.55)), DASH)]))
         parts.append(obj("CabWall", position=(0.45, deck + 1.0, z1 - 1.6), components=[
-            mesh_renderer(box((hw * 2 - 1.4, 2.0, 0.05)), FLOOR)]))
+            mesh_renderer(box((hw * 2 - 1.4, 2.0, 0.05)), FLOOR, shadows=False)]))
     return parts
 
 

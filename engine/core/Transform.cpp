@@ -94,7 +94,7 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const std::vector<Transform*>* list = nullptr;
+  const TransformList* list = nullptr;
   std::vector<Transform*> rootsAsTransforms;
   if (parent_) {
     list = &parent_->children_;

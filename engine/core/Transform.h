@@ -52,6 +52,10 @@ class TransformOwnChangeListener {
   virtual void OnFirstOwnChange(Transform& t) = 0;
 };
 
+// A transform's children, in the object memory beside the objects of its hierarchy
+// (a change walks them, and a car's walk should not leave its car's pages).
+using TransformList = std::vector<Transform*, ObjectMemory::Allocator<Transform*>>;
+
 class Transform : public Component {
  public:
   ZELV_COMPONENT(Transform)
@@ -71,7 +75,7 @@ class Transform : public Component {
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  const TransformList& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -180,28 +184,29 @@ class Transform : public Component {
   void UpdateCache() const;
   void ForgetTellingAbove();
 
+  // What a change and a read look at first, together.
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   TransformWatcher* watchers_ = nullptr;
-  // Watchers on this transform and below, and the children that have some below them.
-  uint32_t watchersBelow_ = 0;
-  std::vector<Transform*> watchedChildren_;
-  bool reportOwnChange_ = false;
-  bool movesOnItsOwn_ = false;
-  Vector3 localPosition_{0, 0, 0};
-  Quaternion localRotation_{1, 0, 0, 0};
-  Vector3 localScale_{1, 1, 1};
-  mutable Matrix4x4 world_{1.0f};
-  mutable Quaternion worldRotation_{1, 0, 0, 0};
-  mutable bool localDirty_ = true;      // own values changed since the last recompute
+  mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
   mutable uint64_t worldStamp_ = 0;     // when world_ was last recomputed (a tick)
   mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ world_ was made from
-  mutable uint64_t checkedAt_ = 0;      // globalChangeStamp_ when world_ was last found current
+  // Watchers on this transform and below, and the children that have some below them.
+  uint32_t watchersBelow_ = 0;
+  mutable bool localDirty_ = true;      // own values changed since the last recompute
   // This transform's watchers were told of a change and did not ask to hear again.
   bool ownTold_ = false;
   // Every watcher below this transform (not at it) was told and did not ask again: a
   // change here need not walk down. Set below whenever set here.
   bool belowTold_ = false;
+  bool reportOwnChange_ = false;
+  bool movesOnItsOwn_ = false;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Matrix4x4 world_{1.0f};
+  TransformList watchedChildren_;
+  TransformList children_;
   static inline uint64_t globalChangeStamp_ = 1;
   static inline uint64_t orderStamp_ = 1;
   static inline uint64_t worldTick_ = 0;

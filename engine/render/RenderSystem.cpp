@@ -526,6 +526,10 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
   if (sun && cam.renderShadows && sun->shadows != LightShadows::None && QualitySettings::shadows() != ShadowQuality::Disable &&
       QualitySettings::shadowDistance() > 0) {
     BuildShadows(cam, *sun, view, aspect);
+  } else {
+    // The lists came from whichever view drew in this place last frame: a view without a
+    // shadow pass must not carry that one's casters to the device.
+    KeepOnly(view.shadow.casters, 0);
   }
 
   // Statistics of what this view will draw.
@@ -545,6 +549,7 @@ void RenderSystem::BuildView(Camera& cam, int sceneW, int sceneH, ViewSetup& vie
     stats_.shadowMapSize = std::max(stats_.shadowMapSize, view.shadow.resolution);
     stats_.shadowDrawCalls += static_cast<int>(view.shadow.casters.size());
     stats_.drawCalls += static_cast<int>(view.shadow.casters.size());
+    for (const DrawGroup& g : view.shadow.casters) stats_.shadowTriangles += g.triangles();
   }
 }
 

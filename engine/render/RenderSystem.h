@@ -29,6 +29,7 @@ struct RenderStats {
   int drawCalls = 0;        // every draw call: scene, shadows, sky, overlay
   int sceneDrawCalls = 0;   // the opaque and blended draws of the cameras
   int shadowDrawCalls = 0;
+  int shadowTriangles = 0;  // what the shadow map's draws cover, every instance counted
   int overlayDrawCalls = 0;
   int materialChanges = 0;  // material switches between consecutive scene draws
   int instances = 0;        // renderers drawn (a group counts each of its instances)

@@ -33,6 +33,17 @@ void RollingSound::Start() {
   car_ = GetComponentInParent<Tram>(true);
 }
 
+void RollingSound::PrefetchStep(int stage) const {
+  Component::PrefetchStep(stage);
+  if (stage == 0) {
+    source.Prefetch();
+    car_.Prefetch();
+    return;
+  }
+  if (const AudioSource* s = source.get()) __builtin_prefetch(s->gameObject());
+  if (const Tram* car = car_.get()) __builtin_prefetch(car->gameObject());
+}
+
 void RollingSound::FixedUpdate() {
   AudioSource* s = source.get();
   const Tram* car = car_.get();

@@ -28,6 +28,8 @@ class RollingSound : public Component {
 
   void Start() override;
   void FixedUpdate() override;
+  // The sound source, the car and their objects, a few calls ahead of the step.
+  void PrefetchStep(int stage) const override;
 
   static float LoudnessAt(float speed, float fullSpeed);
   static float PitchAt(float speed, float minPitch, float maxPitch, float pitchSpeed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -152,6 +153,7 @@ struct CityRun {
   const char* map;
   uint32_t seed;
 };
+void PrintTo(const CityRun& run, std::ostream* out) { *out << run.map << " seed " << run.seed; }
 class CityTrafficTest : public MapTrafficTest, public ::testing::WithParamInterface<CityRun> {
  protected:
   void SetUp() override { Load(GetParam().map, GetParam().seed); }

@@ -413,7 +413,11 @@ TEST_F(RenderSystemTest, ShadowPassFollowsLightAndQuality) {
     const ShadowPass& sp = log.views.at(0).shadow;
     EXPECT_EQ(sp.enabled, c.drawn) << "level " << c.level;
     EXPECT_EQ(stats().shadowMapSize, c.resolution) << "level " << c.level;
-    if (!c.drawn) continue;
+    // A view without a shadow pass carries no casters, even right after one that had them.
+    if (!c.drawn) {
+      EXPECT_TRUE(sp.casters.empty()) << "level " << c.level;
+      continue;
+    }
     EXPECT_EQ(sp.soft, c.soft) << "level " << c.level;
     EXPECT_EQ(sp.resolution, c.resolution);
     // The caster is in the map, the ground (casting off) is not.
