@@ -17,19 +17,32 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
 
 namespace {
 template <class M>
-void SetGroupField(M& field, M value) {
-  if (field == value) return;
+bool SetGroupField(M& field, M value) {
+  if (field == value) return false;
   field = value;
   CanvasUpdateRegistry::MarkOrder();
+  return true;
 }
 }  // namespace
 
 void CanvasGroup::SetAlpha(float v) { SetGroupField(alpha_, v); }
-void CanvasGroup::SetInteractable(bool v) { SetGroupField(interactable_, v); }
-void CanvasGroup::SetBlocksRaycasts(bool v) { SetGroupField(blocksRaycasts_, v); }
-void CanvasGroup::SetIgnoreParentGroups(bool v) { SetGroupField(ignoreParentGroups_, v); }
-void CanvasGroup::OnEnable() { CanvasUpdateRegistry::MarkOrder(); }
-void CanvasGroup::OnDisable() { CanvasUpdateRegistry::MarkOrder(); }
+void CanvasGroup::SetInteractable(bool v) {
+  if (SetGroupField(interactable_, v)) ++changeStamp_;
+}
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+  if (SetGroupField(blocksRaycasts_, v)) ++changeStamp_;
+}
+void CanvasGroup::SetIgnoreParentGroups(bool v) {
+  if (SetGroupField(ignoreParentGroups_, v)) ++changeStamp_;
+}
+void CanvasGroup::OnEnable() {
+  ++changeStamp_;
+  CanvasUpdateRegistry::MarkOrder();
+}
+void CanvasGroup::OnDisable() {
+  ++changeStamp_;
+  CanvasUpdateRegistry::MarkOrder();
+}
 
 namespace {
 template <class F>

@@ -12,6 +12,8 @@ class TypeBuilder;
 class CanvasGroup : public Component {
  public:
   ZELV_COMPONENT(CanvasGroup)
+  CanvasGroup() { ++changeStamp_; }
+  ~CanvasGroup() override { ++changeStamp_; }
   static void Reflect(TypeBuilder<CanvasGroup>& t);
   float alpha() const { return alpha_; }
   bool interactable() const { return interactable_; }
@@ -30,12 +32,16 @@ class CanvasGroup : public Component {
   static bool AllowsInteraction(const class GameObject* object);
   // Whether the groups on and above `object` let pointer hits reach it.
   static bool AllowsRaycasts(const class GameObject* object);
+  // Grows whenever any group is made, changed, switched on or off or destroyed: with
+  // Transform::orderStamp() (a new parent) it tells a control when to ask again.
+  static uint64_t changeStamp() { return changeStamp_; }
 
  private:
   float alpha_ = 1;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
   bool ignoreParentGroups_ = false;
+  static inline uint64_t changeStamp_ = 1;
 };
 
 }  // namespace zelv

@@ -29,7 +29,17 @@ void Selectable::SetInteractable(bool on) {
   EvaluateAndTransition(false);
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+  if (!interactable_) return false;
+  // Asked for every control every frame: the walk up the groups is done again only
+  // after a group or the hierarchy changed.
+  if (groupStampSeen_ != CanvasGroup::changeStamp() || orderStampSeen_ != Transform::orderStamp()) {
+    groupsAllow_ = CanvasGroup::AllowsInteraction(gameObject());
+    groupStampSeen_ = CanvasGroup::changeStamp();
+    orderStampSeen_ = Transform::orderStamp();
+  }
+  return groupsAllow_;
+}
 
 void Selectable::Select() {
   if (!IsActive() || !IsInteractable()) return;
@@ -74,7 +84,11 @@ void Selectable::DoStateTransition(SelectionState s, bool instant) {
   g->CrossFadeColor(c, instant ? 0.0f : colors.fadeDuration, true, true);
 }
 
-void Selectable::OnEnable() { EvaluateAndTransition(true); }
+void Selectable::OnEnable() {
+  // A group switched while its branch was inactive tells nobody: ask again.
+  groupStampSeen_ = 0;
+  EvaluateAndTransition(true);
+}
 
 void Selectable::OnDisable() {
   pointerInside_ = pointerDown_ = false;

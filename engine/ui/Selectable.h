@@ -68,6 +68,10 @@ class Selectable : public Component,
  private:
   SelectionState Evaluate() const;
   bool interactable_ = true;
+  // What the groups above said, and the group and hierarchy stamps it was asked at.
+  mutable bool groupsAllow_ = true;
+  mutable uint64_t groupStampSeen_ = 0;
+  mutable uint64_t orderStampSeen_ = 0;
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   bool hasSelection_ = false;

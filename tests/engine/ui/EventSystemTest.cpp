@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -139,6 +141,48 @@ TEST_F(EventSystemTest, NonInteractableButtonIgnoresClicksAndStillCoversWhatIsBe
   Click({100, 100});
   EXPECT_EQ(blocked, 1);
   EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Selected);
+}
+
+// A control remembers what the groups above it said; every kind of change to them, or
+// to where the control hangs, reaches it.
+TEST_F(EventSystemTest, EveryGroupChangeReachesTheControlsBelowIt) {
+  RectTransform* outerRect = MakeRect("outer", root(), 0, 0, 400, 400);
+  auto* outer = outerRect->gameObject()->AddComponent<CanvasGroup>();
+  RectTransform* innerRect = MakeRect("inner", outerRect, 0, 0, 200, 200);
+  auto* inner = innerRect->gameObject()->AddComponent<CanvasGroup>();
+  Button* b = MakeButton("b", innerRect, 0, 0, 100, 100, nullptr);
+  GameObject* later = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool interactable;
+  };
+  const Step steps[] = {
+      {"no group forbids", [] {}, true},
+      {"the outer group forbids", [&] { outer->SetInteractable(false); }, false},
+      {"the inner group ignores its parents", [&] { inner->SetIgnoreParentGroups(true); }, true},
+      {"the inner group switched off", [&] { inner->SetEnabled(false); }, false},
+      {"the button moved out of both", [&] { b->transform()->SetParent(root()); }, true},
+      {"the button back under both", [&] { b->transform()->SetParent(innerRect); }, false},
+      {"the outer group destroyed", [&] { GameObject::DestroyImmediate(outer); }, true},
+      {"a forbidding group added on the way",
+       [&] { innerRect->gameObject()->AddComponent<CanvasGroup>()->SetInteractable(false); }, false},
+      {"the groups switched off while their branch was hidden",
+       [&] {
+         innerRect->gameObject()->SetActive(false);
+         later = innerRect->gameObject();
+         EXPECT_FALSE(b->IsInteractable()) << "asked while hidden";
+         for (CanvasGroup* g : later->GetComponents<CanvasGroup>()) g->SetEnabled(false);
+         later->SetActive(true);
+       },
+       true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    Frame();
+    EXPECT_EQ(b->IsInteractable(), s.interactable);
+  }
 }
 
 TEST_F(EventSystemTest, ReleasingAwayFromThePressedButtonDoesNotClick) {
