@@ -64,7 +64,7 @@ void BM_WalkerAnimators(benchmark::State& state) {
     auto* g = GameObject::Create("walker");
     GameObject::Create("Body", g->transform());
     auto* a = g->AddComponent<Animator>();
-    a->controller = walker;
+    a->SetController(walker);
     a->SetBool("Walk", true);
   }
   world.RunFrame(0.02f);
@@ -83,7 +83,7 @@ void BM_SettledDoorAnimators(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     auto* g = GameObject::Create("door");
     GameObject::Create("Leaf", g->transform());
-    g->AddComponent<Animator>()->controller = door;
+    g->AddComponent<Animator>()->SetController(door);
   }
   world.RunFrames(3, 0.02f);
   for (auto _ : state) world.RunFrame(0.02f);

@@ -47,8 +47,8 @@ void BuildScreen(int items) {
   GameObject* cg = GameObject::CreateWith<RectTransform>("Canvas");
   cg->AddComponent<Canvas>();
   auto* scaler = cg->AddComponent<CanvasScaler>();
-  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {1920, 1080};
+  scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1920, 1080});
   RectTransform* view = Rect("view", cg->transform(), {-400, 0}, {500, 800});
   view->gameObject()->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.5f));
   RectTransform* content = Rect("content", view, {0, 0}, {0, 0});

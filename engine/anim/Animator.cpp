@@ -42,7 +42,10 @@ struct Animator::Plan {
 };
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
-  t.Field("controller", &Animator::controller).Field("speed", &Animator::speed).Field("updateMode", &Animator::updateMode);
+  // Through the setters: a scene's override of a copy already playing wakes it too.
+  t.Property("controller", &Animator::controller, &Animator::SetController)
+      .Property("speed", &Animator::speed, &Animator::SetSpeed)
+      .Property("updateMode", &Animator::updateMode, &Animator::SetUpdateMode);
   t.Method("Play", &Animator::Play);
 }
 
@@ -158,8 +161,21 @@ bool Animator::GetBool(const std::string& name) const {
 }
 
 void Animator::SetController(AnimatorController c) {
-  controller = std::move(c);
+  if (c == controller_) return;
+  controller_ = std::move(c);
   Rebind();
+}
+
+void Animator::SetSpeed(float speed) {
+  if (speed == speed_) return;
+  speed_ = speed;
+  Wake();
+}
+
+void Animator::SetUpdateMode(AnimatorUpdateMode mode) {
+  if (mode == updateMode_) return;
+  updateMode_ = mode;
+  Wake();
 }
 
 void Animator::Rebind() {
@@ -199,7 +215,7 @@ float Animator::GetFloat(const std::string& name) const {
 }
 
 const std::string& Animator::currentStateName() const {
-  return current_ >= 0 && current_ < static_cast<int>(controller.states.size()) ? controller.states[current_].name
+  return current_ >= 0 && current_ < static_cast<int>(controller_.states.size()) ? controller_.states[current_].name
                                                                                 : kNoState;
 }
 
@@ -212,7 +228,7 @@ bool Animator::IsInTransition() const {
 void Animator::Play(const std::string& stateName) {
   if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();
-  int index = controller.StateIndex(stateName);
+  int index = controller_.StateIndex(stateName);
   if (index < 0) {
     Debug::LogWarning("Animator on '" + gameObject()->name + "' has no state '" + stateName + "'");
     return;
@@ -225,9 +241,9 @@ void Animator::Play(const std::string& stateName) {
 
 void Animator::Bind() {
   bound_ = true;
-  boundStates_ = controller.states.data();
-  boundStateCount_ = controller.states.size();
-  plan_ = PlanFor(controller.states);
+  boundStates_ = controller_.states.data();
+  boundStateCount_ = controller_.states.size();
+  plan_ = PlanFor(controller_.states);
   channels_.clear();
   channels_.reserve(plan_->channels.size());
   for (const Plan::ChannelInfo& info : plan_->channels) {
@@ -243,7 +259,7 @@ void Animator::Bind() {
       }
       if (c.missing) {
         Debug::LogWarning("Animator on '" + gameObject()->name + "': no object at '" + info.path + "' for state '" +
-                          controller.states[info.firstState].name + "'");
+                          controller_.states[info.firstState].name + "'");
       }
     }
     channels_.push_back(std::move(c));
@@ -389,46 +405,45 @@ void Animator::Apply() {
 void Animator::ResolveState() {
   int next = -1;
   for (auto it = rises_.rbegin(); it != rises_.rend() && next < 0; ++it) {
-    if (GetBool(*it)) next = controller.StateForParameter(*it);
+    if (GetBool(*it)) next = controller_.StateForParameter(*it);
   }
   rises_.clear();
   stateDirty_ = false;
   if (next < 0) {
-    const bool held = current_ >= 0 && (controller.states[current_].parameter.empty() ||
-                                        GetBool(controller.states[current_].parameter));
+    const bool held = current_ >= 0 && (controller_.states[current_].parameter.empty() ||
+                                        GetBool(controller_.states[current_].parameter));
     if (!held) {
-      for (size_t i = 0; i < controller.states.size() && next < 0; ++i) {
-        if (!controller.states[i].parameter.empty() && GetBool(controller.states[i].parameter)) {
+      for (size_t i = 0; i < controller_.states.size() && next < 0; ++i) {
+        if (!controller_.states[i].parameter.empty() && GetBool(controller_.states[i].parameter)) {
           next = static_cast<int>(i);
         }
       }
-      if (next < 0 && current_ < 0) next = controller.StateIndex(controller.defaultState);
+      if (next < 0 && current_ < 0) next = controller_.StateIndex(controller_.defaultState);
     }
   }
   if (next >= 0 && next != current_) Enter(next);
 }
 
 bool Animator::BindingFitsController() const {
-  if (!plan_ || plan_->states.size() != controller.states.size()) return false;
+  if (!plan_ || plan_->states.size() != controller_.states.size()) return false;
   for (size_t s = 0; s < plan_->states.size(); ++s) {
-    if (static_cast<size_t>(plan_->states[s].count) != controller.states[s].tracks.size()) return false;
+    if (static_cast<size_t>(plan_->states[s].count) != controller_.states[s].tracks.size()) return false;
   }
   return true;
 }
 
 bool Animator::AtRest() const {
-  return settled_ && !stateDirty_ && bound_ && controller.states.data() == boundStates_ &&
-         controller.states.size() == boundStateCount_;
+  return settled_ && !stateDirty_ && bound_ && controller_.states.data() == boundStates_ &&
+         controller_.states.size() == boundStateCount_;
 }
 
 void Animator::Evaluate(float seconds) {
   // At rest, with nothing new since: the pose holds. (A crowd standing about costs a
   // glance at each animator.)
   if (AtRest()) return;
-  // The controller is a plain field: code may have replaced it without SetController.
   if (bound_ && !BindingFitsController()) Rebind();
   if (!bound_) Bind();
-  if (controller.states.empty()) {
+  if (controller_.states.empty()) {
     rises_.clear();
     return;
   }
@@ -436,7 +451,7 @@ void Animator::Evaluate(float seconds) {
   if (stateDirty_) ResolveState();
   if (current_ < 0 || settled_) return;
   const Plan::State& state = plan_->states[current_];
-  const double step = std::max(0.0f, seconds * speed);
+  const double step = std::max(0.0f, seconds * speed_);
   if (state.duration > 0) {
     time_ += step / state.duration;
   } else if (state.wrap == AnimWrap::Once) {
@@ -469,7 +484,7 @@ void Animator::PrefetchStep(int stage) const {
 
 void Animator::Step() {
   if (AtRest()) return;
-  Evaluate(updateMode == AnimatorUpdateMode::Normal ? Time::deltaTime() : Time::unscaledDeltaTime());
+  Evaluate(updateMode_ == AnimatorUpdateMode::Normal ? Time::deltaTime() : Time::unscaledDeltaTime());
 }
 
 }  // namespace zelv

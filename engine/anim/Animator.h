@@ -12,8 +12,9 @@
 //
 // Animators are stepped once a frame after every component's Update (AnimationPass).
 // An animator whose state has run to its end and holds its pose leaves the pass, and
-// costs nothing per frame, until a parameter changes, Play or Rebind is called, or it is
-// enabled again (a controller assigned directly to a settled animator plays from then).
+// costs nothing per frame, until something it shows changes: a parameter, its controller,
+// speed or update mode (all behind setters for that reason; setting the same value wakes
+// nothing), Play or Rebind, or it is enabled again.
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,7 +39,7 @@ ZELV_ENUM_NAMES(AnimatorUpdateMode,
 
 class Animator : public Component {
   struct Plan;
-  // What a frame at rest reads, together at the front (beside `controller.states`, the
+  // What a frame at rest reads, together at the front (with `controller_.states`, the
   // first of the controller's fields): a crowd's step fetches the first lines only.
   bool settled_ = false;
   // A parameter changed, or Play or Rebind was called, since the state was last decided.
@@ -50,13 +51,18 @@ class Animator : public Component {
   // The list of states the binding was made for.
   const AnimState* boundStates_ = nullptr;
   size_t boundStateCount_ = 0;
+  AnimatorController controller_;
+  float speed_ = 1;
+  AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
 
  public:
   ZELV_COMPONENT(Animator)
   static void Reflect(TypeBuilder<Animator>& t);
-  AnimatorController controller;
-  float speed = 1;
-  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  const AnimatorController& controller() const { return controller_; }
+  float speed() const { return speed_; }
+  void SetSpeed(float speed);
+  AnimatorUpdateMode updateMode() const { return updateMode_; }
+  void SetUpdateMode(AnimatorUpdateMode mode);
 
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
@@ -64,8 +70,7 @@ class Animator : public Component {
   const std::vector<std::pair<std::string, bool>>& parameters() const { return parameters_; }
 
   // Replaces the controller; the new states start from the pose the objects are in.
-  // (Assigning `controller` directly works too; call Rebind if only its paths or values
-  // changed: a bound animator plays the tracks as they were when it bound them.)
+  // An equal controller changes nothing (the state plays on).
   void SetController(AnimatorController c);
   // Finds the tracks' objects again (after the hierarchy below or the paths changed).
   void Rebind();

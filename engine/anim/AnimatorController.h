@@ -58,6 +58,7 @@ struct AnimTrack {
   Vector3 to{0, 0, 0};
 
   static void Reflect(TypeBuilder<AnimTrack>& t);
+  bool operator==(const AnimTrack&) const = default;
 };
 
 struct AnimState {
@@ -71,6 +72,7 @@ struct AnimState {
   std::vector<AnimTrack> tracks;
 
   static void Reflect(TypeBuilder<AnimState>& t);
+  bool operator==(const AnimState&) const = default;
 };
 
 struct AnimatorController {
@@ -81,6 +83,7 @@ struct AnimatorController {
   std::string defaultState;
 
   static void Reflect(TypeBuilder<AnimatorController>& t);
+  bool operator==(const AnimatorController&) const = default;
 
   // Index of a state by name, -1 when there is none.
   int StateIndex(const std::string& stateName) const;

@@ -38,6 +38,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
@@ -400,6 +401,20 @@ class TypeBuilder {
     info_.fields.push_back(FieldInfo{name, [outer, inner](void* object, const Json& value, ReadContext& ctx) {
                                        T* self = static_cast<T*>(object);
                                        FieldCodec<M>::Read(value, (static_cast<C*>(self)->*outer).*inner, ctx);
+                                     }});
+    return *this;
+  }
+
+  // A field kept behind a setter (one that must react to a change): the file's value is
+  // read over a copy of the present one, then handed to the setter.
+  template <class M, class C, class G>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Property(const char* name, G get, void (C::*set)(M)) {
+    info_.fields.push_back(FieldInfo{name, [get, set](void* object, const Json& value, ReadContext& ctx) {
+                                       C* self = static_cast<C*>(static_cast<T*>(object));
+                                       std::remove_cvref_t<M> v = (self->*get)();
+                                       FieldCodec<std::remove_cvref_t<M>>::Read(value, v, ctx);
+                                       (self->*set)(std::move(v));
                                      }});
     return *this;
   }

@@ -11,17 +11,18 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelv {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-  t.Field("renderMode", &Canvas::renderMode)
-      .Field("worldCamera", &Canvas::worldCamera)
-      .Field("planeDistance", &Canvas::planeDistance)
-      .Field("sortingOrder", &Canvas::sortingOrder)
-      .Field("overrideSorting", &Canvas::overrideSorting)
-      .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
+  t.Field("renderMode", &Canvas::renderMode_)
+      .Field("worldCamera", &Canvas::worldCamera_)
+      .Field("planeDistance", &Canvas::planeDistance_)
+      .Field("sortingOrder", &Canvas::sortingOrder_)
+      .Field("overrideSorting", &Canvas::overrideSorting_)
+      .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit_)
       .Field("scaleFactor", &Canvas::scaleFactor_);
 }
 
@@ -33,6 +34,47 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::SetScaleFactor(float f) { scaleFactor_ = f > 0 ? f : 1.0f; }
+
+void Canvas::SetRenderMode(RenderMode v) {
+  if (renderMode_ == v) return;
+  renderMode_ = v;
+  CanvasUpdateRegistry::MarkAll();
+}
+
+void Canvas::SetWorldCamera(Camera* v) {
+  if (worldCamera_.get() == v) return;
+  worldCamera_ = v;
+  CanvasUpdateRegistry::MarkAll();
+}
+
+void Canvas::SetPlaneDistance(float v) {
+  if (planeDistance_ == v) return;
+  planeDistance_ = v;
+  CanvasUpdateRegistry::MarkAll();
+}
+
+void Canvas::SetSortingOrder(int v) {
+  if (sortingOrder_ == v) return;
+  sortingOrder_ = v;
+  CanvasUpdateRegistry::MarkOrder();
+}
+
+void Canvas::SetOverrideSorting(bool v) {
+  if (overrideSorting_ == v) return;
+  overrideSorting_ = v;
+  CanvasUpdateRegistry::MarkOrder();
+}
+
+void Canvas::SetReferencePixelsPerUnit(float v) {
+  if (referencePixelsPerUnit_ == v) return;
+  referencePixelsPerUnit_ = v;
+  // Images size and mesh their sprites by it; a native-sized one may feed a layout.
+  for (Graphic* g : GetComponentsInChildren<Graphic>(true)) {
+    g->SetVerticesDirty();
+    g->SetLayoutDirty();
+  }
+  CanvasUpdateRegistry::MarkLayout(transform());
+}
 
 namespace {
 Canvas* EnabledCanvasAbove(const Canvas* c) {
@@ -55,12 +97,12 @@ Canvas* Canvas::rootCanvas() const {
   return const_cast<Canvas*>(c);
 }
 
-bool Canvas::isSortingRoot() const { return overrideSorting || isRootCanvas(); }
+bool Canvas::isSortingRoot() const { return overrideSorting_ || isRootCanvas(); }
 
 Camera* Canvas::eventCamera() const {
   const Canvas* root = rootCanvas();
-  if (root->renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
-  return root->worldCamera.get();
+  if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+  return root->worldCamera_.get();
 }
 
 RectTransform* Canvas::rectTransform() const { return FastCast<RectTransform>(transform()); }
@@ -96,15 +138,15 @@ void Canvas::DriveRootRect(int w, int h) {
   Vector2 size(static_cast<float>(w) / s, static_cast<float>(h) / s);
   if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
   if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
-  Camera* cam = worldCamera.get();
-  if (renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !cam)) {
+  Camera* cam = worldCamera_.get();
+  if (renderMode_ == RenderMode::ScreenSpaceOverlay || (renderMode_ == RenderMode::ScreenSpaceCamera && !cam)) {
     Vector3 pos(w * 0.5f, h * 0.5f, 0);
     if (rt->position() != pos) rt->SetPosition(pos);
     if (rt->rotation() != Quat::identity()) rt->SetRotation(Quat::identity());
     if (rt->localScale() != Vector3(s, s, s)) rt->SetLocalScale({s, s, s});
-  } else if (renderMode == RenderMode::ScreenSpaceCamera) {
+  } else if (renderMode_ == RenderMode::ScreenSpaceCamera) {
     const Transform* ct = cam->transform();
-    float d = planeDistance;
+    float d = planeDistance_;
     float worldHeight = 2 * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
     float unit = size.y > 0 ? worldHeight / size.y : 1.0f;
     Vector3 pos = ct->position() + ct->forward() * d;

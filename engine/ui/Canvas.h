@@ -22,12 +22,23 @@ class Canvas : public Component {
   ZELV_COMPONENT(Canvas)
   static void Reflect(TypeBuilder<Canvas>& t);
 
-  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  Ref<Camera> worldCamera;
-  float planeDistance = 100;  // camera canvases: distance in front of the camera
-  int sortingOrder = 0;
-  bool overrideSorting = false;  // nested canvases only
-  float referencePixelsPerUnit = 100;
+  RenderMode renderMode() const { return renderMode_; }
+  Camera* worldCamera() const { return worldCamera_.get(); }
+  // Camera canvases: distance in front of the camera.
+  float planeDistance() const { return planeDistance_; }
+  int sortingOrder() const { return sortingOrder_; }
+  // Nested canvases only.
+  bool overrideSorting() const { return overrideSorting_; }
+  float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
+  // A change shows in the next frame (the same value again changes nothing): placing
+  // and projection lay every canvas out again, the sort order and its override gather
+  // the drawing order again, the pixels per unit make the images below again.
+  void SetRenderMode(RenderMode v);
+  void SetWorldCamera(Camera* v);
+  void SetPlaneDistance(float v);
+  void SetSortingOrder(int v);
+  void SetOverrideSorting(bool v);
+  void SetReferencePixelsPerUnit(float v);
 
   // Canvas units per screen pixel inverse: 2 means one unit covers two pixels.
   // Set by a CanvasScaler on the same object, or by hand on a root canvas.
@@ -54,6 +65,12 @@ class Canvas : public Component {
   // Scale factor (from a CanvasScaler) and rectangle of a root canvas for a screen size.
   void UpdateRoot(int screenWidth, int screenHeight);
   void DriveRootRect(int screenWidth, int screenHeight);
+  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera_;
+  float planeDistance_ = 100;
+  int sortingOrder_ = 0;
+  bool overrideSorting_ = false;
+  float referencePixelsPerUnit_ = 100;
   float scaleFactor_ = 1;
   // Something below asked this root to be laid out again.
   bool layoutWanted_ = true;

@@ -79,10 +79,10 @@ struct SortKey {
 // Fills `k` in place, so a key kept from the last frame reuses its path's buffer.
 void KeyOf(Canvas* c, SortKey& k) {
   Canvas* root = c->rootCanvas();
-  bool overlay = root->renderMode == RenderMode::ScreenSpaceOverlay ||
-                 (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera.get());
+  bool overlay = root->renderMode() == RenderMode::ScreenSpaceOverlay ||
+                 (root->renderMode() == RenderMode::ScreenSpaceCamera && !root->worldCamera());
   k.overlay = overlay ? 1 : 0;
-  k.order = c->sortingOrder;
+  k.order = c->sortingOrder();
   Scene* s = c->gameObject()->scene();
   k.persistent = (s && s->persistent) ? 1 : 0;
   k.path.clear();
@@ -234,7 +234,7 @@ void CanvasUpdateRegistry::Walk(Transform* t, Canvas* root, Camera* cam, Context
       auto* c = FastCast<Canvas>(comp_.get());
       if (!c) continue;
       if (!c->enabled()) return;        // a switched-off canvas hides its branch
-      if (c->overrideSorting) return;   // drawn in its own place in the order
+      if (c->overrideSorting()) return;   // drawn in its own place in the order
     }
   }
   ApplyGroups(go, ctx);
@@ -259,7 +259,7 @@ void CanvasUpdateRegistry::Walk(Transform* t, Canvas* root, Camera* cam, Context
     e.clip = childCtx.clip;
     e.alpha = ctx.alpha;
     e.blocksRaycasts = ctx.blocks;
-    e.sortingOrder = root->sortingOrder;
+    e.sortingOrder = root->sortingOrder();
     entries_.push_back(std::move(e));
   }
   for (Transform* c : t->children()) Walk(c, root, cam, childCtx, false, scale);

@@ -179,8 +179,8 @@ void Dropdown::Show() {
     listRect->SetSizeDelta({0, std::min(n, kDefaultVisibleItems) * itemHeight + 4});
   }
   auto* listCanvas = list->AddComponent<Canvas>();
-  listCanvas->overrideSorting = true;
-  listCanvas->sortingOrder = kListSortingOrder;
+  listCanvas->SetOverrideSorting(true);
+  listCanvas->SetSortingOrder(kListSortingOrder);
   auto* bg = list->AddComponent<Image>();
   if (tplImage) {
     CopyImage(tplImage, bg);
@@ -338,8 +338,8 @@ void Dropdown::Show() {
     RectTransform* blockRect = NewRect("Blocker", rootRect);
     blockRect->StretchToParent();
     auto* blockCanvas = blockRect->gameObject()->AddComponent<Canvas>();
-    blockCanvas->overrideSorting = true;
-    blockCanvas->sortingOrder = kListSortingOrder - 1;
+    blockCanvas->SetOverrideSorting(true);
+    blockCanvas->SetSortingOrder(kListSortingOrder - 1);
     auto* blockImage = blockRect->gameObject()->AddComponent<Image>();
     blockImage->SetColor(Color(0, 0, 0, 0));
     auto* blockButton = blockRect->gameObject()->AddComponent<Button>();

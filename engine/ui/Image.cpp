@@ -52,7 +52,7 @@ std::shared_ptr<Texture> Image::mainTexture() const { return sprite_ ? sprite_->
 
 float Image::PixelsPerUnit() const {
   float ref = 100;
-  if (Canvas* c = canvas()) ref = c->referencePixelsPerUnit;
+  if (Canvas* c = canvas()) ref = c->referencePixelsPerUnit();
   float ppu = sprite_ ? sprite_->pixelsPerUnit : 100;
   float m = pixelsPerUnitMultiplier_ > 0 ? pixelsPerUnitMultiplier_ : 1;
   return ref > 0 ? ppu / ref * m : m;
@@ -62,7 +62,7 @@ Vector2 Image::nativeSize() const {
   if (!sprite_) return {0, 0};
   float ppu = sprite_->pixelsPerUnit;
   float ref = 100;
-  if (Canvas* c = canvas()) ref = c->referencePixelsPerUnit;
+  if (Canvas* c = canvas()) ref = c->referencePixelsPerUnit();
   float k = ppu > 0 ? ref / ppu : 1;
   return sprite_->rect.size() * k;
 }

@@ -72,7 +72,9 @@ TextGenerationSettings Text::GetGenerationSettings() const {
 
 const std::u32string& Text::Decoded() const {
   if (decodedFrom_ != text_ || (decoded_.empty() && !text_.empty())) {
-    decoded_ = Utf8::Decode(text_);
+    // Decoded into the kept buffer: a changing readout allocates nothing here.
+    decoded_.clear();
+    for (size_t i = 0; i < text_.size();) decoded_.push_back(Utf8::Next(text_, i));
     decodedFrom_ = text_;
   }
   return decoded_;
@@ -95,7 +97,7 @@ const TextLayout& Text::layout() const {
   Rect box = rt ? rt->rect() : Rect();
   const bool changed = Refresh(layoutKey_, box);
   if (!layoutValid_ || changed) {
-    layout_ = TextGenerator::Generate(Decoded(), layoutKey_.settings, box);
+    TextGenerator::Generate(Decoded(), layoutKey_.settings, box, layout_);
     layoutValid_ = true;
   }
   return layout_;

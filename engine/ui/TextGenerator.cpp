@@ -23,10 +23,10 @@ int PixelSize(int fontSize, float scale) {
   return std::max(1, static_cast<int>(std::lround(fontSize * s)));
 }
 
-Measured Measure(std::u32string_view text, Font& font, FontStyle style, int px) {
-  Measured m;
-  m.advance.resize(text.size());
-  m.kern.resize(text.size());
+// Fills `m` in place: its buffers are kept from the last text measured.
+void Measure(std::u32string_view text, Font& font, FontStyle style, int px, Measured& m) {
+  m.advance.assign(text.size(), 0.0f);
+  m.kern.assign(text.size(), 0.0f);
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c == U'\n') continue;
@@ -37,7 +37,6 @@ Measured Measure(std::u32string_view text, Font& font, FontStyle style, int px) 
     m.advance[i] = font.GetGlyph(c, style, px).advance;
     if (i > 0 && text[i - 1] != U'\n') m.kern[i] = font.GetKerning(text[i - 1], c, style, px);
   }
-  return m;
 }
 
 struct Range {
@@ -53,8 +52,8 @@ float Width(const Measured& m, std::u32string_view text, int s, int e) {
   return w;
 }
 
-std::vector<Range> BreakLines(std::u32string_view text, const Measured& m, bool wrap, float maxWidth) {
-  std::vector<Range> lines;
+void BreakLines(std::u32string_view text, const Measured& m, bool wrap, float maxWidth, std::vector<Range>& lines) {
+  lines.clear();
   const int n = static_cast<int>(text.size());
   int s = 0;
   while (true) {
@@ -90,7 +89,6 @@ std::vector<Range> BreakLines(std::u32string_view text, const Measured& m, bool 
     s = pe + 1;
   }
   for (auto& l : lines) l.width = Width(m, text, l.start, l.end);
-  return lines;
 }
 
 struct Fit {
@@ -101,36 +99,57 @@ struct Fit {
   std::vector<Range> lines;
 };
 
-Fit Prepare(std::u32string_view text, const TextGenerationSettings& s, int fontSize, float boxWidth) {
-  Fit f;
+void Prepare(std::u32string_view text, const TextGenerationSettings& s, int fontSize, float boxWidth, Fit& f) {
   f.px = PixelSize(fontSize, s.scaleFactor);
   f.metrics = s.font->GetLineMetrics(s.fontStyle, f.px);
   f.lineHeight = f.metrics.lineHeight * (s.lineSpacing > 0 ? s.lineSpacing : 1.0f);
-  f.measured = Measure(text, *s.font, s.fontStyle, f.px);
+  Measure(text, *s.font, s.fontStyle, f.px, f.measured);
   bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
   float scale = s.scaleFactor > 0 ? s.scaleFactor : 1.0f;
-  f.lines = BreakLines(text, f.measured, wrap, boxWidth * scale);
-  return f;
+  BreakLines(text, f.measured, wrap, boxWidth * scale, f.lines);
+}
+
+// Working buffers kept between calls (one set per thread), so that laying out a
+// changed label allocates only when a text outgrows every one before it.
+struct Scratch {
+  Fit fit, trial;
+};
+Scratch& ScratchBuffers() {
+  thread_local Scratch s;
+  return s;
 }
 
 }  // namespace
 
 TextLayout TextGenerator::Generate(std::u32string_view text, const TextGenerationSettings& s, const Rect& box) {
   TextLayout out;
+  Generate(text, s, box, out);
+  return out;
+}
+
+void TextGenerator::Generate(std::u32string_view text, const TextGenerationSettings& s, const Rect& box,
+                             TextLayout& out) {
+  out.glyphs.clear();
+  out.lines.clear();
+  out.width = 0;
+  out.height = 0;
+  out.fontSizeUsed = 0;
+  out.anyMissingGlyph = false;
   const int n = static_cast<int>(text.size());
   out.chars.assign(n + 1, TextLayout::Char{box.xMin(), 0});
-  if (!s.font) return out;
+  if (!s.font) return;
   const float scale = s.scaleFactor > 0 ? s.scaleFactor : 1.0f;
   const float inv = 1.0f / scale;
   const float boxW = box.width * scale, boxH = box.height * scale;
 
   int size = s.fontSize;
-  Fit fit;
+  Scratch& scratch = ScratchBuffers();
+  Fit& fit = scratch.fit;
   if (s.resizeTextForBestFit) {
     int lo = std::max(1, std::min(s.resizeTextMinSize, s.resizeTextMaxSize));
     int hi = std::max(lo, s.resizeTextMaxSize);
     auto fits = [&](int sz, Fit& f) {
-      f = Prepare(text, s, sz, box.width);
+      Prepare(text, s, sz, box.width, f);
       if (f.lines.size() * f.lineHeight > boxH + 0.5f) return false;
       if (s.horizontalOverflow == HorizontalWrapMode::Overflow) {
         for (auto& l : f.lines) {
@@ -139,14 +158,12 @@ TextLayout TextGenerator::Generate(std::u32string_view text, const TextGeneratio
       }
       return true;
     };
-    // The largest size that fits; the smallest when none does.
-    Fit best;
+    // The largest size that fits (kept in `fit`); the smallest when none does.
     bool found = false;
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
-      Fit f;
-      if (fits(mid, f)) {
-        best = std::move(f);
+      if (fits(mid, scratch.trial)) {
+        std::swap(fit, scratch.trial);
         size = mid;
         found = true;
         lo = mid + 1;
@@ -156,11 +173,10 @@ TextLayout TextGenerator::Generate(std::u32string_view text, const TextGeneratio
     }
     if (!found) {
       size = std::max(1, std::min(s.resizeTextMinSize, s.resizeTextMaxSize));
-      best = Prepare(text, s, size, box.width);
+      Prepare(text, s, size, box.width, fit);
     }
-    fit = std::move(best);
   } else {
-    fit = Prepare(text, s, size, box.width);
+    Prepare(text, s, size, box.width, fit);
   }
   out.fontSizeUsed = size;
 
@@ -241,7 +257,6 @@ TextLayout TextGenerator::Generate(std::u32string_view text, const TextGeneratio
   }
   out.width = widest * inv;
   out.height = lineCount * fit.lineHeight * inv;
-  return out;
 }
 
 float TextGenerator::PreferredWidth(std::u32string_view text, const TextGenerationSettings& s) {
@@ -249,7 +264,8 @@ float TextGenerator::PreferredWidth(std::u32string_view text, const TextGenerati
   TextGenerationSettings t = s;
   t.horizontalOverflow = HorizontalWrapMode::Overflow;
   t.resizeTextForBestFit = false;
-  Fit f = Prepare(text, t, t.fontSize, 0);
+  Fit& f = ScratchBuffers().fit;
+  Prepare(text, t, t.fontSize, 0, f);
   float w = 0;
   for (auto& l : f.lines) w = std::max(w, l.width);
   return w / (s.scaleFactor > 0 ? s.scaleFactor : 1.0f);
@@ -259,7 +275,8 @@ float TextGenerator::PreferredHeight(std::u32string_view text, const TextGenerat
   if (!s.font) return 0;
   TextGenerationSettings t = s;
   t.resizeTextForBestFit = false;
-  Fit f = Prepare(text, t, t.fontSize, width);
+  Fit& f = ScratchBuffers().fit;
+  Prepare(text, t, t.fontSize, width, f);
   return f.lines.size() * f.lineHeight / (s.scaleFactor > 0 ? s.scaleFactor : 1.0f);
 }
 

@@ -82,6 +82,9 @@ struct TextLayout {
 class TextGenerator {
  public:
   static TextLayout Generate(std::u32string_view text, const TextGenerationSettings& settings, const Rect& box);
+  // The same, filling `out` in place: a label laid out again reuses its buffers.
+  static void Generate(std::u32string_view text, const TextGenerationSettings& settings, const Rect& box,
+                       TextLayout& out);
   // Width of the widest line without wrapping.
   static float PreferredWidth(std::u32string_view text, const TextGenerationSettings& settings);
   // Height of all lines when wrapped at `width` (as the settings say).

@@ -220,7 +220,7 @@ void VideoPlayer::ShowScreen() {
   if (!s) {
     s = GameObject::CreateWith<RectTransform>("VideoScreen");
     auto* canvas = s->AddComponent<Canvas>();
-    canvas->sortingOrder = sortingOrder;
+    canvas->SetSortingOrder(sortingOrder);
     GameObject* back = GameObject::CreateWith<RectTransform>("Background", s->transform());
     auto* backRect = static_cast<RectTransform*>(back->transform());
     backRect->SetAnchors({0, 0}, {1, 1});

@@ -47,8 +47,8 @@ TEST(AnimSceneFileTest, ATemplateDoorSwingsAndChimes) {
   EXPECT_TRUE(sound->isPlaying()) << "playOnAwake with the clip in place before waking";
 
   auto* anim = door->GetComponent<Animator>();
-  ASSERT_EQ(anim->controller.states.size(), 2u);
-  EXPECT_EQ(anim->controller.states[0].easing, AnimEasing::EaseOut);
+  ASSERT_EQ(anim->controller().states.size(), 2u);
+  EXPECT_EQ(anim->controller().states[0].easing, AnimEasing::EaseOut);
   anim->SetBool("Open", true);
   world.RunFrames(60, 0.02f);
   Transform* leaf = door->transform()->Find("Leaf");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/anim/AnimationPass.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Debug.h"
 
@@ -30,7 +32,7 @@ class AnimatorTest : public ::testing::Test {
     door = GameObject::Create("door");
     leaf = GameObject::Create("Leaf", door->transform())->transform();
     auto* a = door->AddComponent<Animator>();
-    a->controller = std::move(controller);
+    a->SetController(std::move(controller));
     return a;
   }
   static AnimatorController Sliding(float seconds = 1) {
@@ -128,6 +130,82 @@ TEST_F(AnimatorTest, AParameterSetInAnyUpdatePlaysInThatFrameAndASettledAnimator
   }
 }
 
+// Makes one change to the door in its Update, in one chosen frame.
+class ChangeInUpdate : public Component {
+ public:
+  ZELV_COMPONENT(ChangeInUpdate)
+  std::function<void()> change;
+  int atFrame = 0, frame = 0;
+  void Update() override {
+    if (++frame == atFrame) change();
+  }
+};
+
+// A settled animator is out of the pass; whatever a script or a scene file changes about
+// what it shows brings it back in time to show in that same frame, and an equal value
+// changes nothing.
+TEST_F(AnimatorTest, EveryChangeToASettledAnimatorShowsInTheSameFrame) {
+  // Close puts the leaf at 0.4 instead of 0.
+  const AnimatorController shifted = AnimatorController::TwoState(
+      "Open", "Close", {Track("Leaf", AnimProperty::Position, {0.4f, 0, 0}, {1, 0, 0})}, 0.2f);
+  const char* shiftedFile = R"({ "defaultState": "Close", "states": [
+      { "name": "Close", "parameter": "Close", "duration": 0.2,
+        "tracks": [ { "path": "Leaf", "property": "Position", "from": [1, 0, 0], "to": [0.4, 0, 0] } ] } ] })";
+  struct Case {
+    const char* name;
+    std::function<void(Animator*)> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a parameter", [this](Animator* a) { Set(a, true); }, true},
+      {"Play", [](Animator* a) { a->Play("Open"); }, true},
+      {"another controller", [&](Animator* a) { a->SetController(shifted); }, true},
+      {"another controller read from a file",
+       [&](Animator* a) {
+         ReadContext ctx;
+         TypeInfoOf<Animator>().FindField("controller")->read(a, Json::parse(shiftedFile), ctx);
+       },
+       true},
+      {"the leaf replaced, then Rebind",
+       [this](Animator* a) {
+         Object::DestroyImmediate(leaf->gameObject());
+         leaf = GameObject::Create("Leaf", door->transform())->transform();
+         leaf->SetLocalPosition({0.5f, 0, 0});
+         a->Rebind();
+       },
+       true},
+      {"opened while switched off, then switched on",
+       [this](Animator* a) {
+         a->SetEnabled(false);
+         Set(a, true);
+         a->SetEnabled(true);
+       },
+       true},
+      {"an equal controller", [](Animator* a) { a->SetController(Sliding(0.2f)); }, false},
+      {"the same parameter values", [this](Animator* a) { Set(a, false); }, false},
+      {"another speed (nothing left to play)", [](Animator* a) { a->SetSpeed(3); }, false},
+      {"another update mode", [](Animator* a) { a->SetUpdateMode(AnimatorUpdateMode::UnscaledTime); },
+       false},
+  };
+  AnimationPass& pass = world.Service<AnimationPass>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animator* a = MakeDoor(Sliding(0.2f));
+    auto* script = GameObject::Create("script")->AddComponent<ChangeInUpdate>();
+    script->change = [&c, a] { c.change(a); };
+    script->atFrame = 4;
+    Frames(3);
+    ASSERT_EQ(pass.playingCount(), 0u) << "settled before the change";
+    const float before = leaf->localPosition().x;
+    Frames(1);
+    EXPECT_EQ(leaf->localPosition().x != before, c.moves) << "in the frame of the change: " << leaf->localPosition().x;
+    Frames(15);
+    EXPECT_EQ(pass.playingCount(), 0u) << "settled again";
+    Object::DestroyImmediate(script->gameObject());
+    Object::DestroyImmediate(door);
+  }
+}
+
 TEST_F(AnimatorTest, FlipMidwayTurnsBackFromWhereTheLeafIs) {
   Animator* a = MakeDoor(Sliding());
   Frames(1);
@@ -196,7 +274,7 @@ TEST_F(AnimatorTest, ThePantographRaisesAllItsArmsTogether) {
   auto* upper = GameObject::Create("Upper", lower)->transform();
   auto* shoe = GameObject::Create("Shoe", upper)->transform();
   auto* a = root->AddComponent<Animator>();
-  a->controller = pant;
+  a->SetController(pant);
   a->SetBool("On", true);
   Frames(75);
   EXPECT_LT(Quat::Angle(lower->localRotation(), Quat::Euler(-35, 0, 0)), 0.01f);
@@ -259,7 +337,7 @@ TEST_F(AnimatorTest, FadeDrivesABoundAlphaAndHidesItselfWhenFadedIn) {
 
   auto* overlay = GameObject::Create("Fade");
   auto* a = overlay->AddComponent<Animator>();
-  a->controller = fade;
+  a->SetController(fade);
   a->BindFloat("alpha", [&](float v) { imageAlpha = v; }, [&] { return imageAlpha; });
   Frames(25);
   EXPECT_NEAR(imageAlpha, 0.5f, 1e-4f) << "the scene fades in from black on start";
@@ -296,7 +374,7 @@ TEST_F(AnimatorTest, PausedGameHoldsThePoseUnlessTheAnimatorRunsOnRealTime) {
     Time::SetTimeScale(1);
     Animator* a = MakeDoor(AnimatorController::TwoState(
         "Open", "Close", {Track("Leaf", AnimProperty::Position, {0, 0, 0}, {0.6f, 0, 0})}, 1, AnimEasing::Linear));
-    a->updateMode = c.mode;
+    a->SetUpdateMode(c.mode);
     Set(a, true);
     Frames(10);
     Time::SetTimeScale(0);
@@ -316,7 +394,7 @@ TEST_F(AnimatorTest, WalkerBobsWhileWalkingAndSettlesWhenIdle) {
   auto* g = GameObject::Create("walker");
   auto* body = GameObject::Create("Body", g->transform())->transform();
   auto* a = g->AddComponent<Animator>();
-  a->controller = walker;
+  a->SetController(walker);
   a->SetBool("Idle", true);
   Frames(2);
   EXPECT_EQ(a->currentStateName(), "Idle");
@@ -363,7 +441,7 @@ TEST_F(AnimatorTest, ReplacingTheControllerMidwayTakesOverFromThePresentPose) {
   AnimatorController swing = AnimatorController::TwoState(
       "Open", "Close", {Track("Leaf", AnimProperty::Rotation, {0, 0, 0}, {0, 90, 0})}, 1, AnimEasing::Linear);
   swing.states.push_back(AnimState{"Locked", "Locked", 0.1f, AnimEasing::Linear, AnimWrap::Once, {}});
-  a->controller = swing;
+  a->SetController(swing);
   Frames(50);
   EXPECT_EQ(a->currentStateName(), "Open");
   EXPECT_LT(Quat::Angle(leaf->localRotation(), Quat::Euler(0, 90, 0)), 0.01f);
@@ -411,8 +489,8 @@ TEST_F(AnimatorTest, LookAlikeControllersEachPlayTheirOwnTracks) {
     GameObject* g = GameObject::Create(c.name);
     Transform* l = GameObject::Create("Leaf", g->transform())->transform();
     auto* a = g->AddComponent<Animator>();
-    a->controller = AnimatorController::TwoState(
-        "Open", "Close", {Track("Leaf", AnimProperty::Position, {0, 0, 0}, {c.to, 0, 0})}, c.seconds);
+    a->SetController(AnimatorController::TwoState(
+        "Open", "Close", {Track("Leaf", AnimProperty::Position, {0, 0, 0}, {c.to, 0, 0})}, c.seconds));
     doors.emplace_back(a, l);
   }
   Frames(2);
@@ -427,13 +505,14 @@ TEST_F(AnimatorTest, LookAlikeControllersEachPlayTheirOwnTracks) {
   }
 
   Animator* edited = doors[0].first;
-  edited->controller.states[edited->controller.StateIndex("Open")].tracks[0].to = {0.2f, 0, 0};
-  edited->Rebind();
+  AnimatorController edit = edited->controller();
+  edit.states[edit.StateIndex("Open")].tracks[0].to = {0.2f, 0, 0};
+  edited->SetController(std::move(edit));
   Set(edited, false);
   Frames(2);
   Set(edited, true);
   Frames(60);
-  EXPECT_NEAR(doors[0].second->localPosition().x, 0.2f, 1e-5f) << "the edit plays after Rebind";
+  EXPECT_NEAR(doors[0].second->localPosition().x, 0.2f, 1e-5f) << "the edited controller plays";
   EXPECT_NEAR(doors[1].second->localPosition().x, 0.9f, 1e-5f) << "the others keep theirs";
 }
 

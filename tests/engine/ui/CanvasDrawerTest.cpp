@@ -112,6 +112,9 @@ class SteadyCanvasTest : public CanvasDrawerTest {
       labels.push_back(r->gameObject()->AddComponent<Text>());
       labels.back()->SetText("Пункт " + std::to_string(i));
     }
+    // A second screen above the first, covering the icon.
+    popup = MakeCanvas("popup", 1);
+    Box("cover", popup->transform(), 50, 50, Color::blue());
   }
   struct Run {
     const Texture* texture;
@@ -147,6 +150,7 @@ class SteadyCanvasTest : public CanvasDrawerTest {
   RectTransform* panel = nullptr;
   VerticalLayoutGroup* layout = nullptr;
   std::vector<Text*> labels;
+  Canvas* popup = nullptr;
 };
 
 struct ChangeCase {
@@ -205,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The panel carries its own image and its three labels.
         ChangeCase{"AMovedPanel", [](SteadyCanvasTest& t) { t.panel->SetAnchoredPosition({120, 150}); }, 4, false},
         ChangeCase{"AGraphicSwitchedOff", [](SteadyCanvasTest& t) { t.icon->gameObject()->SetActive(false); }, 0, true},
+        ChangeCase{"TheSameSortingOrderAgain", [](SteadyCanvasTest& t) { t.popup->SetSortingOrder(1); }, 0, false},
+        // Nothing is made again, but the popup now goes under the first screen.
+        ChangeCase{"ASortingOrder", [](SteadyCanvasTest& t) { t.popup->SetSortingOrder(-1); }, 0, false},
         ChangeCase{"AReorderedSibling", [](SteadyCanvasTest& t) { t.icon->transform()->SetAsLastSibling(); }, 0,
                    false}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });

@@ -28,19 +28,19 @@ TEST_F(CanvasScalerTest, ScaleFollowsTheScreenAgainstTheReferenceResolution) {
   };
   GameObject* g = GameObject::Create("scaler");
   auto* s = g->AddComponent<CanvasScaler>();
-  s->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  s->referenceResolution = {800, 600};
+  s->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  s->SetReferenceResolution({800, 600});
   for (const Case& c : cases) {
-    s->screenMatchMode = c.mode;
-    s->matchWidthOrHeight = c.match;
+    s->SetScreenMatchMode(c.mode);
+    s->SetMatchWidthOrHeight(c.match);
     EXPECT_NEAR(s->ComputeScaleFactor(c.w, c.h), c.expected, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
   }
 }
 
 TEST_F(CanvasScalerTest, AReferenceLayoutLandsScaledOnTheScreenAndTakesClicksThere) {
   auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
-  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {800, 600};
+  scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({800, 600});
   // A 100 x 50 button in the top-right corner of the reference layout, 10 units in.
   GameObject* g = GameObject::CreateWith<RectTransform>("pause", root());
   auto* rt = static_cast<RectTransform*>(g->transform());
@@ -94,13 +94,13 @@ TEST_F(CanvasScalerTest, FloorsKeepTextAndControlsReadableOnSmallAndDenseScreens
       {1280, 720, 96, 16, 48, 1},                               // a desktop: 48 units are 12.7 mm already
   };
   auto* s = GameObject::Create("scaler")->AddComponent<CanvasScaler>();
-  s->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  s->referenceResolution = {1280, 720};
-  s->matchWidthOrHeight = 0.5f;
+  s->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  s->SetReferenceResolution({1280, 720});
+  s->SetMatchWidthOrHeight(0.5f);
   for (const Case& c : cases) {
     Screen::SetDpi(c.dpi);
-    s->smallestFontSize = c.smallestFont;
-    s->smallestTarget = c.smallestTarget;
+    s->SetSmallestFontSize(c.smallestFont);
+    s->SetSmallestTarget(c.smallestTarget);
     const float f = s->ComputeScaleFactor(c.w, c.h);
     EXPECT_NEAR(f, c.expected, 1e-4f) << c.w << "x" << c.h << " at " << c.dpi << " dpi";
     if (c.smallestFont > 0) {

@@ -92,7 +92,7 @@ TEST_F(EventSystemTest, ClickReachesTheTopMostButtonOnly) {
     auto makeCanvas = [&](const char* name, int order) {
       GameObject* g = GameObject::CreateWith<RectTransform>(name);
       auto* cv = g->AddComponent<Canvas>();
-      cv->sortingOrder = order;
+      cv->SetSortingOrder(order);
       return cv->transform();
     };
     int lower = 0, upper = 0;

@@ -111,9 +111,9 @@ TEST_F(RectTransformTest, CameraCanvasConvertsThroughTheEventCamera) {
   camObject->transform()->SetPosition({0, 0, -10});
   auto* cam = camObject->AddComponent<Camera>();
   cam->fieldOfView = 60;
-  canvas->renderMode = RenderMode::ScreenSpaceCamera;
-  canvas->worldCamera = cam;
-  canvas->planeDistance = 5;
+  canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->SetWorldCamera(cam);
+  canvas->SetPlaneDistance(5);
   RectTransform* box = MakeRect("box", root(), 0, 0, 100, 100);
   Frame();
 

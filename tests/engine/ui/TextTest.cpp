@@ -137,6 +137,55 @@ TEST_F(TextTest, BestFitChoosesTheLargestSizeThatFits) {
   EXPECT_LE(l.width, 100.5f);
 }
 
+// A label laid out again fills its last layout's buffers: nothing of a longer, wrapped
+// or best-fitted text before it may stay behind.
+TEST_F(TextTest, ALabelLaidOutAgainMatchesAFreshLayout) {
+  Text* t = MakeText("", 120, 60);
+  struct Step {
+    const char* text;
+    bool bestFit;
+  };
+  const Step steps[] = {
+      {"Длинная надпись в несколько строк по ширине", false},
+      {"42 км/ч", false},
+      {"Очень длинная надпись", true},
+      {"", false},
+      {"Две\nстроки", true},
+      {"Ж", false},
+  };
+  auto sameGlyph = [](const TextLayout::Glyph& a, const TextLayout::Glyph& b) {
+    return a.min == b.min && a.max == b.max && a.uvMin == b.uvMin && a.uvMax == b.uvMax && a.page == b.page &&
+           a.charIndex == b.charIndex;
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    t->SetText(step.text);
+    t->SetResizeTextForBestFit(step.bestFit);
+    t->SetResizeTextMinSize(4);
+    const TextLayout& again = t->layout();
+    const TextLayout fresh =
+        TextGenerator::Generate(Utf8::Decode(step.text), t->GetGenerationSettings(), t->rectTransform()->rect());
+    EXPECT_EQ(again.fontSizeUsed, fresh.fontSizeUsed);
+    EXPECT_EQ(again.width, fresh.width);
+    EXPECT_EQ(again.height, fresh.height);
+    EXPECT_EQ(again.anyMissingGlyph, fresh.anyMissingGlyph);
+    ASSERT_EQ(again.glyphs.size(), fresh.glyphs.size());
+    for (size_t i = 0; i < fresh.glyphs.size(); ++i) EXPECT_TRUE(sameGlyph(again.glyphs[i], fresh.glyphs[i])) << i;
+    ASSERT_EQ(again.chars.size(), fresh.chars.size());
+    for (size_t i = 0; i < fresh.chars.size(); ++i) {
+      EXPECT_EQ(again.chars[i].x, fresh.chars[i].x) << i;
+      EXPECT_EQ(again.chars[i].line, fresh.chars[i].line) << i;
+    }
+    ASSERT_EQ(again.lines.size(), fresh.lines.size());
+    for (size_t i = 0; i < fresh.lines.size(); ++i) {
+      const auto &a = again.lines[i], &b = fresh.lines[i];
+      EXPECT_TRUE(a.start == b.start && a.end == b.end && a.top == b.top && a.x == b.x && a.width == b.width &&
+                  a.visible == b.visible)
+          << i;
+    }
+  }
+}
+
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(Utf8::Decode("Жa"), std::u32string(U"Жa"));
   EXPECT_EQ(Utf8::Decode("\xD0"), std::u32string(U"\uFFFD"));          // cut short

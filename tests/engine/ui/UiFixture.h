@@ -33,7 +33,7 @@ class UiFixture : public ::testing::Test {
   Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     GameObject* g = GameObject::CreateWith<RectTransform>(name);
     auto* c = g->AddComponent<Canvas>();
-    c->sortingOrder = sortingOrder;
+    c->SetSortingOrder(sortingOrder);
     return c;
   }
   // A rectangle anchored at its parent's lower-left corner: `x, y` is its lower-left

@@ -58,7 +58,7 @@ TEST_F(WindowsTest, AGrabbedWindowFollowsTheFingerKeepingTheGrabPointUnderIt) {
 
 TEST_F(WindowsTest, OnAScaledCanvasTheWindowStillMovesWithTheFingerPixelForPixel) {
   auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
-  scaler->scaleFactor = 2;  // a dense screen: one canvas unit is two pixels
+  scaler->SetScaleFactor(2);  // a dense screen: one canvas unit is two pixels
   WindowsUI* w = Window(100, 100);
   Frame();
   const Vector3 before = Corner(w);
