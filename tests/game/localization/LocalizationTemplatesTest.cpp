@@ -23,6 +23,7 @@
 #include "game/localization/LocalizedFont.h"
 #include "game/storage/FilePrefs.h"
 #include "support/LogCapture.h"
+#include "tests/game/localization/LocalizationTestSupport.h"
 
 namespace zelv {
 namespace {
@@ -30,8 +31,7 @@ namespace {
 class LocalizationTemplatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::remove_all(Application::persistentDataPath());
-    FilePrefs::ResetForTests();
+    keptData.Keep();
     const char* scene = R"({"objects": [
         {"template": "templates/FontTable.json"},
         {"name": "Lang", "components": [{"component": "Lang"}]},
@@ -44,8 +44,9 @@ class LocalizationTemplatesTest : public ::testing::Test {
     }
     world.RunFrame(0.02f);
   }
-  void TearDown() override { FilePrefs::ResetForTests(); }
+  void TearDown() override { keptData.Restore(); }
 
+  test::KeptDataFolder keptData;
   World world;
   testing::LogCapture log;
 };

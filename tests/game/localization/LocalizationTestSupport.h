@@ -18,13 +18,35 @@
 
 namespace zelv::test {
 
+// A fresh install for one test: the persistent data folder found (settings and all)
+// is moved aside by Keep and put back by Restore, so that tests run later in the same
+// process see what they would have seen alone.
+class KeptDataFolder {
+ public:
+  void Keep() {
+    std::filesystem::remove_all(Kept());
+    if (std::filesystem::exists(Data())) std::filesystem::rename(Data(), Kept());
+    FilePrefs::ResetForTests();
+  }
+  void Restore() {
+    FilePrefs::ResetForTests();
+    std::filesystem::remove_all(Data());
+    if (std::filesystem::exists(Kept())) std::filesystem::rename(Kept(), Data());
+  }
+
+ private:
+  static std::filesystem::path Data() {
+    return std::filesystem::path(Application::persistentDataPath()).lexically_normal();
+  }
+  static std::filesystem::path Kept() { return Data().string() + ".kept"; }
+};
+
 // Points the streaming assets folder at a fresh folder of the test's own, and starts
 // from a fresh install (no settings file).
 class LocalizationFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::remove_all(Application::persistentDataPath());
-    FilePrefs::ResetForTests();
+    keptData.Keep();
     root = std::filesystem::path(Application::persistentDataPath()).parent_path() / "assets" /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root);
@@ -33,7 +55,7 @@ class LocalizationFixture : public ::testing::Test {
   }
   void TearDown() override {
     Application::SetAssetsPath("");
-    FilePrefs::ResetForTests();
+    keptData.Restore();
   }
 
   // Errors and warnings logged so far.
@@ -75,6 +97,7 @@ class LocalizationFixture : public ::testing::Test {
 
   World world;
   std::filesystem::path root;
+  KeptDataFolder keptData;
   testing::LogCapture log;
 };
 
