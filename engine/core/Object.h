@@ -40,9 +40,8 @@ class Object {
   static void* operator new(std::size_t size) { return ObjectMemory::AllocateWithFront(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::FreeWithFront(p, size); }
   static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
-    ::operator delete(p, size, a);
-  }
+  // The unsized global form: clang declares the sized one only with -fsized-deallocation.
+  static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
   int GetInstanceID() const { return instanceId_; }
   const std::shared_ptr<LifeBlock>& lifeBlock() const { return life_; }
