@@ -96,7 +96,8 @@ void Free(void* p, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(p, size);
+  (void)size;  // the object-on-heap build has no size classes
+  ::operator delete(p);  // unsized: clang declares the sized form only with -fsized-deallocation
 }
 
 namespace {

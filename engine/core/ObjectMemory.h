@@ -50,7 +50,7 @@ struct Allocator {
   }
   void deallocate(T* p, std::size_t n) noexcept {
     if constexpr (alignof(T) > alignof(std::max_align_t)) {
-      ::operator delete(p, n * sizeof(T), std::align_val_t(alignof(T)));
+      ::operator delete(p, std::align_val_t(alignof(T)));
     } else {
       Free(p, n * sizeof(T));
     }
