@@ -33,6 +33,7 @@ class Ref {
   // Asks the processor for the target and its life record ahead of a use (a loop over
   // many references fetches them all first); touches nothing.
   void Prefetch() const {
+    if (!ptr_) return;  // offsets from null are undefined, even for a prefetch
     const char* p = reinterpret_cast<const char*>(ptr_);
     for (size_t at = 0; at < sizeof(T) && at < 512; at += 64) __builtin_prefetch(p + at);
     __builtin_prefetch(life_.get());
