@@ -13,7 +13,7 @@ Component::Component() = default;
 Component::~Component() = default;
 
 void Component::PrefetchStep(int stage) const {
-  if (stage != 0) return;
+  if (stage != 0 || !transform_) return;
   const char* t = reinterpret_cast<const char*>(transform_);
   for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);
 }

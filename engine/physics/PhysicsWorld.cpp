@@ -171,6 +171,7 @@ constexpr size_t kGroupsAhead = 8;
 constexpr int kReinsertLevels = 3;
 
 void Prefetch(const void* p, size_t bytes) {
+  if (!p) return;  // offsets from null are undefined, even for a prefetch
   const char* c = static_cast<const char*>(p);
   for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(c + i);
 }
